@@ -1,0 +1,70 @@
+#pragma once
+// The platform root and service locator. One system object lives for the whole
+// process; every subsystem reaches the shared services through its getters, which
+// hand out counted references that are empty before creation and after shutdown.
+//
+// The getters live in the core library so that every layer can call them; the
+// run, shutdown and the platform's derived class belong to the application frame.
+
+#include <memory>
+
+namespace Engine {
+
+class AppBase;
+class OSServices;
+class InputManager;
+class ICursorManager;
+class IMainLoop;
+class MusicInterface;
+class SoundManager;
+class IZoomManager;
+class Renderer;
+class ResourceManager;
+class ProfileManager;
+
+class System {
+public:
+    System();
+    virtual ~System();
+
+    // The whole life of the program; 0 after an orderly run, -1 without application.
+    virtual int Run(int argc, char** argv, int profileSetting);
+    virtual void CreatePlatformServices() = 0;
+    virtual void Shutdown();
+
+    static std::shared_ptr<AppBase> GetApplication();
+    static std::shared_ptr<OSServices> GetOSServices();
+    static std::shared_ptr<InputManager> GetInputManager();
+    static std::shared_ptr<ICursorManager> GetCursorManager();
+    static std::shared_ptr<IMainLoop> GetMainLoop();
+    static std::shared_ptr<MusicInterface> GetMusicInterface();
+    static std::shared_ptr<SoundManager> GetSoundManager();
+    static std::shared_ptr<IZoomManager> GetZoomManager();
+    static std::shared_ptr<Renderer> GetRenderer();
+    static std::shared_ptr<ResourceManager> GetResourceManager();
+    static std::shared_ptr<ProfileManager> GetProfileManager();
+
+protected:
+    std::shared_ptr<AppBase> mApplication;
+    std::shared_ptr<OSServices> mOSServices;
+    std::shared_ptr<InputManager> mInputManager;
+    std::shared_ptr<ICursorManager> mCursorManager;
+    std::shared_ptr<IMainLoop> mMainLoop;
+    std::shared_ptr<MusicInterface> mMusicInterface;
+    std::shared_ptr<SoundManager> mSoundManager;
+    std::shared_ptr<IZoomManager> mZoomManager;
+    std::shared_ptr<Renderer> mRenderer;
+    std::shared_ptr<ResourceManager> mResourceManager;
+    std::shared_ptr<ProfileManager> mProfileManager;
+    int mArgc = 0;
+    char** mArgv = nullptr;  // kept by reference, not copied
+};
+
+// The one system object, or null before static initialisation made it (and in
+// programs such as unit tests that link only the lower layers).
+extern System* TheSystem;
+
+// The entry point's hand-off: runs TheSystem and returns the process exit code.
+int RunSystem(int argc, char** argv, int profileSetting);
+
+}  // namespace Engine
