@@ -15,8 +15,9 @@ TEST(Libraries, RegisteredEntryPointsLoadByNameAndHidingFallsBack)
     ASSERT_NE(lib, nullptr);
     Platform::ProcAddress proc = Platform::GetProcAddress(lib, "Probe");
     ASSERT_NE(proc, nullptr);
+    const int before = gCalls;
     proc();
-    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gCalls, before + 1);
     EXPECT_EQ(Platform::GetProcAddress(lib, "probe"), nullptr);  // entry points do not
     EXPECT_EQ(Platform::GetProcAddress(lib, "Missing"), nullptr);
     Platform::FreeLibrary(lib);

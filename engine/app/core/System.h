@@ -64,6 +64,10 @@ protected:
 // programs such as unit tests that link only the lower layers).
 extern System* TheSystem;
 
+// The one application, set by its set-up step; null before that. Engine functions of
+// every layer reach the application here.
+inline AppBase* TheApplication = nullptr;
+
 // The entry point's hand-off: runs TheSystem and returns the process exit code.
 int RunSystem(int argc, char** argv, int profileSetting);
 

@@ -1,0 +1,28 @@
+#include "Renderer/Renderer/Color.h"
+
+namespace Engine {
+
+namespace {
+
+int MultiplyComponent(int a, int b)
+{
+    // 1/255 held at single precision, the products taken in double: for components
+    // in 0-255 this gives exactly floor(a x b / 255) (255 x 255 stays 255).
+    const double k = static_cast<double>(1.0f / 255.0f);
+    return static_cast<int>((a * k) * (b * k) * 255.0);
+}
+
+}  // namespace
+
+Color ColorMultiply(const Color& a, const Color& b)
+{
+    return Color(MultiplyComponent(a.mRed, b.mRed), MultiplyComponent(a.mGreen, b.mGreen),
+                 MultiplyComponent(a.mBlue, b.mBlue), MultiplyComponent(a.mAlpha, b.mAlpha));
+}
+
+bool ColorNotEqual(const Color& a, const Color& b)
+{
+    return a.mRed != b.mRed || a.mGreen != b.mGreen || a.mBlue != b.mBlue || a.mAlpha != b.mAlpha;
+}
+
+}  // namespace Engine

@@ -1,0 +1,40 @@
+#include "Renderer/Renderer/NullRenderer.h"
+
+namespace Engine {
+
+namespace {
+
+const Matrix4x4& Identity()
+{
+    static const Matrix4x4 identity;
+    return identity;
+}
+
+}  // namespace
+
+const Matrix4x4& NullRenderer::GetViewMatrix()
+{
+    return Identity();
+}
+
+const Matrix4x4& NullRenderer::GetProjectionMatrix()
+{
+    return Identity();
+}
+
+const Matrix4x4& NullRenderer::GetWorldMatrix()
+{
+    return Identity();
+}
+
+std::shared_ptr<Image> NullRenderer::CreateImage()
+{
+    return std::make_shared<NullImage>();
+}
+
+std::shared_ptr<Combiner> NullRenderer::CreateCombiner()
+{
+    return std::make_shared<NullCombiner>();
+}
+
+}  // namespace Engine

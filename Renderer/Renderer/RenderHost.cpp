@@ -1,0 +1,60 @@
+#include "Renderer/Renderer/RenderHost.h"
+
+#include <atomic>
+
+#include "Renderer/Renderer/Renderer.h"
+#include "engine/app/AppBase.h"
+#include "engine/app/IApplication.h"
+#include "engine/app/core/System.h"
+
+namespace Engine {
+
+namespace {
+
+std::atomic<IRenderHost*> gHost{nullptr};
+
+// The application through its abstract interface: calls through it need nothing from
+// the application frame's library.
+IApplication* Application()
+{
+    return TheApplication;
+}
+
+}  // namespace
+
+void SetRenderHost(IRenderHost* host)
+{
+    gHost = host;
+}
+
+std::shared_ptr<Renderer> GetRendererShared()
+{
+    if (IRenderHost* host = gHost)
+        return host->GetRenderer();
+    return System::GetRenderer();
+}
+
+Renderer* GetRendererPtr()
+{
+    // The system object (or the host) keeps the renderer, so the plain pointer
+    // outlives the copy taken here.
+    return GetRendererShared().get();
+}
+
+int GetAppWidth()
+{
+    if (IRenderHost* host = gHost)
+        return host->GetAppWidth();
+    IApplication* app = Application();
+    return app ? app->GetWidth() : 0;
+}
+
+int GetAppHeight()
+{
+    if (IRenderHost* host = gHost)
+        return host->GetAppHeight();
+    IApplication* app = Application();
+    return app ? app->GetHeight() : 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,101 @@
+#include "Renderer/Renderer/RendererChoice.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "Renderer/Renderer/NullRenderer.h"
+
+namespace Engine {
+
+// The device renderers register here as they become part of the build.
+DeviceRendererMakers::Maker DeviceRendererMakers::D3D9 = nullptr;
+DeviceRendererMakers::Maker DeviceRendererMakers::D3D8 = nullptr;
+DeviceRendererMakers::Maker DeviceRendererMakers::OpenGL = nullptr;
+
+namespace {
+
+std::mutex gLibraryLock;
+Platform::LibraryHandle gDirect3DLibrary = nullptr;
+
+// One Direct3D library at a time: the one held is freed before the next is loaded.
+void CreateDirect3DRenderer(const char* library, DeviceRendererMakers::Maker maker,
+                            std::shared_ptr<Renderer>& out)
+{
+    out.reset();
+    {
+        std::lock_guard<std::mutex> guard(gLibraryLock);
+        if (gDirect3DLibrary) {
+            Platform::FreeLibrary(gDirect3DLibrary);
+            gDirect3DLibrary = nullptr;
+        }
+        gDirect3DLibrary = Platform::LoadLibrary(library);
+        if (!gDirect3DLibrary)
+            return;
+    }
+    if (maker)
+        out = maker();
+}
+
+}  // namespace
+
+void CreateD3D9Renderer(std::shared_ptr<Renderer>& out)
+{
+    CreateDirect3DRenderer("d3d9.dll", DeviceRendererMakers::D3D9, out);
+}
+
+void CreateD3D8Renderer(std::shared_ptr<Renderer>& out)
+{
+    CreateDirect3DRenderer("d3d8.dll", DeviceRendererMakers::D3D8, out);
+}
+
+void CreateDefaultRenderer(std::shared_ptr<Renderer>& out)
+{
+    CreateD3D9Renderer(out);
+    if (!out)
+        CreateD3D8Renderer(out);
+    if (!out)
+        out = std::make_shared<NullRenderer>();
+}
+
+Platform::LibraryHandle GetDirect3DLibrary()
+{
+    std::lock_guard<std::mutex> guard(gLibraryLock);
+    return gDirect3DLibrary;
+}
+
+bool FreeDirect3DLibrary()
+{
+    std::lock_guard<std::mutex> guard(gLibraryLock);
+    if (!gDirect3DLibrary)
+        return false;
+    Platform::FreeLibrary(gDirect3DLibrary);
+    gDirect3DLibrary = nullptr;
+    return true;
+}
+
+std::shared_ptr<Renderer> ChooseRenderer(int argc, char** argv)
+{
+    std::shared_ptr<Renderer> renderer;
+    bool decided = false;
+    for (int i = 0; i < argc && !decided && argv; ++i) {
+        const char* arg = argv[i];
+        if (!arg)
+            continue;
+        decided = true;
+        if (std::strcmp(arg, "-null_renderer") == 0)
+            renderer = std::make_shared<NullRenderer>();
+        else if (std::strcmp(arg, "-gl") == 0)
+            renderer = DeviceRendererMakers::OpenGL ? DeviceRendererMakers::OpenGL() : nullptr;
+        else if (std::strcmp(arg, "-dx9") == 0)
+            CreateD3D9Renderer(renderer);
+        else if (std::strcmp(arg, "-dx8") == 0)
+            CreateD3D8Renderer(renderer);
+        else
+            decided = false;
+    }
+    if (!renderer)
+        CreateDefaultRenderer(renderer);
+    return renderer;
+}
+
+}  // namespace Engine

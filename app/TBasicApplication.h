@@ -1,0 +1,44 @@
+#pragma once
+// The game's application until the full one exists: the engine's application base with
+// the game's names and answers. It opens the window, loads the texts and the resource
+// manifest, and runs the loop with one empty screen; a close request quits.
+
+#include <memory>
+#include <string>
+
+#include "engine/app/AppBase.h"
+
+struct TAppInfo;
+
+class TBasicApplication : public Engine::AppBase {
+public:
+    // The set-up: the engine's defaults, then the current descriptor's names. False
+    // without a current descriptor.
+    bool Init(const std::shared_ptr<TBasicApplication>& self);
+
+    bool AllowsScreenSaver() override { return true; }
+    bool PrefersFullscreen() override { return true; }
+    std::intptr_t GetIconResource() override;
+    std::string GetDataFolder() override;
+    void GetGamesFolder(std::string& folder) override { folder = "Games"; }
+    void GetWindowTitle(std::wstring& title) override { title = GetString("COMMON_TITLE"); }
+    void GetAtlasTextureFolder(std::string& folder) override { folder = "properties/atlases/textures"; }
+    void GetAtlasFolder(std::string& folder) override { folder = "properties/atlases"; }
+    void LoadPropertiesFiles() override;
+    void OnStartupLoad() override;
+    void OnStartupDone() override;
+    void OnCloseRequested() override { Quit(); }
+
+    void OnLoadingFinished() override {}
+    std::shared_ptr<Engine::Widget> CreateLoadingScreen(bool) override { return nullptr; }
+    bool ManagesLoadingScreen() override { return false; }
+    void GetTitleResourceGroups(NameList& groups, NameList& atlases) override {}
+    void GetGameResourceGroups(NameList& groups, NameList& atlases) override {}
+
+private:
+    TAppInfo* mAppInfo = nullptr;
+};
+
+// The application factory that the engine's run calls: a set-up application, or an
+// empty reference when the set-up fails.
+std::shared_ptr<Engine::AppBase> CreateApplication();

@@ -1,0 +1,138 @@
+// The system object's life: start-up run, shutdown and destruction.
+
+#include <utility>
+
+#include "Renderer/Renderer/Renderer.h"
+#include "engine/app/AppBase.h"
+#include "engine/app/ICursorManager.h"
+#include "engine/app/IMainLoop.h"
+#include "engine/app/WinSystem.h"
+#include "engine/app/core/InputManager.h"
+#include "engine/app/core/Log.h"
+#include "engine/app/core/OSFunctions.h"
+#include "engine/app/core/OSServices.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/ProfileManager.h"
+#include "engine/app/core/StringUtils.h"
+#include "engine/app/core/ZoomManager.h"
+#include "engine/resources/PakFile.h"
+#include "engine/resources/ResourceManager.h"
+
+namespace Engine {
+
+namespace {
+
+ApplicationFactory& Factory()
+{
+    static ApplicationFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void SetApplicationFactory(ApplicationFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+std::shared_ptr<AppBase> CreateApplication()
+{
+    return Factory() ? Factory()() : nullptr;
+}
+
+System::System() = default;
+
+System::~System()
+{
+    // A run that ended early (or never reached its end) still shuts down in order.
+    if (mMainLoop)
+        Shutdown();
+    if (TheSystem == this)
+        TheSystem = nullptr;
+}
+
+int System::Run(int argc, char** argv, int profileSetting)
+{
+    PakInit(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+    SetConsoleVisible(false);
+    mArgc = argc;
+    mArgv = argv;
+
+    CreatePlatformServices();
+    mResourceManager = std::make_shared<ResourceManager>();
+    SetCurrentDir(GetExecutableDir());
+
+    mApplication = CreateApplication();
+    if (!mApplication)
+        return -1;
+
+    // The per-user data folder: profiles, settings and the gameplay log live there.
+    // Without a home for per-user data the run goes on with none rather than writing
+    // at the root of the file system.
+    std::wstring roaming = GetRoamingAppDataFolder();
+    if (!roaming.empty()) {
+        std::wstring folder = roaming + L"/" + Utf8ToWide(mApplication->GetCompanyName()) + L"/" +
+                              Utf8ToWide(mApplication->GetProductName());
+        CreateDirectories(folder);
+        SetAppDataFolder(folder + L"/");
+    }
+
+    mZoomManager = mApplication->CreateZoomManager();
+    mProfileManager = std::make_shared<ProfileManager>(profileSetting);
+    mProfileManager->Load();
+
+    if (mOSServices)
+        mOSServices->BeginTimerPeriod();
+    if (mCursorManager)
+        mCursorManager->CreateBuiltinCursors();
+    if (mZoomManager)
+        mZoomManager->Reset();
+
+    int exitCode = 0;
+    if (mApplication->HandleCommandLine(argc, argv) && mMainLoop) {
+        try {
+            mMainLoop->Init();
+            mMainLoop->Run(1, argv);
+        } catch (const StartupError& error) {
+            // Reported here and ended in order: the services still shut down below.
+            MV_LOG(ELogLevel::Error, "%s", error.what());
+            if (mApplication)
+                mApplication->ShowMessage(error.what());
+            exitCode = error.GetExitCode();
+        }
+    }
+
+    Shutdown();
+    PakDeinit();
+    return exitCode;
+}
+
+void System::Shutdown()
+{
+    if (mApplication)
+        mApplication->Shutdown();
+    if (mMainLoop)
+        mMainLoop->Shutdown();
+    if (mZoomManager)
+        mZoomManager->Shutdown();
+    if (mCursorManager)
+        mCursorManager->DestroyBuiltinCursors();
+    if (mOSServices)
+        mOSServices->EndTimerPeriod();
+
+    mMainLoop.reset();
+    mApplication.reset();
+    mResourceManager.reset();
+    mOSServices.reset();
+    mInputManager.reset();
+    mCursorManager.reset();
+    mProfileManager.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mZoomManager.reset();
+    if (mRenderer)
+        mRenderer->Shutdown();
+    mRenderer.reset();
+}
+
+}  // namespace Engine

@@ -1,0 +1,330 @@
+#include "engine/app/core/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/app/core/DebugConsole.h"
+#include "engine/app/core/OSServices.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/System.h"
+#include "engine/app/core/TextUtils.h"
+#include "engine/app/core/Thread.h"
+#include "platform/Time.h"
+
+namespace Engine {
+
+namespace {
+
+struct LevelStyle {
+    const char* letter;
+    const char* htmlSuffix;  // null: no kind cells
+    unsigned letterColor;
+    unsigned messageColor;
+};
+
+const LevelStyle kLevelStyles[] = {
+    {"D", "debug", 0x36FF36, 0x80FF80},
+    {"I", "info", 0x3399FF, 0x8AC5FF},
+    {"W", "warning", 0xFFFF2D, 0xFFFF80},
+    {"E", "error", 0xFF4719, 0xFF704D},
+};
+const LevelStyle kOtherLevel = {" ", nullptr, 0xE1E1E1, 0xC0C0C0};
+
+const LevelStyle& StyleOf(int level)
+{
+    return level >= 0 && level <= 3 ? kLevelStyles[level] : kOtherLevel;
+}
+
+// Lines and rows logged before the per-user folder is known wait here (up to a
+// limit) and are written when the file is started.
+constexpr size_t kMaxPendingLines = 512;
+
+const char kHtmlTail[] = "</table></body></html>";
+constexpr long kHtmlTailLength = sizeof kHtmlTail - 1;  // 22
+
+// One writer's state: its lock, first-call flag and start instant. Never destroyed,
+// so that messages logged during static destruction still find it.
+struct Writer {
+    CriticalSection lock;
+    bool firstCall = true;
+    bool startSet = false;
+    uint32_t start = 0;
+    std::vector<std::string> pending;
+};
+
+Writer& TextWriter()
+{
+    static Writer* writer = new Writer;
+    return *writer;
+}
+
+Writer& HtmlWriter()
+{
+    static Writer* writer = new Writer;
+    return *writer;
+}
+
+std::string Format(const char* format, ...) MV_PRINTF_FORMAT(1, 2);
+
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out;
+    if (needed > 0) {
+        out.resize(static_cast<size_t>(needed) + 1);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<size_t>(needed));
+    }
+    va_end(args);
+    return out;
+}
+
+struct Elapsed {
+    unsigned minutes, seconds, hundredths;
+};
+
+Elapsed ElapsedSinceStart(Writer& writer)
+{
+    uint32_t now = Platform::GetTimeMs();
+    if (!writer.startSet) {
+        writer.start = now;
+        writer.startSet = true;
+    }
+    uint32_t ms = now - writer.start;
+    return {ms / 60000u, (ms / 1000u) % 60u, (ms / 10u) % 100u};
+}
+
+// The log folder in UTF-8, with a separator at the end; empty while unknown.
+std::string LogFolder()
+{
+    std::wstring folder = GetAppDataFolder();
+    if (folder.empty())
+        return std::string();
+    std::string utf8 = WideToUtf8(folder);
+    if (utf8.back() != '/' && utf8.back() != '\\')
+        utf8 += '/';
+    return utf8;
+}
+
+void KeepPending(Writer& writer, std::string text)
+{
+    if (writer.pending.size() < kMaxPendingLines)
+        writer.pending.push_back(std::move(text));
+}
+
+// A message cut inside a UTF-8 sequence loses the incomplete sequence.
+void DropIncompleteTail(std::string& text)
+{
+    size_t n = text.size();
+    size_t back = 0;
+    while (back < 4 && back < n && (static_cast<unsigned char>(text[n - 1 - back]) & 0xC0) == 0x80)
+        ++back;
+    if (back == n)
+        return;
+    unsigned char lead = static_cast<unsigned char>(text[n - 1 - back]);
+    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    if (back + 1 < length)
+        text.resize(n - 1 - back);
+}
+
+std::string HtmlHead()
+{
+    static const char* const kRules[][2] = {
+        {"body", "background-color: #161616; color: #FF8080; font-family: Consolas,\"Courier New\",monospace;"},
+        {"#kind-debug", "color: #36FF36;"},
+        {"#kind-warning", "color: #FFFF2D;"},
+        {"#kind-error", "color: #FF4719;"},
+        {"#kind-info", "color: #3399FF;"},
+        {"#message-debug", "color: #80FF80;"},
+        {"#message-warning", "color: #FFFF80;"},
+        {"#message-error", "color: #FF704D;"},
+        {"#message-info", "color: #8AC5FF;"},
+        {"#time", "color: #80FF00; text-align: right;"},
+        {"#symbol", "color: #C0C0C0;"},
+        {"#file", "color: #80C0A0;"},
+        {"#function", "color: #D0D030;"},
+        {"#line", "color: #FFC070; text-align: right;"},
+        {"table", "border-top-style: none; outline: 0 none; padding: 0;"},
+        {"tr", "border-top-style: none; outline: 0 none; padding: 0;"},
+        {"td", "border-collapse: separate; border-spacing: 0; border-top-style: none; font-size: 10pt; "
+               "line-height: 10pt; outline: 0 none; padding: 0 0 0 0; white-space: pre;"},
+    };
+    std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+                       "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+                       "<title>Log</title><style type=\"text/css\">";
+    bool first = true;
+    for (const auto& rule : kRules) {
+        if (!first)
+            head += ' ';
+        first = false;
+        head += rule[0];
+        head += " { ";
+        head += rule[1];
+        head += " }";
+    }
+    head += "</style></head><body><table>";
+    return head;
+}
+
+}  // namespace
+
+const char* GetLogLevelLetter(int level)
+{
+    return StyleOf(level).letter;
+}
+
+unsigned GetLogLevelLetterColor(int level)
+{
+    return StyleOf(level).letterColor;
+}
+
+unsigned GetLogLevelMessageColor(int level)
+{
+    return StyleOf(level).messageColor;
+}
+
+const char* GetLogSourceName(const char* file)
+{
+    if (!file)
+        return "";
+    const char* name = file;
+    for (const char* p = file; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    return name;
+}
+
+void WriteLogText(const std::string& message, const char* function, const char* file, int line, int level)
+{
+    Writer& writer = TextWriter();
+    ScopedCriticalSection guard(writer.lock);
+    Elapsed t = ElapsedSinceStart(writer);
+    const char* letter = GetLogLevelLetter(level);
+    std::string text = Format("[%-35s][%4d][%-45s][%3u:%02u.%02u]:%s: %s\n", GetLogSourceName(file), line,
+                              function ? function : "", t.minutes, t.seconds, t.hundredths, letter,
+                              message.c_str());
+
+    std::string folder = LogFolder();
+    if (folder.empty()) {
+        // Not yet known: never fall back on the current directory.
+        KeepPending(writer, std::move(text));
+    } else {
+        std::string path = folder + "log.txt";
+        FILE* out = std::fopen(path.c_str(), writer.firstCall ? "wb" : "ab");
+        if (out) {
+            if (writer.firstCall) {
+                std::fwrite("\xEF\xBB\xBF", 1, 3, out);
+                for (const std::string& earlier : writer.pending)
+                    std::fwrite(earlier.data(), 1, earlier.size(), out);
+            }
+            std::fwrite(text.data(), 1, text.size(), out);
+            std::fclose(out);
+        }
+        writer.pending.clear();
+        writer.firstCall = false;
+    }
+
+    if (auto services = System::GetOSServices())
+        services->PlatformLog(Format("%s: %s\n", letter, message.c_str()));
+}
+
+void WriteLogHtml(const std::string& message, int level, const char* file, int line, const char* function)
+{
+    Writer& writer = HtmlWriter();
+    ScopedCriticalSection guard(writer.lock);
+    Elapsed t = ElapsedSinceStart(writer);
+    const LevelStyle& style = StyleOf(level);
+
+    std::string row = "<tr><td id=\"symbol\">[</td><td id=\"file\">";
+    row += XmlEncode(GetLogSourceName(file));
+    row += Format("</td><td id=\"symbol\">][</td><td id=\"line\">%d</td><td id=\"symbol\">][</td>", line);
+    row += "<td id=\"function\">";
+    row += XmlEncode(function ? function : "");
+    row += "</td><td id=\"symbol\">][</td>";
+    row += Format("<td id=\"time\">%u<span id=\"symbol\">:</span>%02u<span id=\"symbol\">.</span>%02u</td>",
+                  t.minutes, t.seconds, t.hundredths);
+    row += "<td id=\"symbol\">]:</td>";
+    if (style.htmlSuffix)
+        row += Format("<td id=\"kind-%s\">%s</td><td id=\"symbol\">:</td><td id=\"message-%s\">", style.htmlSuffix,
+                      style.letter, style.htmlSuffix);
+    row += XmlEncode(message.data(), message.size());
+    row += "</td></tr>";
+
+    std::string folder = LogFolder();
+    if (folder.empty()) {
+        KeepPending(writer, std::move(row));
+        return;
+    }
+    std::string path = folder + "log.html";
+    if (writer.firstCall) {
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            std::string head = HtmlHead();
+            std::fwrite(head.data(), 1, head.size(), out);
+            for (const std::string& earlier : writer.pending)
+                std::fwrite(earlier.data(), 1, earlier.size(), out);
+            std::fwrite(row.data(), 1, row.size(), out);
+            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
+            std::fclose(out);
+        }
+    } else if (FILE* out = std::fopen(path.c_str(), "r+b")) {
+        // The new row overwrites the closing text, which follows it again.
+        if (std::fseek(out, -kHtmlTailLength, SEEK_END) == 0) {
+            std::fwrite(row.data(), 1, row.size(), out);
+            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
+        }
+        std::fclose(out);
+    }
+    writer.pending.clear();
+    writer.firstCall = false;
+}
+
+void LogMessage(const char* file, int line, const char* function, int level, const char* format, ...)
+{
+    char buffer[kLogMessageBufferSize];
+    buffer[0] = '\0';
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+    }
+    std::string raw(buffer);
+    DropIncompleteTail(raw);
+    // Messages are UTF-8; stray bytes are taken as their own code points, so every
+    // output receives well-formed UTF-8.
+    std::wstring wide = Utf8ToWide(raw);
+    std::string text = WideToUtf8(wide);
+
+    WriteLogText(text, function, file, line, level);
+    WriteLogHtml(text, level, file, line, function);
+    if (auto console = Console::GetInstance())
+        console->Post(file, line, function, level, wide);
+}
+
+void SetConsoleVisible(bool visible)
+{
+    if (auto console = Console::GetInstance())
+        if (console->IsVisible() != visible)
+            console->SetVisible(visible);
+}
+
+void Trace(const char* /*format*/, ...) {}
+
+void RestartLogFiles()
+{
+    for (Writer* writer : {&TextWriter(), &HtmlWriter()}) {
+        ScopedCriticalSection guard(writer->lock);
+        writer->firstCall = true;
+        writer->startSet = false;
+        writer->pending.clear();
+    }
+}
+
+}  // namespace Engine

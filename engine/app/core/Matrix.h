@@ -1,0 +1,126 @@
+#pragma once
+// Matrices for 2-D and device transforms. Row-major, acting on row vectors: a point
+// (x, y) goes through a 3x3 matrix m as (x m0 + y m3 + m6, x m1 + y m4 + m7), and
+// the product a x b applies a first, then b. The 4x4 matrix keeps its translation
+// in elements 12, 13, 14. Angles in degrees are converted with
+// degrees x 3.1415927 / 180.
+
+#include "engine/app/core/Vector.h"
+
+namespace Engine {
+
+constexpr float MATH_PI = 3.1415927f;
+constexpr float MATH_TWO_PI = 6.2831855f;
+
+// The plain 3x3 matrix of the drawing calls.
+struct Matrix3x3 {
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    constexpr Matrix3x3() = default;
+
+    float& At(int row, int col) { return m[row * 3 + col]; }
+    float At(int row, int col) const { return m[row * 3 + col]; }
+    // The address of the row's first element.
+    float* operator[](int row) { return &m[row * 3]; }
+    const float* operator[](int row) const { return &m[row * 3]; }
+
+    Vector2 TransformPoint(const Vector2& p) const
+    {
+        return {p.x * m[0] + p.y * m[3] + m[6], p.x * m[1] + p.y * m[4] + m[7]};
+    }
+    Vector2 GetTranslation() const { return {m[6], m[7]}; }
+
+    static Matrix3x3 Translation(float tx, float ty);
+    // m0 = cos, m1 = sin, m3 = -sin, m4 = cos, m8 = 1, all else 0.
+    static void MakeRotation(Matrix3x3* out, float radians);
+
+    Matrix3x3 operator*(const Matrix3x3& b) const;
+    Matrix3x3& operator*=(const Matrix3x3& b);
+    void Scale(float sx, float sy);        // this = this x diag(sx, sy, 1)
+    void Translate(float tx, float ty);    // this = this x Translation(tx, ty)
+};
+
+// The 4x4 matrix of the device transforms.
+struct Matrix4x4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    constexpr Matrix4x4() = default;
+
+    float& At(int row, int col) { return m[row * 4 + col]; }
+    float At(int row, int col) const { return m[row * 4 + col]; }
+    float* Data() { return m; }
+    const float* Data() const { return m; }
+
+    static void MakeTranslation(Matrix4x4* out, float x, float y, float z);
+    static void MakeScale(Matrix4x4* out, float sx, float sy, float sz);
+    static Matrix4x4 Translation(float x, float y, float z);
+    // Rotation about z: m0 = cos, m1 = sin, m4 = -sin, m5 = cos, m10 = m15 = 1.
+    static Matrix4x4 Rotation(float radians);
+
+    void Multiply(Matrix4x4* out, const Matrix4x4& b) const;  // out = this x b
+    Matrix4x4& operator*=(const Matrix4x4& b);
+};
+
+// The 2-D transform of the clip system: the nine elements plus the scale and the
+// rotation (radians, in [0, 2 pi)) that built it. The cache is kept by the Make*,
+// Multiply, Translate, RotateDegrees, Scale and SetRotation operations only.
+struct Matrix3 {
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    float mRotation = 0.0f;
+
+    constexpr Matrix3() = default;
+
+    void SetIdentity();
+    void Clear();  // all twelve floats 0
+
+    static void MakeRotation(Matrix3* out, float radians);
+    static void MakeRotationDegrees(Matrix3* out, float degrees);
+    static void MakeScale(Matrix3* out, float sx, float sy);
+    static void MakeTranslation(Matrix3* out, float tx, float ty);
+
+    // out = this x b, scales multiplied, rotations added (out may be this or b).
+    void Multiply(Matrix3* out, const Matrix3& b) const;
+
+    void Translate(float tx, float ty);
+    void Translate(const Vector2& v);
+    void RotateDegrees(float degrees);
+    void Scale(float sx, float sy);
+    // Turns the linear part to the absolute angle and keeps the translation.
+    void SetRotation(float radians);
+    void SetRotationDegrees(float degrees);
+
+    // In place by cofactors; a determinant smaller than 0.001 in magnitude is
+    // replaced by 0.001. The cached scale and rotation stay.
+    void Invert();
+
+    // m6, m7, the cached scale and the cached rotation are equal.
+    bool SameParameters(const Matrix3& o) const;
+
+    void SetTranslation(float tx, float ty)
+    {
+        m[6] = tx;
+        m[7] = ty;
+    }
+    Vector2 GetTranslation() const { return {m[6], m[7]}; }
+    Vector2 GetScale() const { return {mScaleX, mScaleY}; }
+    float GetRotation() const { return mRotation; }
+    bool IsUnscaledUnrotated() const { return mScaleX == 1.0f && mScaleY == 1.0f && mRotation == 0.0f; }
+
+    void TransformPoint(Vector2* out, const Vector2& p) const
+    {
+        *out = Vector2(p.x * m[0] + p.y * m[3] + m[6], p.x * m[1] + p.y * m[4] + m[7]);
+    }
+    void GetMatrix3x3(Matrix3x3* out) const;
+    // Rows (m0, m1, 0, 0), (m3, m4, 0, 0), (0, 0, 1, 0), (m6, m7, 0, 1).
+    void ToMatrix4x4(Matrix4x4* out) const;
+};
+
+// An angle in radians reduced into [0, 2 pi).
+float ReduceAngle(float radians);
+
+// The identity transform that screens start drawing from.
+extern const Matrix3 IdentityMatrix3;
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// Free operating-system functions: timer period, sleeping, current directory,
+// folders and files, message boxes without owner, hand-offs of web addresses and
+// e-mail to the desktop, the user's application-data folder and the executable's
+// name and folder. Wide paths hold code points; they reach the system as UTF-8.
+
+#include <functional>
+#include <string>
+
+#include "platform/MessageBox.h"
+
+namespace Engine {
+
+void BeginTimerPeriod();
+void EndTimerPeriod();
+void SleepMs(unsigned milliseconds);
+
+bool SetCurrentDir(const std::wstring& path);
+// Copies the current directory into the buffer (terminated); false when it can't be
+// read or does not fit.
+bool GetCurrentDir(wchar_t* buffer, unsigned length);
+
+// A message box without owner window. Style bits and answers are those of
+// Platform::MessageBoxStyle and Platform::MessageBoxResult; the two style values are
+// combined. Without a display, or under MIREVEIL_NO_DIALOGS, the text goes to stderr
+// and the default answer comes back at once.
+int ShowMessageBox(const char* text, const char* caption, unsigned style, unsigned moreStyle);
+
+// Creates one folder, for its owner only; true when it was created.
+bool MakeDir(const std::wstring& path);
+bool RemoveFile(const std::wstring& path);
+
+// Opens a web address in the desktop's browser. Only http, https and mailto
+// addresses are handed on; anything else is refused and gives false.
+bool OpenURL(const char* url);
+
+// Opens a new e-mail message with the subject and body (UTF-8; "$(...)" variables
+// replaced from the string table). True when it was handed to the desktop.
+bool SendEmail(const std::string& subject, const std::string& body);
+
+// Native alerts do not exist here: nothing is shown and the callback is dropped.
+void ShowNativeAlert(const std::wstring& title, const std::wstring& text, const std::wstring& button,
+                     std::function<void()> onDone);
+
+// The user's roaming application-data folder without a trailing separator; empty
+// when it can't be found.
+std::wstring GetRoamingAppDataFolder();
+
+// The executable's file name without folder and extension, and its folder without
+// the trailing separator.
+std::wstring GetExecutableName();
+std::wstring GetExecutableDir();
+
+}  // namespace Engine

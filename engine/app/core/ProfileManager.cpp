@@ -1,0 +1,419 @@
+#include "engine/app/core/ProfileManager.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include <boost/archive/xml_wiarchive.hpp>
+#include <boost/archive/xml_woarchive.hpp>
+
+#include "engine/app/core/Log.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/PlayerProfile.h"
+#include "engine/app/core/Settings.h"
+#include "engine/app/core/StringUtils.h"
+
+namespace Engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kGlobalConfigName[] = "globalcfg";
+const char kCurrentProfileKey[] = "CurrentProfilePath";
+const char kExtension[] = ".xml";
+const char kTemporarySuffix[] = ".tmp";
+const char kDamagedSuffix[] = ".damaged";
+
+// Profile files are a few kilobytes; anything far larger is not one of ours and is
+// not read into memory.
+constexpr std::uintmax_t kMaxProfileFileSize = 4u * 1024u * 1024u;
+
+// The per-user data folder in UTF-8 with a separator at the end; empty while unknown.
+std::string DataFolder()
+{
+    std::wstring folder = GetAppDataFolder();
+    if (folder.empty())
+        return std::string();
+    std::string utf8 = WideToUtf8(folder);
+    if (utf8.back() != '/' && utf8.back() != '\\')
+        utf8 += '/';
+    return utf8;
+}
+
+// A file name of the data folder itself: no folders, nothing that leaves it.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+enum class OpenResult { Opened, Missing, TooLarge };
+
+// Opens a regular file of at most the size limit for reading.
+OpenResult OpenForReading(const std::string& path, std::wifstream& in)
+{
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status))
+        return OpenResult::Missing;
+    std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return OpenResult::Missing;
+    if (size > kMaxProfileFileSize)
+        return OpenResult::TooLarge;
+    in.open(path, std::ios::in | std::ios::binary);
+    return in.is_open() ? OpenResult::Opened : OpenResult::Missing;
+}
+
+// Flushes a closed file's data to the disk before it replaces the old one.
+bool SyncFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+ProfileManager::ProfileManager(int keyPrefix) : mKeyPrefix(keyPrefix) {}
+
+ProfileManager::~ProfileManager() = default;
+
+std::string ProfileManager::SlotBaseName(int slot)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Profile_%02d", slot + 1);
+    return name;
+}
+
+std::string ProfileManager::QualifyKey(const std::string& key) const
+{
+    if (mKeyPrefix == 0)
+        return key;
+    return std::to_string(mKeyPrefix) + "." + key;
+}
+
+// ---- Configuration interface: the global configuration profile ----------------
+
+bool ProfileManager::Save()
+{
+    return mGlobalConfig && SaveProfile(*mGlobalConfig);
+}
+
+bool ProfileManager::GetString(const std::string& key, std::string& value, const std::string& def)
+{
+    if (!mGlobalConfig) {
+        value = def;
+        return false;
+    }
+    return mGlobalConfig->GetString(key, value, def);
+}
+
+bool ProfileManager::GetInt(const std::string& key, int& value, int def)
+{
+    if (!mGlobalConfig) {
+        value = def;
+        return false;
+    }
+    return mGlobalConfig->GetInt(key, value, def);
+}
+
+bool ProfileManager::GetBool(const std::string& key, bool& value, bool def)
+{
+    if (!mGlobalConfig) {
+        value = def;
+        return false;
+    }
+    return mGlobalConfig->GetBool(key, value, def);
+}
+
+void ProfileManager::SetString(const std::string& key, const std::string& value)
+{
+    if (mGlobalConfig)
+        mGlobalConfig->SetString(key, value);
+}
+
+void ProfileManager::SetInt(const std::string& key, int value)
+{
+    if (mGlobalConfig)
+        mGlobalConfig->SetInt(key, value);
+}
+
+void ProfileManager::SetBool(const std::string& key, bool value)
+{
+    if (mGlobalConfig)
+        mGlobalConfig->SetBool(key, value);
+}
+
+// ---- Start-up and the list -----------------------------------------------------
+
+void ProfileManager::Load()
+{
+    ScanProfiles();
+    if (LoadProfileFile(mGlobalConfig, kGlobalConfigName))
+        return;
+
+    // A global configuration that exists but does not load is kept aside before the
+    // next save replaces it.
+    std::string folder = DataFolder();
+    if (!folder.empty()) {
+        std::string path = folder + kGlobalConfigName + kExtension;
+        std::error_code error;
+        if (fs::exists(path, error))
+            fs::copy_file(path, path + kDamagedSuffix, fs::copy_options::overwrite_existing, error);
+    }
+
+    mGlobalConfig = std::make_shared<PlayerProfile>();
+    mGlobalConfig->SetName(L"Global Configuration Profile");
+    mGlobalConfig->SetBaseName(kGlobalConfigName);
+}
+
+int ProfileManager::GetProfileCount() const
+{
+    return static_cast<int>(mProfiles.size());
+}
+
+bool ProfileManager::GetProfileName(int index, std::wstring& name) const
+{
+    if (index < 0 || index >= GetProfileCount())
+        return false;
+    name = mProfiles[static_cast<size_t>(index)].mName;
+    return true;
+}
+
+bool ProfileManager::HasProfile(const std::wstring& name) const
+{
+    return FindProfile(name) != nullptr;
+}
+
+const ProfileManager::ProfileEntry* ProfileManager::FindProfile(const std::wstring& name) const
+{
+    for (const ProfileEntry& entry : mProfiles)
+        if (entry.mName == name)
+            return &entry;
+    return nullptr;
+}
+
+bool ProfileManager::FindFreeSlot(int& slot) const
+{
+    std::string folder = DataFolder();
+    for (int candidate = 0; candidate < kSlotCount; ++candidate) {
+        bool used = false;
+        for (const ProfileEntry& entry : mProfiles)
+            used = used || entry.mSlot == candidate;
+        if (used)
+            continue;
+        // A file that is there but could not be listed (damaged, unreadable) keeps its
+        // slot: a new profile must never overwrite it.
+        if (!folder.empty()) {
+            std::error_code error;
+            fs::file_status status = fs::symlink_status(folder + SlotBaseName(candidate) + kExtension, error);
+            if (status.type() != fs::file_type::not_found)
+                continue;
+        }
+        slot = candidate;
+        return true;
+    }
+    return false;
+}
+
+void ProfileManager::ScanProfiles()
+{
+    mProfiles.clear();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        std::wstring name;
+        if (ReadProfileName(SlotBaseName(slot) + kExtension, name) && !HasProfile(name))
+            mProfiles.push_back({name, slot});
+    }
+}
+
+// ---- Files -----------------------------------------------------------------------
+
+bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& name) const
+{
+    std::string folder = DataFolder();
+    if (folder.empty() || !IsPlainFileName(fileName))
+        return false;
+    std::wifstream in;
+    OpenResult opened = OpenForReading(folder + fileName, in);
+    if (opened == OpenResult::Missing)
+        return false;
+
+    std::optional<boost::archive::xml_wiarchive> archive;
+    if (opened == OpenResult::Opened) {
+        try {
+            archive.emplace(in);
+        } catch (...) {
+        }
+    }
+    if (!archive) {
+        // Not an archive at all: listed under its file name.
+        name = Utf8ToWide(fileName);
+        return true;
+    }
+    try {
+        std::wstring stored;
+        *archive >> boost::serialization::make_nvp("name", stored);
+        name = stored;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, const std::string& baseName) const
+{
+    std::string folder = DataFolder();
+    if (folder.empty() || !IsPlainFileName(baseName))
+        return false;
+    std::wifstream in;
+    if (OpenForReading(folder + baseName + kExtension, in) != OpenResult::Opened)
+        return false;
+
+    auto loaded = std::make_shared<PlayerProfile>();
+    try {
+        boost::archive::xml_wiarchive archive(in);
+        std::wstring name;
+        archive >> boost::serialization::make_nvp("name", name);
+        archive >> boost::serialization::make_nvp("profile", *loaded);
+    } catch (...) {
+        return false;
+    }
+    loaded->SetBaseName(baseName);
+    profile = loaded;
+    return true;
+}
+
+bool ProfileManager::WriteProfileFile(const PlayerProfile& profile, const std::string& baseName) const
+{
+    std::string folder = DataFolder();
+    if (folder.empty() || !IsPlainFileName(baseName))
+        return false;
+    const std::string path = folder + baseName + kExtension;
+    const std::string temporary = path + kTemporarySuffix;
+
+    // The whole profile goes to a temporary file first; the old file is replaced only
+    // once the new one is complete and on disk.
+    bool written = false;
+    {
+        std::wofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!out.is_open())
+            return false;
+        try {
+            {
+                boost::archive::xml_woarchive archive(out);
+                const std::wstring name = profile.GetName();
+                archive << boost::serialization::make_nvp("name", name);
+                archive << boost::serialization::make_nvp("profile", profile);
+            }
+            out.flush();
+            written = out.good();
+        } catch (...) {
+            written = false;
+        }
+        out.close();
+        written = written && !out.fail();
+    }
+
+    std::error_code error;
+    if (!written || !SyncFile(temporary)) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+// ---- Profiles by name ------------------------------------------------------------
+
+bool ProfileManager::LoadProfile(std::shared_ptr<PlayerProfile>& profile, const std::wstring& name) const
+{
+    const ProfileEntry* entry = FindProfile(name);
+    return entry && LoadProfileFile(profile, SlotBaseName(entry->mSlot));
+}
+
+bool ProfileManager::SaveProfile(const PlayerProfile& profile) const
+{
+    return WriteProfileFile(profile, profile.GetBaseName());
+}
+
+bool ProfileManager::CreateProfile(const std::wstring& name)
+{
+    int slot = 0;
+    if (!FindFreeSlot(slot))
+        return false;
+    PlayerProfile profile;
+    profile.SetName(name);
+    profile.SetBaseName(SlotBaseName(slot));
+    if (!SaveProfile(profile)) {
+        Trace("Saving new profile failed. Filename: %s", profile.GetBaseName().c_str());
+        return false;
+    }
+    ScanProfiles();
+    return true;
+}
+
+bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& companionExtension)
+{
+    const ProfileEntry* entry = FindProfile(name);
+    if (!entry)
+        return false;
+    std::string folder = DataFolder();
+    if (!folder.empty()) {
+        std::string base = folder + SlotBaseName(entry->mSlot);
+        std::error_code error;
+        fs::remove(base + kExtension, error);
+        if (IsPlainFileName(SlotBaseName(entry->mSlot) + companionExtension))
+            fs::remove(base + companionExtension, error);
+    }
+    ScanProfiles();
+    return true;
+}
+
+// ---- The current profile in the global configuration ---------------------------
+
+void ProfileManager::StoreCurrentProfilePath()
+{
+    if (std::shared_ptr<PlayerProfile> current = GetCurrentPlayerProfile())
+        SetString(kCurrentProfileKey, current->GetBaseName());
+}
+
+void ProfileManager::ClearCurrentProfilePath()
+{
+    if (GetCurrentPlayerProfile())
+        SetString(kCurrentProfileKey, std::string());
+}
+
+bool ProfileManager::ReadLastProfileName(std::wstring& name) const
+{
+    if (!mGlobalConfig)
+        return false;
+    std::string baseName;
+    mGlobalConfig->GetString(kCurrentProfileKey, baseName, std::string());
+    if (baseName.empty())
+        return false;
+    return ReadProfileName(baseName + kExtension, name);
+}
+
+}  // namespace Engine

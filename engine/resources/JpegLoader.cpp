@@ -1,0 +1,153 @@
+// JPEG files through libjpeg, read from the archive file in 4096-byte chunks. Grey files
+// become opaque grey pixels, colour files opaque RGB pixels. A file that ends early
+// decodes with the library's warning: an end-of-image code is supplied in its place.
+//
+// libjpeg's fatal errors print their message and jump back to the set-jump point; the
+// function that takes it holds no objects with destructors, and the caller destroys the
+// decompressor and the half-filled picture. The process never exits on a bad file.
+
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "engine/resources/ImageLib.h"
+#include "engine/resources/ImageLibInternal.h"
+
+namespace ImageLib {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 4096;
+// Full-image buffers (progressive files) beyond this are refused instead of allocated.
+constexpr long kMaxLibraryMemory = 512L * 1024 * 1024;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+struct SourceManager {
+    jpeg_source_mgr pub;
+    ImageSource* source;
+    bool startOfFile;
+    JOCTET buffer[kChunkSize];
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void InitSource(j_decompress_ptr cinfo) {
+    reinterpret_cast<SourceManager*>(cinfo->src)->startOfFile = true;
+}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<SourceManager*>(cinfo->src);
+    std::int64_t got = src->source->Read(src->buffer, 1, kChunkSize);
+    if (got <= 0) {
+        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = static_cast<std::size_t>(got);
+    src->startOfFile = false;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (static_cast<std::size_t>(count) > src->bytes_in_buffer) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+struct JpegDecode {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager error{};
+    SourceManager source{};
+    std::unique_ptr<Image> image;
+};
+
+bool ReadJpeg(JpegDecode& d, ImageSource& input) {
+    d.cinfo.err = jpeg_std_error(&d.error.pub);
+    d.error.pub.error_exit = ErrorExit;
+    if (setjmp(d.error.jump)) return false;
+
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
+    d.source.pub.init_source = InitSource;
+    d.source.pub.fill_input_buffer = FillInputBuffer;
+    d.source.pub.skip_input_data = SkipInputData;
+    d.source.pub.resync_to_restart = jpeg_resync_to_restart;
+    d.source.pub.term_source = TermSource;
+    d.source.pub.bytes_in_buffer = 0;
+    d.source.pub.next_input_byte = nullptr;
+    d.source.source = &input;
+    d.cinfo.src = &d.source.pub;
+
+    jpeg_read_header(&d.cinfo, TRUE);
+    if (!IsSaneImageSize(d.cinfo.image_width, d.cinfo.image_height)) return false;
+    jpeg_start_decompress(&d.cinfo);
+    const JDIMENSION width = d.cinfo.output_width;
+    const int components = d.cinfo.output_components;
+    // Only grey and RGB output have a meaning here (CMYK files would be misread).
+    if (components != 1 && components != 3) return false;
+
+    JSAMPARRAY row = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
+                                                   width * JDIMENSION(components), 1);
+    d.image = Internal::AllocateImage(width, d.cinfo.output_height, false);
+    if (!d.image) return false;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const JDIMENSION y = d.cinfo.output_scanline;
+        if (jpeg_read_scanlines(&d.cinfo, row, 1) != 1) return false;
+        std::uint32_t* out = d.image->mPixels + std::size_t(y) * width;
+        const JSAMPLE* in = row[0];
+        if (components == 1) {
+            for (JDIMENSION x = 0; x < width; ++x) out[x] = 0xFF000000u | (std::uint32_t(in[x]) * 0x010101u);
+        } else {
+            // Four bytes at a time (red, green, blue and the next pixel's red), byte-swapped
+            // into place; the last pixel, whose fourth byte lies past the row, by itself.
+            JDIMENSION x = 0;
+            for (; x + 1 < width; ++x, in += 3) {
+                std::uint32_t v;
+                std::memcpy(&v, in, 4);
+                out[x] = 0xFF000000u | (__builtin_bswap32(v) >> 8);
+            }
+            out[x] = 0xFF000000u | (std::uint32_t(in[0]) << 16) | (std::uint32_t(in[1]) << 8) | in[2];
+        }
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Image> DecodeJpeg(ImageSource& source) {
+    auto d = std::make_unique<JpegDecode>();
+    const bool ok = ReadJpeg(*d, source);
+    jpeg_destroy_decompress(&d->cinfo);
+    if (!ok) return nullptr;
+    return std::move(d->image);
+}
+
+std::unique_ptr<Image> DecodeJpeg(const std::string& name) {
+    PakImageSource source(name);
+    if (!source.IsOpen()) return nullptr;
+    return DecodeJpeg(source);
+}
+
+}  // namespace ImageLib

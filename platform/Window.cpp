@@ -1,0 +1,239 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace Platform {
+
+namespace {
+
+int gVideoUsers = 0;
+Rect gLastBorders;
+
+}  // namespace
+
+bool InitVideo()
+{
+    if (gVideoUsers == 0) {
+        // Closing the last window must not end the program by itself: the close box
+        // reaches the application, which decides. SDL_QUIT then only comes from a
+        // termination signal or the end of the session.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // The window keeps the desktop's resolution in full screen; losing the focus
+        // must not minimise it behind the engine's back.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The screen saver is the application's call, not SDL's.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+    }
+    ++gVideoUsers;
+    return true;
+}
+
+void QuitVideo()
+{
+    if (gVideoUsers <= 0)
+        return;
+    if (--gVideoUsers == 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GetDesktopMode(int& width, int& height, int& bitsPerPixel)
+{
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    if (bitsPerPixel == 0)
+        bitsPerPixel = 32;
+    return true;
+}
+
+Rect GetWorkArea()
+{
+    Rect area;
+    SDL_Rect r;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayUsableBounds(0, &r) == 0) {
+        area.left = r.x;
+        area.top = r.y;
+        area.right = r.x + r.w;
+        area.bottom = r.y + r.h;
+    }
+    return area;
+}
+
+Rect GetFrameBorders(WindowHandle window)
+{
+    Rect borders;
+    if (window != nullptr &&
+        SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        borders = Rect();
+    // Full screen has no frame; the last framed window's borders stand for the next one.
+    if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 &&
+        (borders.left | borders.top | borders.right | borders.bottom) != 0)
+        gLastBorders = borders;
+    return borders;
+}
+
+Rect AdjustWindowRect(int clientWidth, int clientHeight, WindowHandle window)
+{
+    Rect borders = window != nullptr ? GetFrameBorders(window) : gLastBorders;
+    if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0)
+        borders = gLastBorders;
+    Rect r;
+    r.left = -borders.left;
+    r.top = -borders.top;
+    r.right = clientWidth + borders.right;
+    r.bottom = clientHeight + borders.bottom;
+    return r;
+}
+
+WindowHandle CreateMainWindow(const std::string& titleUtf8, int x, int y, int clientWidth,
+                              int clientHeight)
+{
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int w = std::max(clientWidth, 1);
+    int h = std::max(clientHeight, 1);
+    SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), x + gLastBorders.left, y + gLastBorders.top, w, h, flags);
+    // A video driver without OpenGL (the headless dummy driver) still gets a window:
+    // only an OpenGL renderer needs the flag, and it can't start there anyway.
+    if (window == nullptr)
+        window = SDL_CreateWindow(titleUtf8.c_str(), x + gLastBorders.left, y + gLastBorders.top, w, h,
+                                  flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
+    if (window != nullptr)
+        SDL_SetWindowResizable(window, SDL_FALSE);
+    return window;
+}
+
+void DestroyMainWindow(WindowHandle window)
+{
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+}
+
+void SetWindowTitle(WindowHandle window, const std::string& titleUtf8)
+{
+    if (window != nullptr)
+        SDL_SetWindowTitle(window, titleUtf8.c_str());
+}
+
+void SetWindowedPlacement(WindowHandle window, int x, int y, int clientWidth, int clientHeight)
+{
+    if (window == nullptr)
+        return;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_FALSE);
+    SDL_SetWindowSize(window, std::max(clientWidth, 1), std::max(clientHeight, 1));
+    Rect borders = GetFrameBorders(window);
+    if ((borders.left | borders.top) == 0)
+        borders = gLastBorders;
+    SDL_SetWindowPosition(window, x + borders.left, y + borders.top);
+}
+
+void SetFullscreenPlacement(WindowHandle window)
+{
+    if (window == nullptr)
+        return;
+    GetFrameBorders(window);  // remembers the frame of the windowed mode
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void ShowMainWindow(WindowHandle window, ShowCommand command)
+{
+    if (window == nullptr)
+        return;
+    switch (command) {
+    case ShowCommand::Hide:
+        SDL_HideWindow(window);
+        break;
+    case ShowCommand::Show:
+        SDL_ShowWindow(window);
+        break;
+    case ShowCommand::ShowNormal:
+        SDL_ShowWindow(window);
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0)
+            SDL_RestoreWindow(window);
+        break;
+    case ShowCommand::Minimize:
+        SDL_MinimizeWindow(window);
+        break;
+    case ShowCommand::Restore:
+        SDL_RestoreWindow(window);
+        break;
+    }
+}
+
+void BringWindowToFront(WindowHandle window)
+{
+    if (window != nullptr)
+        SDL_RaiseWindow(window);
+}
+
+bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement)
+{
+    if (window == nullptr)
+        return false;
+    Uint32 flags = SDL_GetWindowFlags(window);
+    placement.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    placement.show = placement.minimized ? ShowCommand::Minimize
+                                         : (flags & SDL_WINDOW_SHOWN) != 0 ? ShowCommand::ShowNormal
+                                                                           : ShowCommand::Hide;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    Rect borders = GetFrameBorders(window);
+    placement.normal.left = x - borders.left;
+    placement.normal.top = y - borders.top;
+    placement.normal.right = x + w + borders.right;
+    placement.normal.bottom = y + h + borders.bottom;
+    return true;
+}
+
+bool IsWindowActive(WindowHandle window)
+{
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool IsWindowVisible(WindowHandle window)
+{
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool IsWindowFullscreen(WindowHandle window)
+{
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+WindowHandle WindowFromId(unsigned id)
+{
+    return SDL_GetWindowFromID(id);
+}
+
+void SetScreenSaverAllowed(bool allowed)
+{
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void SetWindowIcon(WindowHandle window, const unsigned* pixels, int width, int height)
+{
+    if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned*>(pixels), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace Platform

@@ -1,0 +1,252 @@
+// The program itself, started as a separate process from a folder of its own: game.ini,
+// the corrupt-data exit, an orderly end on a termination signal (which closes the
+// window like the close box), and a second copy that hands over to the first.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char kCorrupt[] = "Game data files were corrupted. Please reinstall the game.";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// One started copy of the program.
+class Process {
+public:
+    Process(const fs::path& executable, const fs::path& home, const fs::path& errors,
+            std::vector<std::string> args = {"-null_renderer"})
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
+                std::strncmp(*e, "MIREVEIL_NO_DIALOGS=", 20) != 0)
+                env.emplace_back(*e);
+        }
+        env.push_back("XDG_DATA_HOME=" + home.string());
+        env.push_back("SDL_VIDEODRIVER=dummy");
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        env.push_back("MIREVEIL_NO_DIALOGS=1");
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        std::string program = executable.string();
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        mStarted = posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process()
+    {
+        if (mStarted && !mDone) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return mStarted; }
+
+    // The exit code, or -1000 - signal for a killed process, or -1 on timeout.
+    int Wait(std::chrono::milliseconds timeout = 60s)
+    {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            pid_t r = ::waitpid(mPid, &status, WNOHANG);
+            if (r == mPid) {
+                mDone = true;
+                if (WIFEXITED(status))
+                    return WEXITSTATUS(status);
+                return -1000 - WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+    bool Running()
+    {
+        int status = 0;
+        return !mDone && ::waitpid(mPid, &status, WNOHANG) == 0;
+    }
+    void Terminate() { ::kill(mPid, SIGTERM); }
+
+private:
+    pid_t mPid = 0;
+    bool mStarted = false;
+    bool mDone = false;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A short path: the single-instance socket's address must fit in 108 bytes.
+        static int counter = 0;
+        root = fs::temp_directory_path() / ("mv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(root);
+        gameDir = root / "game";
+        home = root / "home";
+        fs::create_directories(gameDir);
+        fs::create_directories(home);
+        fs::path built = fs::path(MV_BINARY_DIR) / "game" / "Mireveil";
+        ASSERT_TRUE(fs::exists(built)) << "the program is built with the tests";
+        executable = gameDir / "Mireveil";
+        std::error_code error;
+        fs::create_hard_link(built, executable, error);
+        if (error)
+            fs::copy_file(built, executable);
+        // The resource manifest as a loose file: the archive layer reads the program's
+        // folder as well.
+        WriteFile(gameDir / "properties" / "ResourceManifest.xml",
+                  "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
+        userDir = home / "Quorvane" / "Mireveil";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void WriteGameIni(const std::string& text) { WriteFile(gameDir / "game.ini", text); }
+
+    // Waits until the copy holds the single-instance lock and has loaded its settings.
+    bool WaitUntilRunning(Process& process)
+    {
+        auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!process.Running())
+                return false;
+            // The settings are loaded in the application's start, after the window.
+            if (fs::exists(userDir / "MireveilNotify.sock") &&
+                ReadFile(userDir / "globalcfg.xml").find("InProgress") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    // Starts the program, waits until it runs, ends it with a termination signal.
+    int RunAndTerminate()
+    {
+        Process process(executable, home, root / "errors.txt");
+        EXPECT_TRUE(process.Started());
+        if (!WaitUntilRunning(process))
+            return process.Wait(1s);
+        process.Terminate();
+        return process.Wait();
+    }
+
+    int RunToEnd()
+    {
+        Process process(executable, home, root / "errors.txt");
+        EXPECT_TRUE(process.Started());
+        return process.Wait();
+    }
+
+    std::string Errors() { return ReadFile(root / "errors.txt"); }
+
+    fs::path root, gameDir, home, userDir, executable;
+};
+
+TEST_F(ProgramTest, StartsFromGameIniAndEndsInOrder)
+{
+    WriteGameIni("Mireveil\n");
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    std::string config = ReadFile(userDir / "globalcfg.xml");
+    // The orderly shutdown saved the settings and the window mode.
+    EXPECT_NE(config.find("ScreenMode"), std::string::npos);
+    EXPECT_NE(config.find("MusicVolume"), std::string::npos);
+    EXPECT_FALSE(fs::exists(userDir / "MireveilNotify.sock"));
+}
+
+TEST_F(ProgramTest, GameIniVariantsThatNameTheGame)
+{
+    const char* accepted[] = {
+        "\xEF\xBB\xBFMireveil",          // byte-order mark, no line break
+        " \tMireveil \r\nSomething else",  // blanks around, only the first line
+    };
+    for (const char* text : accepted) {
+        WriteGameIni(text);
+        EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    }
+}
+
+TEST_F(ProgramTest, MissingOrUnknownGameIniReportsCorruptData)
+{
+    EXPECT_EQ(RunToEnd(), 1);
+    EXPECT_NE(Errors().find(kCorrupt), std::string::npos);
+
+    const char* rejected[] = {"", "mireveil", "Mire veil", "\n\nMireveil", "Hotel"};
+    for (const char* text : rejected) {
+        WriteGameIni(text);
+        EXPECT_EQ(RunToEnd(), 1) << text;
+        EXPECT_NE(Errors().find(kCorrupt), std::string::npos) << text;
+    }
+    // Nothing of the engine ran: no per-user folder was made.
+    EXPECT_FALSE(fs::exists(userDir));
+}
+
+TEST_F(ProgramTest, MissingManifestEndsWithAFailureCode)
+{
+    WriteGameIni("Mireveil");
+    fs::remove(gameDir / "properties" / "ResourceManifest.xml");
+    int code = RunToEnd();
+    EXPECT_NE(code, 0);
+    EXPECT_GT(code, -1000) << "ended by a signal";
+    EXPECT_NE(Errors().find("ResourceManifest.xml"), std::string::npos) << Errors();
+}
+
+TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)
+{
+    WriteGameIni("Mireveil");
+    Process first(executable, home, root / "first.txt");
+    ASSERT_TRUE(WaitUntilRunning(first)) << ReadFile(root / "first.txt");
+    std::string before = ReadFile(userDir / "globalcfg.xml");
+
+    Process second(executable, home, root / "second.txt");
+    EXPECT_EQ(second.Wait(30s), 0) << ReadFile(root / "second.txt");
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(ReadFile(userDir / "globalcfg.xml"), before);
+
+    first.Terminate();
+    EXPECT_EQ(first.Wait(), 0) << ReadFile(root / "first.txt");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The application's screen stack: queued operations carried out at the start of the
+// next update, activation of the top screen, and the end of an application without
+// screens.
+
+#include "tests/app/AppTestSupport.h"
+
+#include "engine/widgets/WidgetManager.h"
+
+namespace {
+
+using AppTest::TestApp;
+using AppTest::TestSystem;
+
+// A screen that records the hooks the stack calls.
+class RecordingScreen : public Engine::Widget {
+public:
+    int mBecameTop = 0;
+    Widget* mCoveredBy = nullptr;
+    int mReleases = 0;
+
+    void OnBecameTop() override { ++mBecameTop; }
+    void OnCoveredBy(Widget* screen) override { mCoveredBy = screen; }
+    bool ReleaseResourceGroups() override
+    {
+        ++mReleases;
+        return false;
+    }
+};
+
+class ScreenManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        system.MakeServices();
+        app = AppTest::MakeApp();
+        system.mApplication = app;
+        widgets = app->GetWidgetManager();
+    }
+
+    std::shared_ptr<RecordingScreen> Screen() { return std::make_shared<RecordingScreen>(); }
+    void RunFrame() { app->Update(0.016f); }
+
+    TestSystem system;
+    std::shared_ptr<TestApp> app;
+    std::shared_ptr<Engine::WidgetManager> widgets;
+};
+
+TEST_F(ScreenManagerTest, PushesRunAtTheNextUpdateAndOnlyTheLastIsActivated)
+{
+    auto a = Screen();
+    auto b = Screen();
+    app->PushScreen(a, false);
+    app->PushScreen(b, false);
+    EXPECT_EQ(app->GetScreenCount(), 0);
+
+    RunFrame();
+    EXPECT_EQ(app->GetTopScreen(), b);
+    EXPECT_EQ(a->mBecameTop, 0);
+    EXPECT_EQ(b->mBecameTop, 1);
+    EXPECT_EQ(a->mCoveredBy, b.get());
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_TRUE(a->IsDisabled());
+    EXPECT_FALSE(widgets->HasWidget(a.get()));  // never activated
+    EXPECT_TRUE(widgets->HasWidget(b.get()));
+    EXPECT_EQ(widgets->GetFocus(), b.get());
+    EXPECT_EQ(b->GetWidth(), 1024);
+    EXPECT_EQ(b->GetHeight(), 768);
+
+    // Covered in a later frame: hidden but kept in the tree, or taken out of it.
+    auto c = Screen();
+    app->PushScreen(c, false);
+    RunFrame();
+    EXPECT_TRUE(widgets->HasWidget(b.get()));
+    EXPECT_FALSE(b->IsVisible());
+    auto d = Screen();
+    app->PushScreen(d, true);
+    RunFrame();
+    EXPECT_FALSE(widgets->HasWidget(c.get()));
+}
+
+TEST_F(ScreenManagerTest, ScreenThatPopsItselfStaysUntilTheNextUpdate)
+{
+    auto a = Screen();
+    auto b = Screen();
+    app->PushScreen(a, false);
+    app->PushScreen(b, false);
+    RunFrame();
+
+    app->PopScreen();  // as from b's own button handler
+    EXPECT_EQ(app->GetTopScreen(), b);
+    RunFrame();
+    EXPECT_EQ(app->GetTopScreen(), a);
+    EXPECT_EQ(b->mReleases, 1);
+    EXPECT_FALSE(widgets->HasWidget(b.get()));
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_FALSE(a->IsDisabled());
+    EXPECT_EQ(a->mBecameTop, 1);
+}
+
+TEST_F(ScreenManagerTest, ReplaceRemovesTheOldScreenAndPushesTheNewOneCovering)
+{
+    auto root = Screen();
+    auto a = Screen();
+    auto b = Screen();
+    app->PushScreen(root, false);
+    app->PushScreen(a, false);
+    RunFrame();
+
+    app->ReplaceScreen(a.get(), b);
+    RunFrame();
+    EXPECT_EQ(app->GetScreenCount(), 2);
+    EXPECT_EQ(app->GetScreen(0), b);
+    EXPECT_EQ(app->GetScreen(1), root);
+    EXPECT_EQ(app->GetScreen(2), nullptr);
+    EXPECT_EQ(app->GetScreen(-1), nullptr);
+    EXPECT_FALSE(widgets->HasWidget(a.get()));
+    EXPECT_FALSE(widgets->HasWidget(root.get()));  // covered with removeCovered
+}
+
+TEST_F(ScreenManagerTest, PopToRootLeavesTheBottomScreenActive)
+{
+    std::vector<std::shared_ptr<RecordingScreen>> screens;
+    for (int i = 0; i < 4; ++i) {
+        screens.push_back(Screen());
+        app->PushScreen(screens.back(), false);
+    }
+    RunFrame();
+    app->PopToRootScreen();
+    RunFrame();
+    ASSERT_EQ(app->GetScreenCount(), 1);
+    EXPECT_EQ(app->GetTopScreen(), screens[0]);
+    EXPECT_TRUE(screens[0]->IsVisible());
+    EXPECT_EQ(screens[0]->mBecameTop, 1);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(screens[static_cast<std::size_t>(i)]->mReleases, 1);
+}
+
+TEST_F(ScreenManagerTest, PoppingTheLastScreenQuitsAtTheEndOfThatUpdate)
+{
+    app->PushScreen(Screen(), false);
+    RunFrame();
+    EXPECT_FALSE(app->IsQuitting());
+    app->PopScreen();
+    RunFrame();
+    EXPECT_EQ(app->GetScreenCount(), 0);
+    EXPECT_TRUE(app->IsQuitting());
+}
+
+TEST_F(ScreenManagerTest, OperationsQueuedWhileOneRunsRunInTheSamePass)
+{
+    auto a = Screen();
+    auto b = Screen();
+    app->mQueuedOperations.push_back([&] { app->PushScreen(b, false); });
+    app->PushScreen(a, false);
+    RunFrame();
+    EXPECT_EQ(app->GetScreenCount(), 2);
+    EXPECT_EQ(app->GetTopScreen(), b);
+}
+
+TEST_F(ScreenManagerTest, EmptyQueuedOperationIsIgnored)
+{
+    auto a = Screen();
+    app->mQueuedOperations.push_back(std::function<void()>());
+    app->PushScreen(a, false);
+    EXPECT_NO_THROW(RunFrame());
+    EXPECT_EQ(app->GetTopScreen(), a);
+}
+
+TEST_F(ScreenManagerTest, RemoveAllScreensEmptiesStackAndTreeWithoutRunningTheQueue)
+{
+    auto a = Screen();
+    app->PushScreen(a, false);
+    RunFrame();
+    app->PushScreen(Screen(), false);
+    app->RemoveAllScreens();
+    EXPECT_EQ(app->GetScreenCount(), 0);
+    EXPECT_FALSE(widgets->HasWidget(a.get()));
+}
+
+TEST_F(ScreenManagerTest, LoadingProgressIsCappedAtOne)
+{
+    EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.0);
+    app->ShowLoadingScreen(100);  // the test application has no loading screen
+    EXPECT_FALSE(app->HasLoadingScreen());
+    app->mLoadedResources = 50;
+    EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.5);
+    app->mLoadedResources = 150;
+    EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "RecordingRenderer.h"
+#include "Renderer/Renderer/NullRenderer.h"
+#include "Renderer/Renderer/RendererChoice.h"
+#include "platform/Libraries.h"
+
+using namespace RendererTest;
+using Engine::DeviceRendererMakers;
+
+namespace {
+
+void Proc() {}
+
+// Renderers made by the test makers, told apart by their type answer.
+class TaggedRenderer : public RecordingRenderer {
+public:
+    explicit TaggedRenderer(int tag) : tag(tag) {}
+    int GetRendererType() override { return tag; }
+    int tag;
+};
+
+std::shared_ptr<Renderer> MakeD3D9() { return std::make_shared<TaggedRenderer>(9); }
+std::shared_ptr<Renderer> MakeD3D8() { return std::make_shared<TaggedRenderer>(8); }
+std::shared_ptr<Renderer> MakeGl() { return std::make_shared<TaggedRenderer>(1); }
+
+class RendererChoiceTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Engine::FreeDirect3DLibrary();
+        Platform::UnregisterLibrary("d3d9.dll");
+        Platform::UnregisterLibrary("d3d8.dll");
+        DeviceRendererMakers::D3D9 = nullptr;
+        DeviceRendererMakers::D3D8 = nullptr;
+        DeviceRendererMakers::OpenGL = nullptr;
+    }
+
+    static void ProvideDirect3D()
+    {
+        Platform::RegisterLibraryProc("d3d9.dll", "Direct3DCreate9", &Proc);
+        Platform::RegisterLibraryProc("d3d8.dll", "Direct3DCreate8", &Proc);
+        DeviceRendererMakers::D3D9 = &MakeD3D9;
+        DeviceRendererMakers::D3D8 = &MakeD3D8;
+        DeviceRendererMakers::OpenGL = &MakeGl;
+    }
+
+    static int Choose(std::vector<std::string> args)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        std::shared_ptr<Renderer> r = Engine::ChooseRenderer(int(argv.size()), argv.data());
+        return r ? r->GetRendererType() : -100;
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererChoiceTest, WithoutDirect3DTheDefaultIsTheNullRenderer)
+{
+    const int before = Platform::LoadedLibraryCount();
+    EXPECT_EQ(Choose({"game"}), -1);
+    EXPECT_EQ(Choose({"game", "-dx9"}), -1);  // the library does not load: default
+    EXPECT_EQ(Choose({"game", "-gl"}), -1);   // no OpenGL renderer in this build
+    EXPECT_EQ(Engine::GetDirect3DLibrary(), nullptr);
+    EXPECT_EQ(Platform::LoadedLibraryCount(), before);
+    EXPECT_FALSE(Engine::FreeDirect3DLibrary());
+}
+
+TEST_F(RendererChoiceTest, FirstExactSwitchDecides)
+{
+    ProvideDirect3D();
+    struct Case {
+        std::vector<std::string> args;
+        int type;
+    };
+    const Case cases[] = {
+        {{"game"}, 9},
+        {{"game", "-null_renderer"}, -1},
+        {{"game", "-gl"}, 1},
+        {{"game", "-dx8", "-gl"}, 8},
+        {{"game", "-dx9"}, 9},
+        {{"game", "-other", "-null_renderer", "-dx8"}, -1},
+        {{"game", "-gl ", "-GL", "-dx"}, 9},  // no exact switch: the default
+        {{"-gl"}, 1},                         // the program path counts too
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Choose(c.args), c.type) << c.args.back();
+}
+
+TEST_F(RendererChoiceTest, DefaultTriesDirect3D9Then8)
+{
+    ProvideDirect3D();
+    Platform::SetLibraryHidden("d3d9.dll", true);
+    EXPECT_EQ(Choose({"game"}), 8);
+    Platform::SetLibraryHidden("d3d8.dll", true);
+    EXPECT_EQ(Choose({"game"}), -1);
+    EXPECT_EQ(Engine::GetDirect3DLibrary(), nullptr);
+    Platform::SetLibraryHidden("d3d9.dll", false);
+    Platform::SetLibraryHidden("d3d8.dll", false);
+
+    // A loadable library without its renderer in the build counts as missing.
+    DeviceRendererMakers::D3D9 = nullptr;
+    EXPECT_EQ(Choose({"game"}), 8);
+}
+
+TEST_F(RendererChoiceTest, OneDirect3DLibraryAtATime)
+{
+    ProvideDirect3D();
+    const int before = Platform::LoadedLibraryCount();
+    std::shared_ptr<Renderer> first, second;
+    Engine::CreateD3D9Renderer(first);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(Platform::GetProcAddress(Engine::GetDirect3DLibrary(), "Direct3DCreate9"), nullptr);
+    Engine::CreateD3D8Renderer(second);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Platform::LoadedLibraryCount(), before + 1);
+    EXPECT_NE(Platform::GetProcAddress(Engine::GetDirect3DLibrary(), "Direct3DCreate8"), nullptr);
+    EXPECT_TRUE(Engine::FreeDirect3DLibrary());
+    EXPECT_FALSE(Engine::FreeDirect3DLibrary());
+    EXPECT_EQ(Platform::LoadedLibraryCount(), before);
+}
+
+TEST(NullRendererTest, AnswersOfTheNullRenderer)
+{
+    Engine::NullRenderer r;
+    EXPECT_EQ(r.GetRendererType(), -1);
+    EXPECT_EQ(r.GetMaxTextureSize(), 2048);
+    EXPECT_EQ(r.CreateTexture(), nullptr);
+    EXPECT_TRUE(r.BeginFrame());
+    EXPECT_TRUE(r.EndFrame());
+    EXPECT_TRUE(r.Init(Engine::OsData(), 640, 480));
+    EXPECT_TRUE(r.SetRenderTarget(nullptr));
+    EXPECT_TRUE(r.SetTextureStage(7));
+    EXPECT_EQ(r.GetScale(), Vector2(1, 1));
+    EXPECT_EQ(r.GetSecondaryScale(), Vector2(1, 1));
+    EXPECT_FALSE(r.IsFullscreen());
+    EXPECT_FALSE(r.SupportsRenderTargets());
+    EXPECT_TRUE(r.SupportsNonPowerOfTwo());
+    EXPECT_EQ(r.GetClipRect(), FRect());
+    EXPECT_EQ(r.GetClearColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.GetBlendColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.GetAlphaRef(), 255);
+    EXPECT_EQ(r.GetFillMode(), 2);
+    EXPECT_EQ(&r.GetViewMatrix(), &r.GetWorldMatrix());
+    EXPECT_EQ(r.GetProjectionMatrix().m[5], 1.0f);
+    EXPECT_EQ(r.GetFrameTextureBytes(), 0);
+    r.FillRect(0, 0, 10, 10, 0xFFFFFFFF);  // draws nothing, and does not fail
+
+    std::shared_ptr<Image> image = r.CreateImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->LoadFromFile("missing.png", ""));
+    EXPECT_TRUE(image->CreateFromPixels(64, 64, nullptr));
+    EXPECT_TRUE(image->CreateRenderTarget(64, 64, 0));
+    EXPECT_TRUE(image->IsLoaded());
+    EXPECT_FALSE(image->HasTexture());
+    EXPECT_EQ(image->GetWidthInt(), 1);
+    EXPECT_EQ(image->GetHeightInt(), 1);
+    EXPECT_TRUE(image->Apply(0));
+    EXPECT_NE(r.CreateCombiner(), nullptr);
+
+    std::shared_ptr<Image> placeholder = r.CreatePlaceholderImage();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(placeholder->IsLoaded());
+    EXPECT_TRUE(placeholder->IsDrawDisabled());
+}
+
+TEST(RendererLockTest, LocksTheProgramRendererForAScope)
+{
+    auto renderer = std::make_shared<RecordingRenderer>();
+    {
+        TestHost host(renderer);
+        {
+            Engine::RendererLock lock;
+            EXPECT_EQ(renderer->locks, 1);
+            EXPECT_EQ(renderer->unlocks, 0);
+            host.renderer.reset();  // dropped meanwhile: the locked one is still unlocked
+        }
+        EXPECT_EQ(renderer->unlocks, 1);
+    }
+    Engine::RendererLock noRenderer;  // no renderer at all: nothing to do
+}
