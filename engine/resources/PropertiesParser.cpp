@@ -64,16 +64,17 @@ bool PropertiesParser::SkipToEndTag(const XMLElement& element)
     return false;
 }
 
-bool PropertiesParser::ReadWorkbook(XMLElement& element)
+bool PropertiesParser::ReadSection(XMLElement& element, const std::function<bool(XMLElement&)>& onStartTag,
+                                   const char* textError)
 {
     while (NextInSection(element)) {
         switch (element.mType) {
         case XMLElement::kStartTag:
-            if (!(element.HasName("Worksheet") ? ReadWorksheet(element) : SkipToEndTag(element)))
+            if (!onStartTag(element))
                 return false;
             break;
         case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
+            return Fail(textError + NodeName(element) + "'");
         case XMLElement::kEndTag:
             return true;
         }
@@ -81,48 +82,33 @@ bool PropertiesParser::ReadWorkbook(XMLElement& element)
     return false;
 }
 
+bool PropertiesParser::ReadWorkbook(XMLElement& element)
+{
+    return ReadSection(element, [this](XMLElement& child) {
+        return child.HasName("Worksheet") ? ReadWorksheet(child) : SkipToEndTag(child);
+    });
+}
+
 bool PropertiesParser::ReadWorksheet(XMLElement& element)
 {
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (!(element.HasName("Table") ? ReadTable(element) : SkipToEndTag(element)))
-                return false;
-            break;
-        case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(element, [this](XMLElement& child) {
+        return child.HasName("Table") ? ReadTable(child) : SkipToEndTag(child);
+    });
 }
 
 bool PropertiesParser::ReadTable(XMLElement& element)
 {
     std::wstring key;
     std::wstring value;
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (element.HasName("Row")) {
-                if (!ReadRow(element, key, value))
-                    return false;
-                if (!key.empty())
-                    mTable.SetString(WideToUtf8(key), value);
-                key.clear();
-                value.clear();
-            } else if (!SkipToEndTag(element)) {
-                return false;
-            }
-            break;
-        case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(element, [&](XMLElement& child) {
+        if (!child.HasName("Row"))
+            return SkipToEndTag(child);
+        if (!ReadRow(child, key, value))
+            return false;
+        if (!key.empty())
+            mTable.SetString(WideToUtf8(key), value);
+        return true;
+    });
 }
 
 bool PropertiesParser::ReadRow(XMLElement& element, std::wstring& key, std::wstring& value)
@@ -130,96 +116,53 @@ bool PropertiesParser::ReadRow(XMLElement& element, std::wstring& key, std::wstr
     key.clear();
     value.clear();
     int cell = 0;
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (element.HasName("Cell")) {
-                bool ok;
-                if (cell == 0)
-                    ok = ReadCell(element, key);
-                else if (cell == 1)
-                    ok = ReadCell(element, value);
-                else
-                    ok = SkipToEndTag(element);
-                if (!ok)
-                    return false;
-                ++cell;
-            } else if (!SkipToEndTag(element)) {
-                return false;
-            }
-            break;
-        case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(element, [&](XMLElement& child) {
+        if (!child.HasName("Cell"))
+            return SkipToEndTag(child);
+        const int index = cell++;
+        if (index == 0)
+            return ReadCell(child, key);
+        if (index == 1)
+            return ReadCell(child, value);
+        return SkipToEndTag(child);
+    });
 }
 
 bool PropertiesParser::ReadCell(XMLElement& element, std::wstring& text)
 {
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (!(element.HasName("Data") ? ReadTextData(element, text) : SkipToEndTag(element)))
-                return false;
-            break;
-        case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(element, [&](XMLElement& child) {
+        return child.HasName("Data") ? ReadTextData(child, text) : SkipToEndTag(child);
+    });
 }
 
 bool PropertiesParser::ReadDataroot(XMLElement& element)
 {
     std::wstring key;
     std::wstring value;
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (!element.HasName("Row"))
-                return Fail("Invalid Section '" + NodeName(element) + "'");
-            if (!ReadRecordRow(element, key, value))
-                return false;
-            mTable.SetString(WideToUtf8(key), value);
-            break;
-        case XMLElement::kText:
-            return Fail("Element Not Expected '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(element, [&](XMLElement& child) {
+        if (!child.HasName("Row"))
+            return Fail("Invalid Section '" + NodeName(child) + "'");
+        if (!ReadRecordRow(child, key, value))
+            return false;
+        mTable.SetString(WideToUtf8(key), value);
+        return true;
+    });
 }
 
 bool PropertiesParser::ReadRecordRow(XMLElement& element, std::wstring& key, std::wstring& value)
 {
     key.clear();
     value.clear();
-    while (NextInSection(element)) {
-        switch (element.mType) {
-        case XMLElement::kStartTag:
-            if (element.HasName("Id")) {
-                if (!ReadTextData(element, key))
-                    return false;
-            } else if (element.HasName("String")) {
-                if (!ReadTextData(element, value))
-                    return false;
-            } else {
-                return Fail("Invalid Section '" + NodeName(element) + "'");
-            }
-            break;
-        case XMLElement::kText:
-            return Fail("Unexpected Element: '" + NodeName(element) + "'");
-        case XMLElement::kEndTag:
-            return true;
-        }
-    }
-    return false;
+    return ReadSection(
+        element,
+        [&](XMLElement& child) {
+            if (child.HasName("Id"))
+                return ReadTextData(child, key);
+            if (child.HasName("String"))
+                return ReadTextData(child, value);
+            return Fail("Invalid Section '" + NodeName(child) + "'");
+        },
+        "Unexpected Element: '");
 }
 
 bool PropertiesParser::ReadTextData(XMLElement& element, std::wstring& text)

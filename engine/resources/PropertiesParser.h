@@ -7,6 +7,7 @@
 // Errors are recorded as text with the line and file ("PropertiesParser::..."); the
 // first error wins and ends the reading. Entries stored before it stay.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,11 @@ private:
     bool ReadRecordRow(XMLElement& element, std::wstring& key, std::wstring& value);
     bool ReadTextData(XMLElement& element, std::wstring& text);
     bool SkipToEndTag(const XMLElement& element);
+    // Walks the children of the section just opened: each start tag goes to
+    // `onStartTag`, the section's end tag ends the walk with success, and text in
+    // between fails with `textError` followed by the text.
+    bool ReadSection(XMLElement& element, const std::function<bool(XMLElement&)>& onStartTag,
+                     const char* textError = "Element Not Expected '");
     // The next node inside a section; false (recorded as an error unless the XML
     // parser failed) when the document ends first.
     bool NextInSection(XMLElement& element);

@@ -39,10 +39,10 @@ void Put32(std::string& s, uint32_t v)
         s += char((v >> (8 * i)) & 0xFF);
 }
 
-std::string MakeMask(const MaskSpec& spec)
+std::string MakeMask(const MaskSpec& mask)
 {
-    const int width = spec.rows.empty() ? 0 : int(spec.rows[0].size());
-    const int height = int(spec.rows.size());
+    const int width = mask.rows.empty() ? 0 : int(mask.rows[0].size());
+    const int height = int(mask.rows.size());
     const int rowSize = 4 * ((width + 31) / 32);
     const uint32_t offset = 14 + 40 + 8;  // headers and a two-entry palette
     std::string s = "BM";
@@ -50,27 +50,27 @@ std::string MakeMask(const MaskSpec& spec)
     Put16(s, 0);
     Put16(s, 0);
     Put32(s, offset);
-    Put32(s, spec.headerSize);
-    Put32(s, uint32_t(spec.widthOverride ? spec.widthOverride : width));
-    Put32(s, uint32_t(spec.heightOverride ? spec.heightOverride
-                                          : (spec.topDown ? -height : height)));
-    Put16(s, spec.layers);
-    Put16(s, spec.bitsPerPixel);
-    Put32(s, spec.compression);
+    Put32(s, mask.headerSize);
+    Put32(s, uint32_t(mask.widthOverride ? mask.widthOverride : width));
+    Put32(s, uint32_t(mask.heightOverride ? mask.heightOverride
+                                          : (mask.topDown ? -height : height)));
+    Put16(s, mask.layers);
+    Put16(s, mask.bitsPerPixel);
+    Put32(s, mask.compression);
     for (int i = 0; i < 5; ++i)
         Put32(s, 0);
     Put32(s, 0x00000000);  // palette: black (solid), white (empty)
     Put32(s, 0x00FFFFFF);
     for (int fileRow = 0; fileRow < height; ++fileRow) {
-        const std::string& row = spec.rows[size_t(spec.topDown ? fileRow : height - 1 - fileRow)];
+        const std::string& row = mask.rows[size_t(mask.topDown ? fileRow : height - 1 - fileRow)];
         std::string bytes(size_t(rowSize), '\0');
         for (int c = 0; c < width; ++c)
             if (row[size_t(c)] != '#')  // a set bit is empty
                 bytes[size_t(c / 8)] = char(bytes[size_t(c / 8)] | (0x80 >> (c % 8)));
         s += bytes;
     }
-    if (spec.truncateTo)
-        s.resize(spec.truncateTo);
+    if (mask.truncateTo)
+        s.resize(mask.truncateTo);
     return s;
 }
 
@@ -248,11 +248,11 @@ TEST(ImageTest, ReadPixelsUndoesTheAtlasRotation)
 
 TEST_F(ImageFilesTest, MaskIsReadBottomUpOrTopDown)
 {
-    MaskSpec spec;
-    spec.rows = kPicture;
-    Write("bottomup.bmp", MakeMask(spec));
-    spec.topDown = true;
-    Write("topdown.bmp", MakeMask(spec));
+    MaskSpec mask;
+    mask.rows = kPicture;
+    Write("bottomup.bmp", MakeMask(mask));
+    mask.topDown = true;
+    Write("topdown.bmp", MakeMask(mask));
     for (const char* name : {"bottomup.bmp", "topdown.bmp"}) {
         FakeImage image(3, 4);
         ASSERT_TRUE(image.LoadHitMap(name)) << name;
@@ -263,9 +263,9 @@ TEST_F(ImageFilesTest, MaskIsReadBottomUpOrTopDown)
 
 TEST_F(ImageFilesTest, HitTestScalesAndTruncates)
 {
-    MaskSpec spec;
-    spec.rows = kPicture;
-    Write("scaled.bmp", MakeMask(spec));
+    MaskSpec mask;
+    mask.rows = kPicture;
+    Write("scaled.bmp", MakeMask(mask));
     FakeImage image(6, 8);  // drawn at twice the mask's size
     ASSERT_TRUE(image.LoadHitMap("scaled.bmp"));
     EXPECT_TRUE(image.HitTest(1.9f, 1.9f));    // cell (0, 0)
@@ -281,7 +281,7 @@ TEST_F(ImageFilesTest, MalformedMasksAreRefused)
 {
     struct Case {
         const char* name;
-        MaskSpec spec;
+        MaskSpec mask;
     };
     MaskSpec good;
     good.rows = kPicture;
@@ -304,7 +304,7 @@ TEST_F(ImageFilesTest, MalformedMasksAreRefused)
         {"shortheader.bmp", with([](MaskSpec& s) { s.truncateTo = 30; })},
     };
     for (const Case& c : cases) {
-        Write(c.name, MakeMask(c.spec));
+        Write(c.name, MakeMask(c.mask));
         FakeImage image(3, 4);
         EXPECT_FALSE(image.LoadHitMap(c.name)) << c.name;
         EXPECT_FALSE(image.HasHitMap()) << c.name;
@@ -324,10 +324,10 @@ TEST_F(ImageFilesTest, MalformedMasksAreRefused)
 
 TEST_F(ImageFilesTest, SourceLoadsTheMaskBesideTheFile)
 {
-    MaskSpec spec;
-    spec.rows = kPicture;
-    Write("ui.v2/button_mask.bmp", MakeMask(spec));
-    Write("plain_mask.bmp", MakeMask(spec));
+    MaskSpec mask;
+    mask.rows = kPicture;
+    Write("ui.v2/button_mask.bmp", MakeMask(mask));
+    Write("plain_mask.bmp", MakeMask(mask));
 
     FakeImage button(3, 4);
     button.SetSource("ui.v2/Button.png", "");  // canonical lookup is case-blind

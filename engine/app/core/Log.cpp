@@ -101,18 +101,6 @@ Elapsed ElapsedSinceStart(Writer& writer)
     return {ms / 60000u, (ms / 1000u) % 60u, (ms / 10u) % 100u};
 }
 
-// The log folder in UTF-8, with a separator at the end; empty while unknown.
-std::string LogFolder()
-{
-    std::wstring folder = GetAppDataFolder();
-    if (folder.empty())
-        return std::string();
-    std::string utf8 = WideToUtf8(folder);
-    if (utf8.back() != '/' && utf8.back() != '\\')
-        utf8 += '/';
-    return utf8;
-}
-
 void KeepPending(Writer& writer, std::string text)
 {
     if (writer.pending.size() < kMaxPendingLines)
@@ -211,7 +199,7 @@ void WriteLogText(const std::string& message, const char* function, const char* 
                               function ? function : "", t.minutes, t.seconds, t.hundredths, letter,
                               message.c_str());
 
-    std::string folder = LogFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (folder.empty()) {
         // Not yet known: never fall back on the current directory.
         KeepPending(writer, std::move(text));
@@ -257,7 +245,7 @@ void WriteLogHtml(const std::string& message, int level, const char* file, int l
     row += XmlEncode(message.data(), message.size());
     row += "</td></tr>";
 
-    std::string folder = LogFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (folder.empty()) {
         KeepPending(writer, std::move(row));
         return;

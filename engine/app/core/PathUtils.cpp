@@ -277,4 +277,15 @@ std::wstring GetAppDataFolder()
     return AppDataFolder();
 }
 
+std::string GetAppDataFolderUtf8()
+{
+    std::wstring folder = GetAppDataFolder();
+    if (folder.empty())
+        return std::string();
+    std::string utf8 = WideToUtf8(folder);
+    if (utf8.back() != '/' && utf8.back() != '\\')
+        utf8 += '/';
+    return utf8;
+}
+
 }  // namespace Engine

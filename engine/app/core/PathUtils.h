@@ -53,5 +53,8 @@ void CreateDirectories(const std::wstring& path);
 // empty or already ends in '\\' or '/'.
 void SetAppDataFolder(const std::wstring& path);
 std::wstring GetAppDataFolder();
+// The same folder in UTF-8 for the file functions, with '/' at the end; empty while
+// the folder is unknown.
+std::string GetAppDataFolderUtf8();
 
 }  // namespace Engine

@@ -33,18 +33,6 @@ const char kDamagedSuffix[] = ".damaged";
 // not read into memory.
 constexpr std::uintmax_t kMaxProfileFileSize = 4u * 1024u * 1024u;
 
-// The per-user data folder in UTF-8 with a separator at the end; empty while unknown.
-std::string DataFolder()
-{
-    std::wstring folder = GetAppDataFolder();
-    if (folder.empty())
-        return std::string();
-    std::string utf8 = WideToUtf8(folder);
-    if (utf8.back() != '/' && utf8.back() != '\\')
-        utf8 += '/';
-    return utf8;
-}
-
 // A file name of the data folder itself: no folders, nothing that leaves it.
 bool IsPlainFileName(const std::string& name)
 {
@@ -171,7 +159,7 @@ void ProfileManager::Load()
 
     // A global configuration that exists but does not load is kept aside before the
     // next save replaces it.
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (!folder.empty()) {
         std::string path = folder + kGlobalConfigName + kExtension;
         std::error_code error;
@@ -212,7 +200,7 @@ const ProfileManager::ProfileEntry* ProfileManager::FindProfile(const std::wstri
 
 bool ProfileManager::FindFreeSlot(int& slot) const
 {
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     for (int candidate = 0; candidate < kSlotCount; ++candidate) {
         bool used = false;
         for (const ProfileEntry& entry : mProfiles)
@@ -247,7 +235,7 @@ void ProfileManager::ScanProfiles()
 
 bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& name) const
 {
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (folder.empty() || !IsPlainFileName(fileName))
         return false;
     std::wifstream in;
@@ -279,7 +267,7 @@ bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& 
 
 bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, const std::string& baseName) const
 {
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (folder.empty() || !IsPlainFileName(baseName))
         return false;
     std::wifstream in;
@@ -302,7 +290,7 @@ bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, co
 
 bool ProfileManager::WriteProfileFile(const PlayerProfile& profile, const std::string& baseName) const
 {
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (folder.empty() || !IsPlainFileName(baseName))
         return false;
     const std::string path = folder + baseName + kExtension;
@@ -379,7 +367,7 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
     const ProfileEntry* entry = FindProfile(name);
     if (!entry)
         return false;
-    std::string folder = DataFolder();
+    std::string folder = GetAppDataFolderUtf8();
     if (!folder.empty()) {
         std::string base = folder + SlotBaseName(entry->mSlot);
         std::error_code error;
