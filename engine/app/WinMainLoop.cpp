@@ -9,6 +9,7 @@
 #include "engine/app/AppBase.h"
 #include "engine/app/ICursorManager.h"
 #include "engine/app/WinSystem.h"
+#include "engine/app/WindowIcon.h"
 #include "engine/app/core/InputListeners.h"
 #include "engine/widgets/Widget.h"
 #include "engine/app/core/InputManager.h"
@@ -243,6 +244,7 @@ void WinMainLoop::CreateMainWindow()
             services->SetWindow(mWindow);
         Platform::SetWindowProcedure(mWindow, [this](const Platform::WindowMessage& m) { return WindowProc(m); });
         Platform::TheEventTranslator().SetDefaultWindow(mWindow);
+        SetMainWindowIcon(mWindow, *app);
     }
 
     Platform::ShowMainWindow(mWindow, Platform::ShowCommand::ShowNormal);

@@ -196,6 +196,16 @@ TEST_F(ProgramTest, StartsFromGameIniAndEndsInOrder)
     EXPECT_FALSE(fs::exists(userDir / "MireveilNotify.sock"));
 }
 
+TEST_F(ProgramTest, DamagedIconsDoNotStopTheStart)
+{
+    WriteGameIni("Mireveil");
+    // The window icon's picture (read through the archive layer, which also reads the
+    // program's folder) and the game's icon file beside the program, both damaged.
+    WriteFile(gameDir / "idi_main_icon.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+    WriteFile(root / "Games" / "data" / "hotel" / "Icon" / "Icon.ico", std::string("\0\0\1\0\xff\xff", 6));
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+}
+
 TEST_F(ProgramTest, GameIniVariantsThatNameTheGame)
 {
     const char* accepted[] = {
