@@ -1,18 +1,36 @@
 // XML parse throughput: the engine's pull parser against pugixml on the same large
 // generated document (a resource-manifest-like tree with attributes, text, entities
-// and comments). Both read the file from disk and go through the whole document:
-// ours pulls every node, pugixml builds its tree. Prints the two throughputs and
-// their ratio at the end, and pugixml's throughput on the document already in
-// memory for reference.
+// and comments).
+//
+// Both sides do the same work: prepare their own buffer from bytes that are
+// already at hand (pugixml's load_buffer copies the document; our parser loads
+// it, through the archive layer, from a zip archive held in memory), parse it, and
+// visit every node and attribute (our pull loop; a walk over pugixml's tree that
+// touches the same names, values and texts, start and end of every element). The
+// visits count nodes and attributes and sum their first bytes, so the two sides
+// can be checked against each other.
+//
+// The same comparison from a file on disk: our OpenFile against pugixml's
+// load_file. At the end the medians of both comparisons and their ratios are
+// printed.
+//
+// The process keeps the memory it frees: otherwise the allocator hands the
+// megabytes of each run back to the system and the next run pays a page fault for
+// every page again, which on a virtual machine costs more than the parsing itself
+// and swings with the order in which the benchmarks run.
 
 #include <benchmark/benchmark.h>
+#include <physfs.h>
 #include <pugixml.hpp>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,10 +40,12 @@
 
 namespace {
 
-const char* kFileName = "bench.xml";
+const char* kFileName = "bench.xml";       // in the mounted temporary folder
+const char* kMemoryName = "inmemory.xml";  // in the zip archive mounted from memory
 std::filesystem::path gFolder;
 std::filesystem::path gPath;
-std::size_t gSize = 0;
+std::string gDocument;
+std::string gZip;  // must outlive the mount
 
 std::string MakeDocument()
 {
@@ -58,6 +78,67 @@ std::string MakeDocument()
     return doc;
 }
 
+void Put16(std::string& out, unsigned v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A zip archive with one stored (uncompressed) entry.
+std::string StoredZip(const std::string& name, const std::string& data)
+{
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto size = static_cast<uint32_t>(data.size());
+    std::string zip;
+    Put32(zip, 0x04034b50);  // local header
+    Put16(zip, 10);          // version needed
+    Put16(zip, 0);           // flags
+    Put16(zip, 0);           // stored
+    Put32(zip, 0);           // time and date
+    Put32(zip, crc);
+    Put32(zip, size);
+    Put32(zip, size);
+    Put16(zip, static_cast<unsigned>(name.size()));
+    Put16(zip, 0);
+    zip += name;
+    zip += data;
+    const auto directory = static_cast<uint32_t>(zip.size());
+    Put32(zip, 0x02014b50);  // central directory entry
+    Put16(zip, 20);          // made by
+    Put16(zip, 10);          // version needed
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put32(zip, 0);
+    Put32(zip, crc);
+    Put32(zip, size);
+    Put32(zip, size);
+    Put16(zip, static_cast<unsigned>(name.size()));
+    Put16(zip, 0);  // extra
+    Put16(zip, 0);  // comment
+    Put16(zip, 0);  // disk
+    Put16(zip, 0);  // internal attributes
+    Put32(zip, 0);  // external attributes
+    Put32(zip, 0);  // local header offset
+    zip += name;
+    const auto directorySize = static_cast<uint32_t>(zip.size()) - directory;
+    Put32(zip, 0x06054b50);  // end of central directory
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, 1);
+    Put16(zip, 1);
+    Put32(zip, directorySize);
+    Put32(zip, directory);
+    Put16(zip, 0);
+    return zip;
+}
+
 void SetUpDocument()
 {
     if (!gPath.empty())
@@ -67,97 +148,167 @@ void SetUpDocument()
         std::abort();
     gFolder = pattern;
     gPath = gFolder / kFileName;
-    const std::string doc = MakeDocument();
-    std::ofstream(gPath, std::ios::binary).write(doc.data(), static_cast<std::streamsize>(doc.size()));
-    gSize = doc.size();
-    if (!Engine::PakInit(nullptr) || !Engine::PakMount(gFolder.c_str(), nullptr, false))
+    gDocument = MakeDocument();
+    std::ofstream(gPath, std::ios::binary).write(gDocument.data(), static_cast<std::streamsize>(gDocument.size()));
+    gZip = StoredZip(kMemoryName, gDocument);
+    if (!Engine::PakInit(nullptr) || !Engine::PakMount(gFolder.c_str(), nullptr, false) ||
+        !PHYSFS_mountMemory(gZip.data(), gZip.size(), nullptr, "bench-memory.zip", nullptr, 1))
         std::abort();
 }
 
-void BM_EngineXmlParser(benchmark::State& state)
+// What a visit saw: the same numbers on both sides for the same document.
+struct Tally {
+    int64_t mNodes = 0;
+    int64_t mAttributes = 0;
+    uint64_t mSum = 0;  // first bytes of names, values and texts
+
+    void Name(const char* name) { mSum += static_cast<unsigned char>(name[0]); }
+};
+
+void Report(benchmark::State& state, const Tally& tally)
 {
-    SetUpDocument();
-    int64_t nodes = 0;
-    for (auto _ : state) {
-        Engine::XMLParser parser;
-        if (!parser.OpenFile(kFileName, Engine::UTFReader::kUtf8Bom, false))
-            state.SkipWithError("cannot open the document");
-        Engine::XMLElement element;
-        int64_t count = 0;
-        while (parser.NextElement(element)) {
-            ++count;
-            benchmark::DoNotOptimize(element.mName);
+    state.counters["nodes"] = static_cast<double>(tally.mNodes);
+    state.counters["attributes"] = static_cast<double>(tally.mAttributes);
+    state.counters["sum"] = static_cast<double>(tally.mSum);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gDocument.size()));
+}
+
+// Opens, parses and visits with the engine's parser.
+Tally EngineParse(benchmark::State& state, const char* name)
+{
+    Tally tally;
+    Engine::XMLParser parser;
+    if (!parser.OpenFile(name, Engine::UTFReader::kUtf8Bom, false)) {
+        state.SkipWithError("cannot open the document");
+        return tally;
+    }
+    Engine::XMLElement element;
+    while (parser.NextElement(element)) {
+        ++tally.mNodes;
+        if (element.mType == Engine::XMLElement::kText) {
+            tally.mSum += static_cast<uint64_t>(element.mText[0]);
+            continue;
         }
-        if (parser.HasFailed())
-            state.SkipWithError("parse failed");
-        nodes = count;
+        tally.Name(element.mName);
+        for (const auto& [key, value] : element.GetAttributes()) {
+            ++tally.mAttributes;
+            tally.Name(key);
+            tally.Name(value);
+        }
     }
-    state.counters["nodes"] = static_cast<double>(nodes);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gSize));
+    if (parser.HasFailed())
+        state.SkipWithError("parse failed");
+    return tally;
 }
-BENCHMARK(BM_EngineXmlParser)->Unit(benchmark::kMillisecond);
 
-// Only the part of the above that loads the file through the archive layer.
-void BM_EngineFileLoad(benchmark::State& state)
+// Walks pugixml's tree as our reader pulls nodes: start of an element (name and
+// attributes), its children, its end (name); text nodes.
+void Walk(const pugi::xml_node& parent, Tally& tally)
+{
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+        ++tally.mNodes;
+        if (node.type() == pugi::node_pcdata) {
+            tally.mSum += static_cast<unsigned char>(node.value()[0]);
+            continue;
+        }
+        tally.Name(node.name());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            ++tally.mAttributes;
+            tally.Name(attribute.name());
+            tally.Name(attribute.value());
+        }
+        Walk(node, tally);
+        ++tally.mNodes;
+        tally.Name(node.name());
+    }
+}
+
+void BM_EngineFromMemory(benchmark::State& state)
 {
     SetUpDocument();
+    Tally tally;
     for (auto _ : state) {
-        Engine::PakFile file = Engine::PakOpen(kFileName);
-        Engine::UTFReader reader(file, Engine::UTFReader::kUtf8Bom);
-        if (!reader.ReadAll())
-            state.SkipWithError("cannot read the document");
-        benchmark::DoNotOptimize(reader.GetBuffer());
-        reader.Close();
-        Engine::PakClose(file);
+        tally = EngineParse(state, kMemoryName);
+        benchmark::DoNotOptimize(tally);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gSize));
+    Report(state, tally);
 }
-BENCHMARK(BM_EngineFileLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFromMemory)->Unit(benchmark::kMillisecond);
 
-void BM_Pugixml(benchmark::State& state)
-{
-    SetUpDocument();
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        const pugi::xml_parse_result result = doc.load_file(gPath.c_str());
-        if (!result)
-            state.SkipWithError("pugixml failed");
-        benchmark::DoNotOptimize(doc.first_child());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gSize));
-}
-BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
-
-// pugixml without the file read, for reference: the document is already in memory.
 void BM_PugixmlFromMemory(benchmark::State& state)
 {
     SetUpDocument();
-    const std::string doc = MakeDocument();
+    Tally tally;
     for (auto _ : state) {
         pugi::xml_document tree;
-        if (!tree.load_buffer(doc.data(), doc.size()))
+        if (!tree.load_buffer(gDocument.data(), gDocument.size()))
             state.SkipWithError("pugixml failed");
-        benchmark::DoNotOptimize(tree.first_child());
+        tally = Tally();
+        Walk(tree, tally);
+        benchmark::DoNotOptimize(tally);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gSize));
+    Report(state, tally);
 }
 BENCHMARK(BM_PugixmlFromMemory)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's throughput for the closing comparison.
+void BM_EngineFromFile(benchmark::State& state)
+{
+    SetUpDocument();
+    Tally tally;
+    for (auto _ : state) {
+        tally = EngineParse(state, kFileName);
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+BENCHMARK(BM_EngineFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlFromFile(benchmark::State& state)
+{
+    SetUpDocument();
+    Tally tally;
+    for (auto _ : state) {
+        pugi::xml_document tree;
+        if (!tree.load_file(gPath.c_str()))
+            state.SkipWithError("pugixml failed");
+        tally = Tally();
+        Walk(tree, tally);
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+BENCHMARK(BM_PugixmlFromFile)->Unit(benchmark::kMillisecond);
+
+// Remembers each benchmark's throughput and tally for the closing comparison.
 class ThroughputReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
             const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                mThroughput[run.run_name.function_name].push_back(it->second.value);
+            if (it == run.counters.end() || run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration) {
+                mThroughput[name].push_back(it->second.value);
+                for (const char* counter : {"nodes", "attributes", "sum"}) {
+                    const auto c = run.counters.find(counter);
+                    if (c != run.counters.end())
+                        mTally[name][counter] = c->second.value;
+                }
+            } else if (run.aggregate_name == "median") {
+                mMedian[name] = it->second.value;
+            }
         }
     }
-    // The median of a benchmark's repetitions; 0 when it did not run.
+    // The median of a benchmark's repetitions (of its one run without them); 0
+    // when it did not run.
     double Median(const std::string& name) const
     {
+        const auto median = mMedian.find(name);
+        if (median != mMedian.end())
+            return median->second;
         const auto it = mThroughput.find(name);
         if (it == mThroughput.end() || it->second.empty())
             return 0;
@@ -165,13 +316,37 @@ public:
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     }
+    bool SameTally(const std::string& a, const std::string& b) const
+    {
+        const auto ta = mTally.find(a), tb = mTally.find(b);
+        return ta == mTally.end() || tb == mTally.end() || ta->second == tb->second;
+    }
+
+private:
     std::map<std::string, std::vector<double>> mThroughput;
+    std::map<std::string, double> mMedian;
+    std::map<std::string, std::map<std::string, double>> mTally;
 };
+
+void Compare(const ThroughputReporter& reporter, const char* what, const std::string& ours,
+             const std::string& theirs)
+{
+    const double engine = reporter.Median(ours);
+    const double pugi = reporter.Median(theirs);
+    if (engine > 0 && pugi > 0) {
+        std::printf("%s, %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f\n", what,
+                    gDocument.size() / 1e6, engine / 1e6, pugi / 1e6, engine / pugi);
+    }
+    if (!reporter.SameTally(ours, theirs))
+        std::printf("%s: the two parsers saw different nodes or attributes\n", what);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -179,21 +354,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.Median("BM_EngineXmlParser");
-    const double pugi = reporter.Median("BM_Pugixml");
-    if (ours > 0 && pugi > 0) {
-        std::printf("XML parse throughput on %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f\n",
-                    gSize / 1e6, ours / 1e6, pugi / 1e6, ours / pugi);
-    }
-    // Without the file read on either side: our time less the load's, against
-    // pugixml parsing a document already in memory.
-    const double load = reporter.Median("BM_EngineFileLoad");
-    const double pugiMemory = reporter.Median("BM_PugixmlFromMemory");
-    if (ours > 0 && load > ours && pugiMemory > 0) {
-        const double parseOnly = 1.0 / (1.0 / ours - 1.0 / load);
-        std::printf("Parsing alone: engine %.1f MB/s, pugixml from memory %.1f MB/s, engine/pugixml %.2f\n",
-                    parseOnly / 1e6, pugiMemory / 1e6, parseOnly / pugiMemory);
-    }
+    Compare(reporter, "Parse from memory (median)", "BM_EngineFromMemory", "BM_PugixmlFromMemory");
+    Compare(reporter, "Parse from file (median)", "BM_EngineFromFile", "BM_PugixmlFromFile");
     Engine::PakDeinit();
     std::error_code ignored;
     if (!gFolder.empty())

@@ -61,6 +61,11 @@ public:
     int Read(void* destination, int elementSize, int count);
     int Tell() const;
     int GetPosition() const { return mPosition; }
+    // Moves the read position in the buffer, clamped into 0 .. size (Seek with
+    // origin 0, for scanners that keep their own cursor over the buffer).
+    void SetPosition(int32_t position) { mPosition = position < 0 ? 0 : (position > mSize ? mSize : position); }
+    // True until the first read: a byte-wise read then skips a byte-order mark.
+    bool IsAtStart() const { return mAtStart; }
     // Origin 0 start, 1 current, 2 end. In memory the position is clamped into
     // 0 .. size and the result is 0; on a file it is PakSeek's result.
     int Seek(int32_t offset, int origin);

@@ -1,87 +1,121 @@
 #include "engine/resources/XMLParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Engine {
 
 namespace {
 
-// The byte sets of the markup scanner.
-const UTFReader::ByteSet kNameEnd(std::string("/> \t\r\n"));
-const UTFReader::ByteSet kTagEnd(std::string("/>"));
-const UTFReader::ByteSet kBlanks(std::string(" \t\r\n"));
-const UTFReader::ByteSet kAttributeNameEnd(std::string("= \r\n"));
-const UTFReader::ByteSet kAttributeBlanks(std::string(" \r\n"));
-const UTFReader::ByteSet kEndTagEnd(std::string(">"));
+// Byte classes of the markup and text scanners: one table lookup per byte.
+enum : uint16_t {
+    kNameEnd = 1 << 0,           // "/> \t\r\n": ends an element name
+    kBlank = 1 << 1,             // " \t\r\n": between attributes, before text
+    kAttributeNameEnd = 1 << 2,  // "= \r\n": ends an attribute name (a tab does not)
+    kAttributeBlank = 1 << 3,    // " \r\n": around '='
+    kTagEnd = 1 << 4,            // "/>": ends a tag whose attributes are ignored
+    kUtf8TextStop = 1 << 5,      // '<', '&' and every byte that needs decoding
+    kByteTextStop = 1 << 6,      // '<', '&'
+    kUtf8EntityStop = 1 << 7,    // ';', '<' and every byte that needs decoding
+    kByteEntityStop = 1 << 8,    // ';', '<'
+    kZero = 1 << 9,              // the zero byte that follows the data
+};
+
+constexpr std::array<uint16_t, 256> MakeByteClasses()
+{
+    std::array<uint16_t, 256> classes{};
+    auto add = [&classes](const char* bytes, uint16_t bit) {
+        for (; *bytes; ++bytes)
+            classes[static_cast<unsigned char>(*bytes)] |= bit;
+    };
+    add("/> \t\r\n", kNameEnd);
+    add(" \t\r\n", kBlank);
+    add("= \r\n", kAttributeNameEnd);
+    add(" \r\n", kAttributeBlank);
+    add("/>", kTagEnd);
+    add("<&", kUtf8TextStop | kByteTextStop);
+    add(";<", kUtf8EntityStop | kByteEntityStop);
+    for (int b = 0x80; b < 0x100; ++b)
+        classes[b] |= kUtf8TextStop | kUtf8EntityStop;
+    classes[0] |= kZero;
+    return classes;
+}
+
+constexpr std::array<uint16_t, 256> kByteClasses = MakeByteClasses();
+
+// The sets the scanners stop at: their class bit for the byte-wise loop and, where
+// the processor has SSE2, a test of 16 bytes at a time.
+#if defined(__SSE2__)
+__m128i Equal(__m128i block, char byte)
+{
+    return _mm_cmpeq_epi8(block, _mm_set1_epi8(byte));
+}
+#define MV_BLOCK_TEST(expression) \
+    static unsigned Test(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(expression)); }
+#else
+#define MV_BLOCK_TEST(expression)
+#endif
+
+struct NameEndSet {
+    static constexpr uint16_t kClass = kNameEnd;
+    MV_BLOCK_TEST(_mm_or_si128(_mm_or_si128(_mm_or_si128(Equal(v, '/'), Equal(v, '>')), Equal(v, ' ')),
+                               _mm_or_si128(_mm_or_si128(Equal(v, '\t'), Equal(v, '\r')), Equal(v, '\n'))))
+};
+struct TagEndSet {
+    static constexpr uint16_t kClass = kTagEnd;
+    MV_BLOCK_TEST(_mm_or_si128(Equal(v, '/'), Equal(v, '>')))
+};
+struct AttributeNameEndSet {
+    static constexpr uint16_t kClass = kAttributeNameEnd;
+    MV_BLOCK_TEST(_mm_or_si128(_mm_or_si128(Equal(v, '='), Equal(v, ' ')), _mm_or_si128(Equal(v, '\r'), Equal(v, '\n'))))
+};
+struct Utf8TextStopSet {
+    static constexpr uint16_t kClass = kUtf8TextStop;
+    MV_BLOCK_TEST(_mm_or_si128(v, _mm_or_si128(Equal(v, '<'), Equal(v, '&'))))
+};
+struct ByteTextStopSet {
+    static constexpr uint16_t kClass = kByteTextStop;
+    MV_BLOCK_TEST(_mm_or_si128(Equal(v, '<'), Equal(v, '&')))
+};
+struct Utf8EntityStopSet {
+    static constexpr uint16_t kClass = kUtf8EntityStop;
+    MV_BLOCK_TEST(_mm_or_si128(v, _mm_or_si128(Equal(v, ';'), Equal(v, '<'))))
+};
+struct ByteEntityStopSet {
+    static constexpr uint16_t kClass = kByteEntityStop;
+    MV_BLOCK_TEST(_mm_or_si128(Equal(v, ';'), Equal(v, '<')))
+};
+#undef MV_BLOCK_TEST
+
 const std::string kCommentEnd = "-->";
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\n' || c == L'\t' || c == L'\r';
+}
+
+// A byte as the reader's character: ASCII as it is, single bytes above 0x7F
+// widened by sign extension into 0xFF80-0xFFFF.
+wchar_t WidenByte(unsigned char b)
+{
+    return static_cast<wchar_t>(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(b))));
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // XMLElement
 
-XMLElement::NodeRecycler::~NodeRecycler()
-{
-    while (mFree) {
-        FreeNode* next = mFree->mNext;
-        ::operator delete(mFree);
-        mFree = next;
-    }
-}
+XMLElement::XMLElement() : mAttributes(CStringLess(true)) {}
 
-void* XMLElement::NodeRecycler::do_allocate(std::size_t bytes, std::size_t alignment)
-{
-    if (bytes == mNodeSize && mFree && alignment <= alignof(std::max_align_t)) {
-        FreeNode* node = mFree;
-        mFree = node->mNext;
-        return node;
-    }
-    return ::operator new(std::max(bytes, sizeof(FreeNode)));
-}
-
-void XMLElement::NodeRecycler::do_deallocate(void* p, std::size_t bytes, std::size_t alignment)
-{
-    // Every node of the map has one size; anything else goes straight back.
-    if (mNodeSize == 0)
-        mNodeSize = bytes;
-    if (bytes != mNodeSize || alignment > alignof(std::max_align_t)) {
-        ::operator delete(p);
-        return;
-    }
-    FreeNode* node = static_cast<FreeNode*>(p);
-    node->mNext = mFree;
-    mFree = node;
-}
-
-XMLElement::XMLElement() : mAttributes(CStringLess(true), &mRecycler) {}
-
-XMLElement::XMLElement(bool ignoreCase) : mAttributes(CStringLess(ignoreCase), &mRecycler) {}
-
-XMLElement::XMLElement(const XMLElement& other)
-    : mType(other.mType), mName(other.mName), mText(other.mText), mAttributes(other.mAttributes, &mRecycler)
-{
-}
-
-XMLElement& XMLElement::operator=(const XMLElement& other)
-{
-    if (this != &other) {
-        mType = other.mType;
-        mName = other.mName;
-        mText = other.mText;
-        mAttributes = other.mAttributes;
-    }
-    return *this;
-}
-
-void XMLElement::Reset()
-{
-    mType = kNone;
-    mName = nullptr;
-    mText.clear();
-    mAttributes.clear();
-}
+XMLElement::XMLElement(bool ignoreCase) : mAttributes(CStringLess(ignoreCase)) {}
 
 bool XMLElement::HasName(const char* name) const
 {
@@ -114,17 +148,7 @@ void XMLElement::SetAttribute(const char* name, const char* value)
 {
     if (!name)
         return;
-    const auto it = mAttributes.find(name);
-    if (it != mAttributes.end())
-        it->second = value;
-    else
-        AddAttribute(name, value);
-}
-
-void XMLElement::AddAttribute(const char* name, const char* value)
-{
-    if (name)
-        mAttributes.try_emplace(name, value);
+    mAttributes.insert_or_assign(name, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -173,22 +197,103 @@ bool XMLParser::Fail()
     return false;
 }
 
-char* XMLParser::At(int position)
+template <class Set>
+int XMLParser::ScanTo() const
 {
-    static char empty[1] = {0};
-    char* buffer = mReader.GetBuffer();
-    if (!buffer || position < 0 || position > mReader.GetSize())
-        return empty;
-    return buffer + position;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
+    int p = mPos;
+#if defined(__SSE2__)
+    for (; p + 16 <= mSize; p += 16) {
+        const unsigned hits = Set::Test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p)));
+        if (hits)
+            return p + __builtin_ctz(hits);
+    }
+#endif
+    for (;;) {
+        // The zero byte after the data stops every scan; zero bytes inside it are
+        // stepped over.
+        while (!(kByteClasses[data[p]] & (Set::kClass | kZero)))
+            ++p;
+        if ((kByteClasses[data[p]] & Set::kClass) || p >= mSize)
+            return p;
+        ++p;
+    }
 }
 
-void XMLParser::Terminate()
+template <class Set>
+bool XMLParser::FindOneOf(char& c)
 {
-    const int position = mReader.GetPosition() - 1;
-    const char* buffer = mReader.GetBuffer();
-    if (buffer && position >= 0 && position < mReader.GetSize() && buffer[position] == '\n')
-        mZeroedLineFeeds.push_back(position);
-    mReader.SetByte(position, 0);
+    const int p = ScanTo<Set>();
+    if (p >= mSize) {
+        mPos = mSize;
+        return false;
+    }
+    c = mData[p];
+    mPos = p + 1;
+    return true;
+}
+
+bool XMLParser::SkipOneOf(unsigned set, char& c)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
+    int p = mPos;
+    // No set holds the zero byte, so the one after the data ends the loop.
+    while (kByteClasses[data[p]] & set)
+        ++p;
+    if (p >= mSize) {
+        mPos = mSize;
+        c = 0;
+        return false;
+    }
+    c = mData[p];
+    mPos = p + 1;
+    return true;
+}
+
+bool XMLParser::SkipToByte(char byte)
+{
+    int p = mPos;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; p + 16 <= mSize; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mData + p));
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        if (hits) {
+            mPos = p + __builtin_ctz(hits) + 1;
+            return true;
+        }
+    }
+#endif
+    for (; p < mSize; ++p) {
+        if (mData[p] == byte) {
+            mPos = p + 1;
+            return true;
+        }
+    }
+    mPos = mSize;
+    return false;
+}
+
+inline void XMLParser::Terminate()
+{
+    const int position = mPos - 1;
+    if (position < 0 || position >= mSize)
+        return;
+    if (mData[position] == '\n')
+        NoteZeroedLineFeed(position);
+    mData[position] = 0;
+}
+
+inline void XMLParser::TerminateFound(char delimiter)
+{
+    if (delimiter == '\n')
+        NoteZeroedLineFeed(mPos - 1);
+    mData[mPos - 1] = 0;
+}
+
+void XMLParser::NoteZeroedLineFeed(int position)
+{
+    mZeroedLineFeeds.push_back(position);
 }
 
 int XMLParser::GetCurrentLineNum() const
@@ -209,16 +314,29 @@ int XMLParser::GetCurrentLineNum() const
 bool XMLParser::NextElement(XMLElement& element)
 {
     element.Reset();
+    mData = mReader.GetBuffer();
+    if (!mData) {
+        // Nothing was loaded: there is no markup, and a node that was due is cut off.
+        return mState == kImpliedEndTag || mState == kAfterStartTag ? Fail() : false;
+    }
+    mSize = mReader.GetSize();
+    mPos = mReader.GetPosition();
+    bool result = false;
     switch (mState) {
     case kExpectMarkup:
-        return ReadTag(element);
+        result = ReadTag(element);
+        break;
     case kImpliedEndTag:
-        return ReadEndTag(element);
+        result = ReadEndTag(element);
+        break;
     case kAfterStartTag:
-        return ReadText(element);
+        result = ReadText(element);
+        break;
     default:
-        return false;
+        break;
     }
+    mReader.SetPosition(mPos);
+    return result;
 }
 
 bool XMLParser::SkipElement(const XMLElement& element)
@@ -233,40 +351,50 @@ bool XMLParser::SkipElement(const XMLElement& element)
 
 bool XMLParser::ReadTag(XMLElement& element)
 {
+    if (mReader.IsAtStart()) {
+        // The very first read skips a byte-order mark: the reader's own step.
+        mReader.SetPosition(mPos);
+        const bool found = mReader.SkipToByte('<');
+        mPos = mReader.GetPosition();
+        if (!found)
+            return false;
+    } else if (!SkipToByte('<')) {
+        return false;  // no further markup: the end of the document
+    }
     for (;;) {
-        if (!mReader.SkipToByte('<'))
-            return false;  // no further markup: the end of the document
-        char c;
-        bool invalid;
         // Every cut-off construct below is a truncated file: an error.
-        if (!mReader.ReadByte(c, invalid))
+        if (mPos >= mSize)
             return Fail();
+        const char c = mData[mPos++];
         if (c == '?') {
             // Processing instructions and the XML declaration are ignored.
-            if (!mReader.SkipToByte('>'))
+            if (!SkipToByte('>'))
                 return Fail();
-            continue;
-        }
-        if (c == '!') {
+        } else if (c == '!') {
             // Every "<!" construct (comments, DOCTYPE, CDATA) ends at the next "-->".
-            if (!mReader.SkipPast(kCommentEnd))
+            mReader.SetPosition(mPos);
+            const bool closed = mReader.SkipPast(kCommentEnd);
+            mPos = mReader.GetPosition();
+            if (!closed)
                 return Fail();
-            continue;
-        }
-        if (c == '/')
+        } else if (c == '/') {
             return ReadEndTag(element);
-        return ReadStartTag(element);
+        } else {
+            return ReadStartTag(element);
+        }
+        if (!SkipToByte('<'))
+            return false;
     }
 }
 
 bool XMLParser::ReadStartTag(XMLElement& element)
 {
     element.mType = XMLElement::kStartTag;
-    element.mName = At(mReader.GetPosition() - 1);
+    element.mName = mData + mPos - 1;
     char delimiter;
-    if (!mReader.FindOneOf(kNameEnd, delimiter))
+    if (!FindOneOf<NameEndSet>(delimiter))
         return Fail();
-    Terminate();
+    TerminateFound(delimiter);
     if (delimiter == '>') {
         mState = kAfterStartTag;
         return true;
@@ -274,18 +402,16 @@ bool XMLParser::ReadStartTag(XMLElement& element)
     bool selfClosing = delimiter == '/';
     if (!selfClosing && mIgnoreAttributes) {
         for (;;) {
-            if (!mReader.FindOneOf(kTagEnd, delimiter))
+            if (!FindOneOf<TagEndSet>(delimiter))
                 return Fail();
             if (delimiter == '>') {
                 mState = kAfterStartTag;
                 return true;
             }
-            char next;
-            bool invalid;
-            if (!mReader.ReadByte(next, invalid))
+            if (mPos >= mSize)
                 return Fail();
-            if (next == '>') {
-                mReader.Seek(-1, 1);
+            if (mData[mPos++] == '>') {
+                --mPos;
                 selfClosing = true;
                 break;
             }
@@ -293,7 +419,7 @@ bool XMLParser::ReadStartTag(XMLElement& element)
     }
     while (!selfClosing) {
         char next;
-        if (!mReader.SkipOneOf(kBlanks, next))
+        if (!SkipOneOf(kBlank, next))
             return Fail();
         if (next == '>') {
             mState = kAfterStartTag;
@@ -303,7 +429,7 @@ bool XMLParser::ReadStartTag(XMLElement& element)
             selfClosing = true;
             break;
         }
-        mReader.Seek(-1, 1);
+        --mPos;
         if (!ReadAttribute(element))
             return Fail();
     }
@@ -315,25 +441,25 @@ bool XMLParser::ReadStartTag(XMLElement& element)
 
 bool XMLParser::ReadAttribute(XMLElement& element)
 {
-    const char* name = At(mReader.GetPosition());
+    const char* name = mData + mPos;
     char delimiter;
-    if (!mReader.FindOneOf(kAttributeNameEnd, delimiter))
+    if (!FindOneOf<AttributeNameEndSet>(delimiter))
         return false;
-    Terminate();
+    TerminateFound(delimiter);
     if (delimiter != '=') {
         char next;
-        if (!mReader.SkipOneOf(kAttributeBlanks, next) || next != '=')
+        if (!SkipOneOf(kAttributeBlank, next) || next != '=')
             return false;
     }
     char quote;
-    if (!mReader.SkipOneOf(kAttributeBlanks, quote) || (quote != '"' && quote != '\''))
+    if (!SkipOneOf(kAttributeBlank, quote) || (quote != '"' && quote != '\''))
         return false;
-    const char* value = At(mReader.GetPosition());
+    const char* value = mData + mPos;
     // A value without its closing quote fails the tag; nothing past the buffer
     // is touched.
-    if (!mReader.SkipToByte(quote))
+    if (!SkipToByte(quote))
         return false;
-    Terminate();
+    TerminateFound(quote);
     if (!mIgnoreAttributes)
         element.AddAttribute(name, value);
     return true;
@@ -341,37 +467,66 @@ bool XMLParser::ReadAttribute(XMLElement& element)
 
 bool XMLParser::ReadEndTag(XMLElement& element)
 {
-    const char* name = At(mReader.GetPosition());
-    char delimiter;
-    if (!mReader.FindOneOf(kEndTagEnd, delimiter))
+    const char* name = mData + mPos;
+    if (!SkipToByte('>'))
         return Fail();
-    Terminate();
+    TerminateFound('>');
     element.mType = XMLElement::kEndTag;
     mState = kExpectMarkup;
     element.mName = (*name == 0 && mSelfClosingName) ? mSelfClosingName : name;
     return true;
 }
 
-bool XMLParser::ReadText(XMLElement& element)
+bool XMLParser::ReadCharThroughReader(wchar_t& c)
 {
-    wchar_t c = 0;
-    // An unknown encoding fails every read without a word: invalid stays clear.
-    bool invalid = false;
-    // Characters that do not decode are skipped (they have been consumed). The
-    // data ending before the next '<' means the file was cut short: an error.
+    mReader.SetPosition(mPos);
+    bool read;
     for (;;) {
-        invalid = false;
-        if (!mReader.ReadChar(c, invalid)) {
-            if (invalid)
-                continue;
-            return Fail();
-        }
-        if (c != L' ' && c != L'\n' && c != L'\t' && c != L'\r')
+        // An unknown encoding fails every read without a word: invalid stays clear.
+        bool invalid = false;
+        read = mReader.ReadChar(c, invalid);
+        // Characters that do not decode are skipped (they have been consumed).
+        if (read || !invalid)
             break;
     }
+    mPos = mReader.GetPosition();
+    return read;
+}
+
+bool XMLParser::ReadText(XMLElement& element)
+{
+    const int encoding = mReader.GetEncoding();
+    if (encoding == UTFReader::kUtf8 || encoding == UTFReader::kUtf8Bom)
+        return ReadBufferedText(element, true);
+    if (encoding == UTFReader::kSingleByte)
+        return ReadBufferedText(element, false);
+    return ReadDecodedText(element);
+}
+
+// UTF-8 or single-byte text: ASCII bytes (every byte, for single bytes) are the
+// characters themselves and are taken straight from the buffer; anything else is
+// decoded by the reader. The data ending before the next '<' means the file was
+// cut short: an error.
+bool XMLParser::ReadBufferedText(XMLElement& element, bool utf8)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
+    const auto nextChar = [&](wchar_t& c) {
+        if (mPos < mSize && (!utf8 || data[mPos] < 0x80)) {
+            c = WidenByte(data[mPos++]);
+            return true;
+        }
+        return ReadCharThroughReader(c);
+    };
+    wchar_t c = 0;
+    do {
+        while (kByteClasses[data[mPos]] & kBlank)
+            ++mPos;
+        if (!nextChar(c))
+            return Fail();
+    } while (IsBlank(c));
     if (c == L'<') {
         // White space alone never makes a text node.
-        mReader.Seek(-1, 1);
+        --mPos;
         mState = kExpectMarkup;
         return ReadTag(element);
     }
@@ -382,66 +537,107 @@ bool XMLParser::ReadText(XMLElement& element)
     while (c != L'<') {
         if (!entity) {
             if (c == L'&') {
-                entity = At(mReader.GetPosition());
+                entity = mData + mPos;
             } else {
-                text.push_back(c);
-                AppendPlainRun(text);
+                // The character and the run of plain bytes after it.
+                const int start = mPos;
+                const int end = utf8 ? ScanTo<Utf8TextStopSet>() : ScanTo<ByteTextStopSet>();
+                const std::size_t old = text.size();
+                text.resize(old + 1 + static_cast<std::size_t>(end - start));
+                wchar_t* out = text.data() + old;
+                *out++ = c;
+                for (int i = start; i < end; ++i)
+                    *out++ = WidenByte(data[i]);
+                mPos = end;
             }
         } else if (c == L';') {
             Terminate();
             AppendEntity(entity, text);
             entity = nullptr;
+        } else {
+            // The rest of an entity's name is only passed over.
+            mPos = utf8 ? ScanTo<Utf8EntityStopSet>() : ScanTo<ByteEntityStopSet>();
         }
-        for (invalid = false; !mReader.ReadChar(c, invalid); invalid = false) {
-            if (!invalid)
-                return Fail();
-        }
+        if (!nextChar(c))
+            return Fail();
     }
     // An entity still open at '<' is dropped. '<' is read again as markup.
-    mReader.Seek(-1, 1);
+    --mPos;
     mState = kExpectMarkup;
     return true;
 }
 
-void XMLParser::AppendPlainRun(std::wstring& text)
+// Text in UTF-16 (or an unknown encoding, which fails at once), character by
+// character through the reader.
+bool XMLParser::ReadDecodedText(XMLElement& element)
 {
-    // A run of plain ASCII in UTF-8 text is copied without decoding it byte by byte.
-    const int encoding = mReader.GetEncoding();
-    if (encoding != UTFReader::kUtf8 && encoding != UTFReader::kUtf8Bom)
-        return;
-    const char* buffer = mReader.GetBuffer();
-    if (!buffer)
-        return;
-    const int start = mReader.GetPosition();
-    int end = start;
-    const int size = mReader.GetSize();
-    while (end < size) {
-        const unsigned char b = static_cast<unsigned char>(buffer[end]);
-        if (b >= 0x80 || b == '<' || b == '&')
-            break;
-        ++end;
+    wchar_t c = 0;
+    do {
+        if (!ReadCharThroughReader(c))
+            return Fail();
+    } while (IsBlank(c));
+    if (c == L'<') {
+        // White space alone never makes a text node; '<' is read again as markup.
+        mPos = std::max(mPos - 1, 0);
+        mState = kExpectMarkup;
+        return ReadTag(element);
     }
-    if (end == start)
-        return;
-    text.append(buffer + start, buffer + end);
-    mReader.Seek(end, 0);
+
+    element.mType = XMLElement::kText;
+    std::wstring& text = element.mText;
+    const char* entity = nullptr;
+    while (c != L'<') {
+        if (!entity) {
+            if (c == L'&')
+                entity = mData + mPos;
+            else
+                text.push_back(c);
+        } else if (c == L';') {
+            Terminate();
+            AppendEntity(entity, text);
+            entity = nullptr;
+        }
+        if (!ReadCharThroughReader(c))
+            return Fail();
+    }
+    // An entity still open at '<' is dropped.
+    mPos = std::max(mPos - 1, 0);
+    mState = kExpectMarkup;
+    return true;
 }
+
+namespace {
+
+// The character of a named entity; 0 for a name that is none of them.
+wchar_t NamedEntity(const char* n)
+{
+    switch (n[0]) {
+    case 'q':
+        return n[1] == 'u' && n[2] == 'o' && n[3] == 't' && !n[4] ? L'"' : 0;
+    case 'a':
+        if (n[1] == 'p')
+            return n[2] == 'o' && n[3] == 's' && !n[4] ? L'\'' : 0;
+        return n[1] == 'm' && n[2] == 'p' && !n[3] ? L'&' : 0;
+    case 'l':
+        return n[1] == 't' && !n[2] ? L'<' : 0;
+    case 'g':
+        return n[1] == 't' && !n[2] ? L'>' : 0;
+    case 'n':
+        return n[1] == 'b' && n[2] == 's' && n[3] == 'p' && !n[4] ? L' ' : 0;
+    case 'c':
+        return n[1] == 'r' && !n[2] ? L'\n' : 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
 
 void XMLParser::AppendEntity(const char* name, std::wstring& text)
 {
-    struct Named {
-        const char* mName;
-        wchar_t mChar;
-    };
-    static const Named kNamed[] = {
-        {"quot", L'"'}, {"apos", L'\''}, {"amp", L'&'}, {"lt", L'<'},
-        {"gt", L'>'},   {"nbsp", L' '},  {"cr", L'\n'},
-    };
-    for (const Named& entry : kNamed) {
-        if (std::strcmp(name, entry.mName) == 0) {
-            text.push_back(entry.mChar);
-            return;
-        }
+    if (const wchar_t c = NamedEntity(name)) {
+        text.push_back(c);
+        return;
     }
     if (name[0] == '#') {
         int value = 0;

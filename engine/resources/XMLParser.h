@@ -10,9 +10,10 @@
 // while the parser lives. Only text that directly follows a start tag is delivered,
 // and attribute values are not entity-decoded.
 
-#include <map>
-#include <memory_resource>
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/core/StringUtils.h"
@@ -21,43 +22,138 @@
 namespace Engine {
 
 class XMLElement {
-    // Keeps freed attribute nodes for the next tags: a reader that passes the same
-    // record to every call allocates no new nodes once it has seen its widest tag.
-    class NodeRecycler : public std::pmr::memory_resource {
+public:
+    // The attributes of one element: an ordered map from name to value, kept as a
+    // small vector sorted by CStringLess. Tags have a handful of attributes, so a
+    // sorted vector beats a node-based map, and a record reused from call to call
+    // keeps its capacity: once it has seen its widest tag it allocates no more.
+    // Keys cannot be changed through an iterator; values are set by key.
+    class AttributeMap {
     public:
-        NodeRecycler() = default;
-        NodeRecycler(const NodeRecycler&) = delete;
-        NodeRecycler& operator=(const NodeRecycler&) = delete;
-        ~NodeRecycler() override;
+        using key_type = const char*;
+        using mapped_type = const char*;
+        using value_type = std::pair<const char*, const char*>;
+        using key_compare = CStringLess;
+        using size_type = std::size_t;
+        using difference_type = std::ptrdiff_t;
+        using const_iterator = std::vector<value_type>::const_iterator;
+        using iterator = const_iterator;
+        using const_reference = const value_type&;
+        using reference = const_reference;
+
+        AttributeMap() = default;
+        explicit AttributeMap(const CStringLess& less) : mLess(less) {}
+
+        key_compare key_comp() const { return mLess; }
+        const_iterator begin() const { return mEntries.begin(); }
+        const_iterator end() const { return mEntries.end(); }
+        const_iterator cbegin() const { return mEntries.begin(); }
+        const_iterator cend() const { return mEntries.end(); }
+        size_type size() const { return mEntries.size(); }
+        bool empty() const { return mEntries.empty(); }
+        // Keeps the capacity for the next tag.
+        void clear() { mEntries.clear(); }
+
+        const_iterator lower_bound(const char* key) const
+        {
+            return std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                                    [this](const value_type& entry, const char* k) { return Less(entry.first, k); });
+        }
+        const_iterator find(const char* key) const
+        {
+            const const_iterator it = lower_bound(key);
+            return it != mEntries.end() && !Less(key, it->first) ? it : mEntries.end();
+        }
+        size_type count(const char* key) const { return find(key) != end() ? 1 : 0; }
+        bool contains(const char* key) const { return find(key) != end(); }
+
+        // Adds the pair unless the key is present; the entry and whether it was added.
+        std::pair<const_iterator, bool> try_emplace(const char* key, const char* value)
+        {
+            // One step of an insertion sort: the new pair moves down from the end
+            // past the greater keys (a tag has only a few).
+            mEntries.emplace_back(key, value);
+            value_type* entries = mEntries.data();
+            std::size_t i = mEntries.size() - 1;
+            while (i > 0 && Less(key, entries[i - 1].first)) {
+                entries[i] = entries[i - 1];
+                --i;
+            }
+            if (i > 0 && !Less(entries[i - 1].first, key)) {
+                // The key is present: undo the move.
+                for (std::size_t j = i; j + 1 < mEntries.size(); ++j)
+                    entries[j] = entries[j + 1];
+                mEntries.pop_back();
+                return {mEntries.begin() + static_cast<difference_type>(i - 1), false};
+            }
+            entries[i] = value_type(key, value);
+            return {mEntries.begin() + static_cast<difference_type>(i), true};
+        }
+        std::pair<const_iterator, bool> insert(const value_type& entry) { return try_emplace(entry.first, entry.second); }
+        // Adds the pair or replaces the value of the key present.
+        std::pair<const_iterator, bool> insert_or_assign(const char* key, const char* value)
+        {
+            const auto [it, added] = try_emplace(key, value);
+            if (!added)
+                mEntries[static_cast<std::size_t>(it - mEntries.begin())].second = value;
+            return {it, added};
+        }
+        // The value of the key, added with a null value when absent.
+        const char*& operator[](const char* key)
+        {
+            const const_iterator it = try_emplace(key, nullptr).first;
+            return mEntries[static_cast<std::size_t>(it - mEntries.begin())].second;
+        }
+        size_type erase(const char* key)
+        {
+            const const_iterator it = find(key);
+            if (it == mEntries.end())
+                return 0;
+            mEntries.erase(it);
+            return 1;
+        }
+        const_iterator erase(const_iterator it) { return mEntries.erase(it); }
 
     private:
-        struct FreeNode {
-            FreeNode* mNext;
-        };
-        void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-        void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
-        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+        // CStringLess, with the common case decided inline: names that differ in
+        // their first (folded) byte are ordered by it, as CStringLess orders them.
+        bool Less(const char* a, const char* b) const
+        {
+            if (a && b) {
+                unsigned char ca = static_cast<unsigned char>(*a);
+                unsigned char cb = static_cast<unsigned char>(*b);
+                if (mLess.mIgnoreCase) {
+                    ca = (ca >= 'A' && ca <= 'Z') ? static_cast<unsigned char>(ca - 'A' + 'a') : ca;
+                    cb = (cb >= 'A' && cb <= 'Z') ? static_cast<unsigned char>(cb - 'A' + 'a') : cb;
+                }
+                if (ca != cb)
+                    return ca < cb;
+                if (ca == 0)
+                    return false;
+            }
+            return mLess(a, b);
+        }
 
-        FreeNode* mFree = nullptr;
-        std::size_t mNodeSize = 0;
+        CStringLess mLess;
+        std::vector<value_type> mEntries;
     };
-    NodeRecycler mRecycler;  // before the map that allocates from it
 
-public:
     // Kinds of node.
     enum EType { kNone = 0, kStartTag = 1, kEndTag = 2, kText = 3 };
-
-    using AttributeMap = std::pmr::map<const char*, const char*, CStringLess>;
 
     // Attribute names compare without regard to ASCII case.
     XMLElement();
     // Attribute names compare case-insensitively or byte for byte.
     explicit XMLElement(bool ignoreCase);
-    XMLElement(const XMLElement& other);
-    XMLElement& operator=(const XMLElement& other);
 
     // Back to kind 0: no name, no attributes, no text.
-    void Reset();
+    void Reset()
+    {
+        mType = kNone;
+        mName = nullptr;
+        mText.clear();
+        mAttributes.clear();
+    }
 
     bool HasName(const char* name) const;
     // The value of the attribute, by the map's case rule; false (value untouched)
@@ -68,7 +164,11 @@ public:
     // Sets or replaces an attribute; the pointers are stored, not copied.
     void SetAttribute(const char* name, const char* value);
     // Adds an attribute unless one of that name is present (the first one wins).
-    void AddAttribute(const char* name, const char* value);
+    void AddAttribute(const char* name, const char* value)
+    {
+        if (name)
+            mAttributes.try_emplace(name, value);
+    }
     const AttributeMap& GetAttributes() const { return mAttributes; }
     void GetText(std::wstring& text) const { text = mText; }
 
@@ -106,17 +206,36 @@ public:
 private:
     enum EState { kExpectMarkup = 0, kImpliedEndTag = 1, kAfterStartTag = 2 };
 
+    // The markup and UTF-8 or single-byte text are scanned on the reader's buffer
+    // with a cursor of the parser's own (mPos), which NextElement takes from the
+    // reader and hands back; every step moves it exactly as the reader's step of
+    // the same name would. Other encodings decode text through the reader.
     bool ReadTag(XMLElement& element);
     bool ReadStartTag(XMLElement& element);
     bool ReadAttribute(XMLElement& element);
     bool ReadEndTag(XMLElement& element);
     bool ReadText(XMLElement& element);
+    bool ReadBufferedText(XMLElement& element, bool utf8);
+    bool ReadDecodedText(XMLElement& element);
+    // One character through the reader (undecodable bytes skipped); false at the
+    // end of the data.
+    bool ReadCharThroughReader(wchar_t& c);
     void AppendEntity(const char* name, std::wstring& text);
-    void AppendPlainRun(std::wstring& text);
-    // Turns the byte just before the read position into a zero terminator.
+    // The first byte at or after mPos that is in the set; the data's end (size)
+    // when none.
+    template <class Set>
+    int ScanTo() const;
+    // The reader's steps on the cursor: true with the byte handed out and mPos
+    // just past it; false at the end with mPos at the end.
+    template <class Set>
+    bool FindOneOf(char& c);
+    bool SkipOneOf(unsigned set, char& c);
+    bool SkipToByte(char byte);
+    // Turns the byte just before the cursor into a zero terminator.
     void Terminate();
-    // The buffer address of a read position.
-    char* At(int position);
+    // The same for the delimiter that a scan has just found there.
+    void TerminateFound(char delimiter);
+    void NoteZeroedLineFeed(int position);
     bool Fail();
 
     UTFReader mReader;
@@ -128,6 +247,10 @@ private:
     int mState = kExpectMarkup;
     // Buffer positions of line feeds overwritten as delimiters, in rising order.
     std::vector<int> mZeroedLineFeeds;
+    // The cursor over the reader's buffer while a node is read.
+    char* mData = nullptr;
+    int mSize = 0;
+    int mPos = 0;
 };
 
 }  // namespace Engine
