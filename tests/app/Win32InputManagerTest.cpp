@@ -17,6 +17,7 @@
 #include "platform/Libraries.h"
 #include "platform/Mouse.h"
 #include "platform/Touch.h"
+#include "tests/platform/SdlEvents.h"
 
 namespace {
 
@@ -135,50 +136,18 @@ protected:
                 input->HandleMessage(m);
     }
 
-    void Motion(int x, int y, Uint32 which = 0)
-    {
-        SDL_Event e{};
-        e.motion.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.which = which;
-        e.motion.x = x;
-        e.motion.y = y;
-        Feed(e);
-    }
-
+    void Motion(int x, int y, Uint32 which = 0) { Feed(SdlEvents::Motion(id, x, y, which)); }
     void Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0)
     {
-        SDL_Event e{};
-        e.button.type = type;
-        e.button.windowID = id;
-        e.button.which = which;
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-        Feed(e);
+        Feed(SdlEvents::Button(id, type, button, x, y, which));
     }
-
     void Finger(Uint32 type, SDL_FingerID finger, float x, float y)
     {
-        SDL_Event e{};
-        e.tfinger.type = type;
-        e.tfinger.touchId = 3;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        e.tfinger.windowID = id;
-        Feed(e);
+        Feed(SdlEvents::Finger(id, 3, type, finger, x, y));
     }
-
     void Key(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint8 repeat = 0)
     {
-        SDL_Event e{};
-        e.key.type = type;
-        e.key.windowID = id;
-        e.key.repeat = repeat;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = scancode;
-        Feed(e);
+        Feed(SdlEvents::Key(id, type, key, scancode, 0, repeat));
     }
 
     AppTest::TestSystem system;

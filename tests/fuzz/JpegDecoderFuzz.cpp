@@ -1,22 +1,8 @@
-// Fuzz target: the Jpeg decoder over arbitrary bytes. Whatever it returns must be a picture
-// of a sane size whose every pixel can be read.
+// Fuzz target: the Jpeg decoder over arbitrary bytes.
 
-#include <cstddef>
-#include <cstdint>
+#include "DecodedImageCheck.h"
 
-#include "engine/resources/ImageLib.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ImageLib::MemoryImageSource source(data, size);
-    auto image = ImageLib::DecodeJpeg(source);
-    if (image) {
-        if (!ImageLib::IsSaneImageSize(image->mWidth, image->mHeight)) __builtin_trap();
-        std::uint32_t sum = 0;
-        const std::size_t count = std::size_t(image->mWidth) * std::size_t(image->mHeight);
-        for (std::size_t i = 0; i < count; i += 97) sum += image->mPixels[i];
-        sum += image->mPixels[count - 1];
-        volatile std::uint32_t sink = sum;
-        (void)sink;
-    }
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FuzzImageDecoder(data, size, [](ImageLib::ImageSource& source) { return ImageLib::DecodeJpeg(source); });
 }

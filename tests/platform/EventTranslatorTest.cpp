@@ -11,6 +11,7 @@
 #include "platform/Mouse.h"
 #include "platform/Touch.h"
 #include "platform/WindowMessage.h"
+#include "tests/platform/SdlEvents.h"
 
 namespace Msg = Platform::Msg;
 using Platform::WindowMessage;
@@ -46,61 +47,20 @@ protected:
 
     SDL_Event Key(Uint32 type, SDL_Keycode key, SDL_Scancode scancode, Uint16 mod, Uint8 repeat = 0)
     {
-        SDL_Event e{};
-        e.key.type = type;
-        e.key.windowID = id;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = mod;
-        return e;
+        return SdlEvents::Key(id, type, key, scancode, mod, repeat);
     }
-
     SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0)
     {
-        SDL_Event e{};
-        e.button.type = type;
-        e.button.windowID = id;
-        e.button.which = which;
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
+        return SdlEvents::Button(id, type, button, x, y, which);
     }
-
-    SDL_Event Motion(int x, int y, Uint32 which = 0)
-    {
-        SDL_Event e{};
-        e.motion.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.which = which;
-        e.motion.x = x;
-        e.motion.y = y;
-        return e;
-    }
-
+    SDL_Event Motion(int x, int y, Uint32 which = 0) { return SdlEvents::Motion(id, x, y, which); }
     SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y)
     {
-        SDL_Event e{};
-        e.tfinger.type = type;
-        e.tfinger.touchId = 7;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        e.tfinger.windowID = id;
-        return e;
+        return SdlEvents::Finger(id, 7, type, finger, x, y);
     }
-
     SDL_Event WindowEvent(Uint8 event, int data1 = 0, int data2 = 0)
     {
-        SDL_Event e{};
-        e.window.type = SDL_WINDOWEVENT;
-        e.window.windowID = id;
-        e.window.event = event;
-        e.window.data1 = data1;
-        e.window.data2 = data2;
-        return e;
+        return SdlEvents::Window(id, event, data1, data2);
     }
 
     // The touch record behind a touch message.
