@@ -40,8 +40,12 @@ function(mv_test_dir name)
     MV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(env "MIREVEIL_NO_DIALOGS=1" "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
           "ASAN_OPTIONS=detect_leaks=0")
+  set(serial FALSE)
   if(ARG_DISPLAY)
+    # Windows of tests sharing one X server take each other's focus, and an
+    # inactive game window pauses: display tests run one at a time.
     set(labels display)
+    set(serial TRUE)
   else()
     list(APPEND env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
     set(labels headless)
@@ -52,5 +56,5 @@ function(mv_test_dir name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()

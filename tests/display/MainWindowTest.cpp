@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -118,9 +119,28 @@ protected:
             app->mOnFrame = [&] { script(frame++); };
             return std::shared_ptr<Engine::AppBase>(app);
         });
+        // A window that lost its focus pauses the game, and then no script runs: a
+        // watchdog closes the program so that the test fails instead of hanging.
+        SDL_TimerID watchdog = 0;
+        if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+            watchdog = SDL_AddTimer(20000, &Watchdog, &timedOut);
         const char* argv[] = {"test_display", "-null_renderer", nullptr};
-        return system.Run(2, const_cast<char**>(argv), 1);
+        int result = system.Run(2, const_cast<char**>(argv), 1);
+        if (watchdog)
+            SDL_RemoveTimer(watchdog);
+        SDL_QuitSubSystem(SDL_INIT_TIMER);
+        EXPECT_FALSE(timedOut) << "the run stopped updating and was closed by the watchdog";
+        return result;
     }
+
+    static Uint32 Watchdog(Uint32, void* flag)
+    {
+        *static_cast<std::atomic<bool>*>(flag) = true;
+        PushQuit();
+        return 0;
+    }
+
+    std::atomic<bool> timedOut{false};
 
     std::string product;
     std::string userFolder;
