@@ -113,7 +113,8 @@ public:
     virtual void SaveSettings();
     virtual void LoadSettings();
     virtual void ShowMessage(const std::string& text);
-    // Deletes the widget after the next Draw (or at shutdown).
+    // After the next Draw (or at shutdown) takes the widget out of the widget tree and
+    // lets go of it: the widget goes when its last owner lets go too.
     virtual void SafeDeleteWidget(Widget* widget);
     virtual void OnShutdown() {}
     virtual void ParseCommandLine();
@@ -297,7 +298,13 @@ protected:
     float mLastFrameTime = 0.0f;
     float mSpeedFactor = 0.0f;
     float mReminderCountdown = std::numeric_limits<float>::max();
-    std::list<Widget*> mDeferredDeletions;
+    // A widget due to go after the frame, with a reference that keeps it alive until
+    // then; the reference is empty for a widget that no shared reference owns.
+    struct DeferredDeletion {
+        std::shared_ptr<Widget> mOwned;
+        Widget* mWidget = nullptr;
+    };
+    std::list<DeferredDeletion> mDeferredDeletions;
     std::vector<ScreenState> mScreenStates;
     unsigned mFrameTextureBytes = 0;
     int mFrameAtlasCount = 0;

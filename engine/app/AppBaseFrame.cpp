@@ -407,15 +407,24 @@ void AppBase::OnCloseRequest()
 void AppBase::SafeDeleteWidget(Widget* widget)
 {
     if (widget != nullptr)
-        mDeferredDeletions.push_back(widget);
+        mDeferredDeletions.push_back({widget->weak_from_this().lock(), widget});
 }
 
 void AppBase::RunDeferredDeletions()
 {
     while (!mDeferredDeletions.empty()) {
-        Widget* widget = mDeferredDeletions.front();
+        DeferredDeletion entry = std::move(mDeferredDeletions.front());
         mDeferredDeletions.pop_front();
-        delete widget;
+        if (!entry.mOwned) {
+            // Nothing shares it: it is ours to delete (its destructor leaves the parent).
+            delete entry.mWidget;
+            continue;
+        }
+        // Shared references own it (the tree, the screen stack, the game): deleting it
+        // here would leave them dangling. It leaves the tree, and this reference goes
+        // at the end of the step.
+        if (WidgetContainer* parent = entry.mOwned->GetParent())
+            parent->RemoveWidget(entry.mOwned.get());
     }
 }
 

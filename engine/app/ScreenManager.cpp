@@ -131,8 +131,13 @@ void ScreenManager::DoPopScreen()
 
 void ScreenManager::DoPopToRootScreen()
 {
+    // Every screen that leaves the stack leaves the widget tree too: the tree holds
+    // its own references, so a screen left there would stay alive, drawn and hit.
+    std::shared_ptr<WidgetManager> widgets = GetWidgetManager();
     while (mScreens.size() > 1) {
         std::shared_ptr<Widget> top = mScreens.back();
+        if (widgets)
+            widgets->RemoveWidget(top.get());
         top->ReleaseResourceGroups();
         mScreens.pop_back();
     }

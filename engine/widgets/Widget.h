@@ -16,7 +16,9 @@ namespace Engine {
 class Graphics;
 class WidgetContainer;
 
-class Widget {
+// Widgets are owned through shared references; the widget knows whether one owns it
+// (deferred deletion lets go of such a widget instead of deleting it).
+class Widget : public std::enable_shared_from_this<Widget> {
 public:
     Widget();
     // Leaves the parent's list of children.

@@ -17,7 +17,13 @@ public:
     int mBecameTop = 0;
     Widget* mCoveredBy = nullptr;
     int mReleases = 0;
+    int mDraws = 0;
 
+    void Draw(Engine::Graphics* graphics) override
+    {
+        ++mDraws;
+        Widget::Draw(graphics);
+    }
     void OnBecameTop() override { ++mBecameTop; }
     void OnCoveredBy(Widget* screen) override { mCoveredBy = screen; }
     bool ReleaseResourceGroups() override
@@ -39,6 +45,12 @@ protected:
 
     std::shared_ptr<RecordingScreen> Screen() { return std::make_shared<RecordingScreen>(); }
     void RunFrame() { app->Update(0.016f); }
+    // A whole frame: the update, then the drawing and the deferred deletions.
+    void RunDrawnFrame()
+    {
+        RunFrame();
+        app->Draw();
+    }
 
     TestSystem system;
     std::shared_ptr<TestApp> app;
@@ -133,6 +145,77 @@ TEST_F(ScreenManagerTest, PopToRootLeavesTheBottomScreenActive)
     EXPECT_EQ(screens[0]->mBecameTop, 1);
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(screens[static_cast<std::size_t>(i)]->mReleases, 1);
+}
+
+TEST_F(ScreenManagerTest, PopToRootTakesThePoppedScreensOutOfTheTree)
+{
+    // Covered screens stay in the tree hidden (a, b) or leave it (c covered by d).
+    auto root = Screen();
+    auto a = Screen();
+    auto b = Screen();
+    auto c = Screen();
+    auto d = Screen();
+    app->PushScreen(root, false);
+    app->PushScreen(a, false);
+    app->PushScreen(b, false);
+    RunDrawnFrame();
+    app->PushScreen(c, false);
+    RunDrawnFrame();
+    app->PushScreen(d, true);
+    RunDrawnFrame();
+    ASSERT_EQ(d->mDraws, 1);
+
+    app->PopToRootScreen();
+    for (const auto& screen : {root, a, b, c, d})
+        screen->mDraws = 0;
+    RunDrawnFrame();
+
+    ASSERT_EQ(app->GetScreenCount(), 1);
+    ASSERT_EQ(widgets->GetWidgets().size(), 1u);
+    EXPECT_EQ(widgets->GetWidgets()[0], root);
+    EXPECT_EQ(widgets->GetFocus(), root.get());
+    EXPECT_EQ(root->mDraws, 1);
+    for (const auto& screen : {a, b, c, d}) {
+        EXPECT_EQ(screen->mDraws, 0);
+        EXPECT_EQ(screen->GetParent(), nullptr);
+    }
+
+    // Nothing but the test holds the popped screens any more.
+    std::weak_ptr<RecordingScreen> gone = d;
+    d.reset();
+    EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(ScreenManagerTest, DeferredDeletionLetsGoOfSharedWidgetsAfterTheFrame)
+{
+    app->PushScreen(Screen(), false);
+    RunDrawnFrame();
+
+    // Owned by the tree alone: it stays through the frame, then leaves the tree and goes.
+    auto popup = Screen();
+    widgets->AddWidget(popup);
+    std::weak_ptr<RecordingScreen> popupGone = popup;
+    Engine::Widget* raw = popup.get();
+    popup.reset();
+    app->SafeDeleteWidget(raw);
+    RunFrame();
+    EXPECT_FALSE(popupGone.expired());
+    app->Draw();
+    EXPECT_TRUE(popupGone.expired());
+    EXPECT_FALSE(widgets->HasWidget(raw));
+
+    // Held by someone else too: it leaves the tree but lives on.
+    auto kept = Screen();
+    widgets->AddWidget(kept);
+    app->SafeDeleteWidget(kept.get());
+    app->Draw();
+    EXPECT_FALSE(widgets->HasWidget(kept.get()));
+    EXPECT_EQ(kept.use_count(), 1);
+
+    // Owned by no shared reference: deleted.
+    app->SafeDeleteWidget(new RecordingScreen);
+    app->Draw();
+    EXPECT_EQ(widgets->GetWidgets().size(), 1u);
 }
 
 TEST_F(ScreenManagerTest, PoppingTheLastScreenQuitsAtTheEndOfThatUpdate)
