@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DataFolderFixture.h"
 #include "engine/app/core/PlayerProfile.h"
@@ -46,7 +49,7 @@ TEST_F(ProfileManagerTest, FreshStartGivesAnEmptyListAndANewGlobalConfigurationT
                               "\t<Vars class_id=\"1\" tracking_level=\"0\" version=\"0\">", "\t\t<count>3</count>",
                               "\t\t<item_version>0</item_version>",
                               "\t\t<item class_id=\"2\" tracking_level=\"0\" version=\"0\">",
-                              "\t\t\t<first>ScreenMode</first>", "\t\t\t<second>1</second>", "</boost_serialization>"})
+                              "\t\t\t<first>1.ScreenMode</first>", "\t\t\t<second>1</second>", "</boost_serialization>"})
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
     EXPECT_FALSE(Exists("globalcfg.xml.tmp"));
 
@@ -68,7 +71,7 @@ TEST_F(ProfileManagerTest, FreshStartGivesAnEmptyListAndANewGlobalConfigurationT
 TEST_F(ProfileManagerTest, TypedValuesAndAwkwardNamesSurviveTheFile)
 {
     ProfileManager manager(1);
-    PlayerProfile profile;
+    PlayerProfile profile(1);
     profile.SetName(L"Zoë & <Ünï> \"q\" 'a' \u2665");
     profile.SetWString("Text", L"a&b<c>d\"e'f \u00e9\u4e2d\U0001F600");
     profile.SetString("Utf8", "\xC5\xBC\xC3\xB3\xC5\x82w");  // "żółw"
@@ -133,20 +136,22 @@ TEST_F(ProfileManagerTest, ListingTakesSlotsInOrderAndCreateFillsTheLowestGap)
     WriteSlot(manager, 0, L"Anna");
     WriteSlot(manager, 1, L"Bert");
     WriteSlot(manager, 3, L"Dora");
-    WriteSlot(manager, 5, L"Anna");  // the same name again: only the lower slot is listed
+    WriteSlot(manager, 5, L"Anna");  // the same name again: listed under its file name
     manager.Load();
 
-    ASSERT_EQ(manager.GetProfileCount(), 3);
+    ASSERT_EQ(manager.GetProfileCount(), 4);
     const auto& list = manager.GetProfiles();
     EXPECT_EQ(list[0].mName, L"Anna");
     EXPECT_EQ(list[0].mSlot, 0);
     EXPECT_EQ(list[1].mSlot, 1);
     EXPECT_EQ(list[2].mName, L"Dora");
     EXPECT_EQ(list[2].mSlot, 3);
+    EXPECT_EQ(list[3].mName, L"Profile_06.xml");
+    EXPECT_EQ(list[3].mSlot, 5);
 
     std::wstring name;
     EXPECT_FALSE(manager.GetProfileName(-1, name));
-    EXPECT_FALSE(manager.GetProfileName(3, name));
+    EXPECT_FALSE(manager.GetProfileName(4, name));
     EXPECT_TRUE(manager.GetProfileName(2, name));
     EXPECT_EQ(name, L"Dora");
     EXPECT_TRUE(manager.HasProfile(L"Bert"));
@@ -157,17 +162,44 @@ TEST_F(ProfileManagerTest, ListingTakesSlotsInOrderAndCreateFillsTheLowestGap)
     ASSERT_NE(manager.FindProfile(L"Carl"), nullptr);
     EXPECT_EQ(manager.FindProfile(L"Carl")->mSlot, 2);
 
-    // Slot 5 holds a file (listed under a duplicate name): it is not free either.
     ASSERT_TRUE(manager.CreateProfile(L"Emil"));
     EXPECT_EQ(manager.FindProfile(L"Emil")->mSlot, 4);
     ASSERT_TRUE(manager.CreateProfile(L"Fritz"));
     EXPECT_EQ(manager.FindProfile(L"Fritz")->mSlot, 6);
+    // A second profile of a listed name is refused: it could never be found by it.
+    EXPECT_FALSE(manager.CreateProfile(L"Dora"));
+    EXPECT_FALSE(Exists("Profile_08.xml"));
 
     std::shared_ptr<PlayerProfile> loaded;
     EXPECT_TRUE(manager.LoadProfile(loaded, L"Carl"));
     EXPECT_EQ(loaded->GetBaseName(), "Profile_03");
     EXPECT_FALSE(manager.LoadProfile(loaded, L"Nobody"));
     EXPECT_EQ(loaded->GetBaseName(), "Profile_03");
+
+    // The duplicate stays reachable under its file name: it loads and deletes.
+    ASSERT_TRUE(manager.LoadProfile(loaded, L"Profile_06.xml"));
+    EXPECT_EQ(loaded->GetBaseName(), "Profile_06");
+    EXPECT_EQ(loaded->GetName(), L"Anna");
+    ASSERT_TRUE(manager.DeleteProfile(L"Profile_06.xml", ".locsave"));
+    EXPECT_FALSE(Exists("Profile_06.xml"));
+    EXPECT_TRUE(Exists("Profile_01.xml"));
+}
+
+TEST_F(ProfileManagerTest, DuplicateNamesNeverHideASlot)
+{
+    // Slot 1's stored name is slot 2's file name; slot 2 repeats slot 0's name.
+    ProfileManager manager(1);
+    WriteSlot(manager, 0, L"Anna");
+    WriteSlot(manager, 1, L"Profile_03.xml");
+    WriteSlot(manager, 2, L"Anna");
+    WriteSlot(manager, 3, L"Anna");
+    manager.Load();
+    ASSERT_EQ(manager.GetProfileCount(), 4);
+    const auto& list = manager.GetProfiles();
+    EXPECT_EQ(list[2].mName, L"Profile_03.xml (2)");
+    EXPECT_EQ(list[3].mName, L"Profile_04.xml");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list[static_cast<std::size_t>(i)].mSlot, i);
 }
 
 TEST_F(ProfileManagerTest, TenProfilesLeaveNoSlotAndCreateWritesNothing)
@@ -237,6 +269,62 @@ TEST_F(ProfileManagerTest, DamagedSlotFilesAreNeverOverwrittenAndLoadingThemFail
     EXPECT_EQ(ReadFile("Profile_02.xml"), truncated);
     EXPECT_TRUE(Exists("Profile_03.xml"));
     EXPECT_TRUE(std::filesystem::is_directory(mFolder / "Profile_04.xml"));
+}
+
+TEST_F(ProfileManagerTest, EveryDamagedFileIsListedOrSkippedWithoutACrashOrALostFile)
+{
+    ProfileManager writer(1);
+    PlayerProfile whole(1);
+    whole.SetName(L"Hal \u00e9");
+    whole.SetInt("Stage", 7);
+    whole.SetFloat("MusicVolume", 0.5f);
+    ASSERT_TRUE(writer.WriteProfileFile(whole, "Profile_02"));
+    const std::string valid = ReadFile("Profile_02.xml");
+    const std::string header = valid.substr(0, valid.find("<name>"));
+
+    std::vector<std::pair<std::string, std::string>> cases;
+    // The file cut at every byte: inside the header, the name, the body, the end.
+    for (std::size_t length = 0; length < valid.size(); ++length)
+        cases.push_back({"cut at " + std::to_string(length), valid.substr(0, length)});
+    cases.push_back({"foreign XML", "<?xml version=\"1.0\"?>\n<scene><name>x</name></scene>\n"});
+    cases.push_back({"other archive kind", header + "<name>A</name>\n<profile class_id=\"0\" tracking_level=\"0\" "
+                                                    "version=\"0\">\n\t<Name>A</Name>\n</profile>\n</boost_serialization>\n"});
+    cases.push_back({"huge count", header + "<name>A</name>\n<profile class_id=\"0\" tracking_level=\"0\" version=\"0\">"
+                                            "<Name>A</Name><Vars class_id=\"1\" tracking_level=\"0\" version=\"0\">"
+                                            "<count>4000000000</count><item_version>0</item_version>"});
+    cases.push_back({"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x00\x01", 20)});
+    cases.push_back({"bad UTF-8 in the name", header + "<name>\xC3\x28\xFF</name>\n"});
+    cases.push_back({"UTF-16", std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12)});
+    cases.push_back({"empty", ""});
+
+    for (const auto& [label, bytes] : cases) {
+        SCOPED_TRACE(label);
+        WriteSlot(writer, 0, L"Anna");
+        WriteFile("Profile_02.xml", bytes);
+        WriteFile("globalcfg.xml", bytes);
+
+        ProfileManager manager(1);
+        manager.Load();
+        ASSERT_TRUE(manager.GetGlobalConfig());
+        ASSERT_GE(manager.GetProfileCount(), 1);
+        EXPECT_EQ(manager.GetProfiles()[0].mName, L"Anna");
+        if (manager.GetProfileCount() == 2) {
+            // Listed: it loads whole, or fails and leaves the caller's pointer alone.
+            EXPECT_EQ(manager.GetProfiles()[1].mSlot, 1);
+            auto keep = std::make_shared<PlayerProfile>();
+            std::shared_ptr<PlayerProfile> out = keep;
+            if (manager.LoadProfile(out, manager.GetProfiles()[1].mName)) {
+                EXPECT_EQ(out->GetName(), whole.GetName());
+                EXPECT_EQ(out->GetVars(), whole.GetVars());
+            } else {
+                EXPECT_EQ(out, keep);
+            }
+        }
+        int slot = -1;
+        ASSERT_TRUE(manager.FindFreeSlot(slot));
+        EXPECT_EQ(slot, 2);  // the damaged file keeps its slot
+        EXPECT_EQ(ReadFile("Profile_02.xml"), bytes);
+    }
 }
 
 TEST_F(ProfileManagerTest, ADamagedGlobalConfigurationGivesDefaultsAndIsKeptAside)

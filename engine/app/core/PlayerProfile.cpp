@@ -12,13 +12,6 @@ namespace {
 
 constexpr float kDefaultVolume = 0.7f;
 
-// Keys are qualified by the system's profile manager; without one they stay as given.
-std::string Qualify(const std::string& key)
-{
-    std::shared_ptr<ProfileManager> manager = System::GetProfileManager();
-    return manager ? manager->QualifyKey(key) : key;
-}
-
 template <class T>
 bool Convert(const std::wstring& text, T& value)
 {
@@ -32,7 +25,24 @@ bool Convert(const std::wstring& text, T& value)
 
 }  // namespace
 
+std::string QualifyProfileKey(int keyPrefix, const std::string& key)
+{
+    if (keyPrefix == 0)
+        return key;
+    return std::to_string(keyPrefix) + "." + key;
+}
+
 PlayerProfile::PlayerProfile() : mName(L"Player") {}
+
+PlayerProfile::PlayerProfile(int keyPrefix) : mKeyPrefix(keyPrefix), mName(L"Player") {}
+
+std::string PlayerProfile::Qualify(const std::string& key) const
+{
+    if (mKeyPrefix)
+        return QualifyProfileKey(*mKeyPrefix, key);
+    std::shared_ptr<ProfileManager> manager = System::GetProfileManager();
+    return manager ? manager->QualifyKey(key) : key;
+}
 
 bool PlayerProfile::HasValue(const std::string& key) const
 {

@@ -3,10 +3,12 @@
 // global configuration profile are both of this kind. Values are kept as wide
 // strings; the typed accessors convert them (integers in decimal, booleans as 1 and
 // 0, floats with nine significant digits) and fall back to the caller's default when
-// a key is missing or its text does not convert. Every key is qualified by the
-// profile manager before use ("MusicVolume" is stored as "1.MusicVolume").
+// a key is missing or its text does not convert. Every key is qualified with the key
+// prefix of the profile manager that owns the profile ("MusicVolume" is stored as
+// "1.MusicVolume" for the prefix 1).
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include <boost/serialization/map.hpp>
@@ -16,11 +18,18 @@
 
 namespace Engine {
 
+// The key as stored: the prefix number in decimal, ".", the key; with 0 the key as given.
+std::string QualifyProfileKey(int keyPrefix, const std::string& key);
+
 class PlayerProfile {
 public:
     using ValueMap = std::map<std::string, std::wstring>;
 
+    // A profile that no profile manager owns qualifies its keys through the system
+    // object's manager (unchanged without one).
     PlayerProfile();
+    // A profile of the profile manager with that key prefix.
+    explicit PlayerProfile(int keyPrefix);
 
     bool HasValue(const std::string& key) const;
 
@@ -64,6 +73,9 @@ public:
     }
 
 private:
+    std::string Qualify(const std::string& key) const;
+
+    std::optional<int> mKeyPrefix;  // of the owning manager; not stored in the file
     std::string mBaseName;
     std::wstring mName;
     ValueMap mVars;

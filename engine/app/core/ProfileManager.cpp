@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -68,6 +67,31 @@ bool SyncFile(const std::string& path)
     return ::close(fd) == 0 && synced;
 }
 
+// How far an archive on a stream could be read.
+enum class ArchiveRead { NoArchive, Damaged, Read };
+
+// Opens an archive on the stream and runs `read` on it, opening, reading and closing
+// all inside one guard. Closing an archive checks the end of the document and throws
+// out of the archive's destructor when the file ends early, which would end the
+// process; an archive closed while an exception is on its way out skips that check.
+// So the archive is always closed by throwing past it (the check decides nothing).
+template <class Read>
+ArchiveRead ReadArchive(std::wistream& in, Read read)
+{
+    struct Closed {};
+    bool opened = false;
+    try {
+        boost::archive::xml_wiarchive archive(in);
+        opened = true;
+        read(archive);
+        throw Closed{};
+    } catch (const Closed&) {
+        return ArchiveRead::Read;
+    } catch (...) {
+        return opened ? ArchiveRead::Damaged : ArchiveRead::NoArchive;
+    }
+}
+
 void SyncFolder(const std::string& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,9 +116,7 @@ std::string ProfileManager::SlotBaseName(int slot)
 
 std::string ProfileManager::QualifyKey(const std::string& key) const
 {
-    if (mKeyPrefix == 0)
-        return key;
-    return std::to_string(mKeyPrefix) + "." + key;
+    return QualifyProfileKey(mKeyPrefix, key);
 }
 
 // ---- Configuration interface: the global configuration profile ----------------
@@ -167,7 +189,7 @@ void ProfileManager::Load()
             fs::copy_file(path, path + kDamagedSuffix, fs::copy_options::overwrite_existing, error);
     }
 
-    mGlobalConfig = std::make_shared<PlayerProfile>();
+    mGlobalConfig = std::make_shared<PlayerProfile>(mKeyPrefix);
     mGlobalConfig->SetName(L"Global Configuration Profile");
     mGlobalConfig->SetBaseName(kGlobalConfigName);
 }
@@ -225,9 +247,19 @@ void ProfileManager::ScanProfiles()
 {
     mProfiles.clear();
     for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string fileName = SlotBaseName(slot) + kExtension;
         std::wstring name;
-        if (ReadProfileName(SlotBaseName(slot) + kExtension, name) && !HasProfile(name))
-            mProfiles.push_back({name, slot});
+        if (!ReadProfileName(fileName, name))
+            continue;
+        // A name that an earlier slot already has would hide this slot for good (it is
+        // found by name): such a profile is listed under its file name instead.
+        if (HasProfile(name)) {
+            const std::wstring file = Utf8ToWide(fileName);
+            name = file;
+            for (int n = 2; HasProfile(name); ++n)
+                name = file + L" (" + std::to_wstring(n) + L")";
+        }
+        mProfiles.push_back({name, slot});
     }
 }
 
@@ -243,26 +275,24 @@ bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& 
     if (opened == OpenResult::Missing)
         return false;
 
-    std::optional<boost::archive::xml_wiarchive> archive;
-    if (opened == OpenResult::Opened) {
-        try {
-            archive.emplace(in);
-        } catch (...) {
-        }
-    }
-    if (!archive) {
+    std::wstring stored;
+    ArchiveRead read = ArchiveRead::NoArchive;
+    if (opened == OpenResult::Opened)
+        read = ReadArchive(in, [&](boost::archive::xml_wiarchive& archive) {
+            archive >> boost::serialization::make_nvp("name", stored);
+        });
+    switch (read) {
+    case ArchiveRead::Read:
+        name = stored;
+        return true;
+    case ArchiveRead::NoArchive:
         // Not an archive at all: listed under its file name.
         name = Utf8ToWide(fileName);
         return true;
+    case ArchiveRead::Damaged:
+        break;
     }
-    try {
-        std::wstring stored;
-        *archive >> boost::serialization::make_nvp("name", stored);
-        name = stored;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return false;
 }
 
 bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, const std::string& baseName) const
@@ -274,15 +304,14 @@ bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, co
     if (OpenForReading(folder + baseName + kExtension, in) != OpenResult::Opened)
         return false;
 
-    auto loaded = std::make_shared<PlayerProfile>();
-    try {
-        boost::archive::xml_wiarchive archive(in);
+    auto loaded = std::make_shared<PlayerProfile>(mKeyPrefix);
+    ArchiveRead read = ReadArchive(in, [&](boost::archive::xml_wiarchive& archive) {
         std::wstring name;
         archive >> boost::serialization::make_nvp("name", name);
         archive >> boost::serialization::make_nvp("profile", *loaded);
-    } catch (...) {
+    });
+    if (read != ArchiveRead::Read)
         return false;
-    }
     loaded->SetBaseName(baseName);
     profile = loaded;
     return true;
@@ -348,10 +377,12 @@ bool ProfileManager::SaveProfile(const PlayerProfile& profile) const
 
 bool ProfileManager::CreateProfile(const std::wstring& name)
 {
+    // A second profile of a listed name could never be found by that name: creating
+    // it would hand the caller the older profile.
     int slot = 0;
-    if (!FindFreeSlot(slot))
+    if (HasProfile(name) || !FindFreeSlot(slot))
         return false;
-    PlayerProfile profile;
+    PlayerProfile profile(mKeyPrefix);
     profile.SetName(name);
     profile.SetBaseName(SlotBaseName(slot));
     if (!SaveProfile(profile)) {

@@ -6,7 +6,8 @@
 //
 // A profile is written to a temporary file that replaces the old one only once it
 // is complete, so a failed write keeps the previous file. A slot whose file exists
-// but can't be read is never given to a new profile.
+// but can't be read is never given to a new profile. Each player profile and the
+// global configuration store their keys with this manager's key prefix.
 
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ public:
     // The lowest slot that no listed profile uses and whose file does not exist.
     bool FindFreeSlot(int& slot) const;
     std::string QualifyKey(const std::string& key) const;
+    // Lists the slots in order. A slot whose stored name an earlier slot already has
+    // is listed under its file name, so that it can still be loaded and deleted.
     void ScanProfiles();
 
     // Reads only the stored name of a file of the per-user data folder. A file that is
@@ -77,6 +80,7 @@ public:
 
     bool LoadProfile(std::shared_ptr<PlayerProfile>& profile, const std::wstring& name) const;
     bool SaveProfile(const PlayerProfile& profile) const;
+    // False (and nothing written) when no slot is free or the name is already listed.
     bool CreateProfile(const std::wstring& name);
     // Deletes the profile's file and its companion (base name + extension).
     bool DeleteProfile(const std::wstring& name, const std::string& companionExtension);
