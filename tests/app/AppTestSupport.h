@@ -16,6 +16,7 @@
 #include "Renderer/Renderer/NullRenderer.h"
 #include "engine/app/AppBase.h"
 #include "engine/app/WinCursorManager.h"
+#include "engine/app/WinSystem.h"
 #include "engine/app/core/OSServices.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/ProfileManager.h"
@@ -68,21 +69,46 @@ private:
     std::string mStored;
 };
 
-// A system object whose members the test sets; it stands in for the program's one
-// system object while it lives.
-class TestSystem : public Engine::System {
+// Puts the given system object (or none) in place of the program's one for as long
+// as it lives, then puts the previous one back.
+class SystemSwap {
 public:
-    TestSystem()
+    explicit SystemSwap(Engine::System* system) : mPrevious(Engine::TheSystem) { Engine::TheSystem = system; }
+    ~SystemSwap() { Engine::TheSystem = mPrevious; }
+    SystemSwap(const SystemSwap&) = delete;
+    SystemSwap& operator=(const SystemSwap&) = delete;
+
+private:
+    Engine::System* mPrevious;
+};
+
+// A system object of class Base that stands in for the program's one while it lives.
+// A derived class's destructor still runs with it in place.
+template <class Base>
+class InstalledSystem : public Base {
+private:
+    SystemSwap mSwap{this};
+};
+
+// The desktop system object for tests that run it: a run the test leaves unfinished
+// is shut down in order while the object is still in place.
+class DesktopSystem : public InstalledSystem<Engine::WinSystem> {
+public:
+    ~DesktopSystem() override
     {
-        mPrevious = Engine::TheSystem;
-        Engine::TheSystem = this;
+        if (mMainLoop)
+            Shutdown();
     }
+};
+
+// A system object whose members the test sets.
+class TestSystem : public InstalledSystem<Engine::System> {
+public:
     ~TestSystem() override
     {
         // The test tears down itself: no main-loop shutdown on the way out.
         mMainLoop.reset();
         mApplication.reset();
-        Engine::TheSystem = mPrevious;
     }
 
     void CreatePlatformServices() override {}
@@ -116,9 +142,6 @@ public:
     using System::mResourceManager;
     using System::mSoundManager;
     using System::mZoomManager;
-
-private:
-    Engine::System* mPrevious = nullptr;
 };
 
 // The least application: no data, one empty screen, a close request quits.

@@ -67,6 +67,34 @@ TEST_F(ProfileHelpersTest, SettingsAreStoredUnderTheGamePrefix)
     EXPECT_NE(Read("globalcfg.xml").find("<first>1.ScreenMode</first>"), std::string::npos);
 }
 
+TEST_F(ProfileHelpersTest, KeysTakeThePrefixOfTheManagerThatOwnsTheProfile)
+{
+    // Managers beside the system object's (prefix 1) write their own prefixes, in the
+    // global configuration and in player profiles alike.
+    struct Case {
+        int prefix;
+        const char* key;
+    } cases[] = {{2, "<first>2.ScreenMode</first>"}, {0, "<first>ScreenMode</first>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Engine::ProfileManager other(c.prefix);
+        other.Load();
+        other.SetInt("ScreenMode", 1);
+        ASSERT_TRUE(other.Save());
+        EXPECT_NE(Read("globalcfg.xml").find(c.key), std::string::npos) << Read("globalcfg.xml");
+
+        ASSERT_TRUE(other.CreateProfile(L"Nell"));
+        std::shared_ptr<Engine::PlayerProfile> nell;
+        ASSERT_TRUE(other.LoadProfile(nell, L"Nell"));
+        nell->SetInt("ScreenMode", 1);
+        int mode = 0;
+        EXPECT_TRUE(nell->GetInt("ScreenMode", mode, 0));
+        ASSERT_TRUE(other.SaveProfile(*nell));
+        EXPECT_NE(Read("Profile_01.xml").find(c.key), std::string::npos) << Read("Profile_01.xml");
+        ASSERT_TRUE(other.DeleteProfile(L"Nell", ".locsave"));
+    }
+}
+
 TEST_F(ProfileHelpersTest, SavingWithoutACurrentProfileStillWritesTheConfiguration)
 {
     EXPECT_FALSE(Engine::SaveCurrentProfile());

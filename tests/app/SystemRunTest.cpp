@@ -18,21 +18,9 @@ namespace {
 
 using AppTest::TestApp;
 
-// The desktop system object, installed for one test in place of the program's own.
-class RunSystem : public Engine::WinSystem {
+// The desktop system object with a renderer the test may choose.
+class RunSystem : public AppTest::DesktopSystem {
 public:
-    RunSystem()
-    {
-        mPrevious = Engine::TheSystem;
-        Engine::TheSystem = this;
-    }
-    ~RunSystem() override
-    {
-        if (mMainLoop)
-            Shutdown();
-        Engine::TheSystem = mPrevious;
-    }
-
     void CreatePlatformServices() override
     {
         WinSystem::CreatePlatformServices();
@@ -42,9 +30,6 @@ public:
 
     std::shared_ptr<Engine::Renderer> mRendererOverride;
     using System::mMainLoop;
-
-private:
-    Engine::System* mPrevious = nullptr;
 };
 
 // A renderer that can't make the back render target.
@@ -222,12 +207,10 @@ TEST_F(SystemRunTest, NoApplicationGivesMinusOne)
 
 TEST(SystemGetters, EmptyWithoutASystemObject)
 {
-    Engine::System* saved = Engine::TheSystem;
-    Engine::TheSystem = nullptr;
+    AppTest::SystemSwap none(nullptr);
     EXPECT_FALSE(Engine::System::GetApplication());
     EXPECT_FALSE(Engine::System::GetRenderer());
     EXPECT_FALSE(Engine::System::GetResourceManager());
-    Engine::TheSystem = saved;
 }
 
 }  // namespace

@@ -21,24 +21,6 @@ namespace {
 
 using AppTest::TestApp;
 
-class DisplaySystem : public Engine::WinSystem {
-public:
-    DisplaySystem()
-    {
-        mPrevious = Engine::TheSystem;
-        Engine::TheSystem = this;
-    }
-    ~DisplaySystem() override
-    {
-        if (mMainLoop)
-            Shutdown();
-        Engine::TheSystem = mPrevious;
-    }
-
-private:
-    Engine::System* mPrevious = nullptr;
-};
-
 void PushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod, bool down)
 {
     SDL_Event event;
@@ -111,7 +93,7 @@ protected:
     // number and decides what to inject. The run ends when the script pushes a quit.
     int Run(std::function<void(int)> script)
     {
-        DisplaySystem system;
+        AppTest::DesktopSystem system;
         int frame = 0;
         Engine::SetApplicationFactory([&] {
             auto app = AppTest::MakeApp();
