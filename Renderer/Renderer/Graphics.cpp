@@ -21,6 +21,21 @@ int FilterFor(bool filtering)
     return filtering ? ETextureFilter::Linear : ETextureFilter::Point;
 }
 
+// The items as the renderer gets them: a copy in the thread's scratch array, each
+// item moved by `translate` when there is a translation. Null for no items.
+template <class Item, class Translate>
+Item* TranslatedCopy(std::vector<Item>& scratch, const Item* items, int count, bool translated, Translate translate)
+{
+    if (!items || count <= 0)
+        return nullptr;
+    scratch.assign(items, items + count);
+    if (translated) {
+        for (Item& item : scratch)
+            translate(item);
+    }
+    return scratch.data();
+}
+
 }  // namespace
 
 Graphics::Graphics()
@@ -294,33 +309,21 @@ void Graphics::DrawImageRegionTransformed(Image* image, const Matrix3& m, const 
 
 void Graphics::DrawSprites(Image* image, const SpriteRecord* items, int count)
 {
-    if (!items || count <= 0) {
-        DrawSpritesPrim(image, nullptr, 0);
-        return;
-    }
-    tSpriteScratch.assign(items, items + count);
-    if (mTranslateX != 0.0f || mTranslateY != 0.0f) {
-        for (SpriteRecord& item : tSpriteScratch) {
-            item.mX += mTranslateX;
-            item.mY += mTranslateY;
-        }
-    }
-    DrawSpritesPrim(image, tSpriteScratch.data(), count);
+    const bool translated = mTranslateX != 0.0f || mTranslateY != 0.0f;
+    SpriteRecord* moved = TranslatedCopy(tSpriteScratch, items, count, translated, [this](SpriteRecord& item) {
+        item.mX += mTranslateX;
+        item.mY += mTranslateY;
+    });
+    DrawSpritesPrim(image, moved, moved ? count : 0);
 }
 
 void Graphics::DrawSpriteInstances(Image* image, const SpriteInstance* items, int count)
 {
-    if (!items || count <= 0) {
-        DrawSpriteInstancesPrim(image, nullptr, 0);
-        return;
-    }
-    tInstanceScratch.assign(items, items + count);
-    if (mTranslateX != 0.0f || mTranslateY != 0.0f) {
-        const Matrix3x3 translation = Matrix3x3::Translation(mTranslateX, mTranslateY);
-        for (SpriteInstance& item : tInstanceScratch)
-            item.mTransform *= translation;
-    }
-    DrawSpriteInstancesPrim(image, tInstanceScratch.data(), count);
+    const bool translated = mTranslateX != 0.0f || mTranslateY != 0.0f;
+    const Matrix3x3 translation = Matrix3x3::Translation(mTranslateX, mTranslateY);
+    SpriteInstance* moved = TranslatedCopy(tInstanceScratch, items, count, translated,
+                                           [&translation](SpriteInstance& item) { item.mTransform *= translation; });
+    DrawSpriteInstancesPrim(image, moved, moved ? count : 0);
 }
 
 }  // namespace Engine

@@ -498,50 +498,54 @@ void RendererCommon::SubmitTriangles(TexturedVertex* vertices, int count)
         DrawTriangleList(mClipped.data(), static_cast<int>(mClipped.size()), changed);
 }
 
-void RendererCommon::SubmitSpriteBatches(const Vector2* texCoords, const SpriteRecord* items,
-                                         int count)
+namespace {
+
+// The batch loop of both sprite kinds: `build` writes one item's six vertices into
+// the pool with the texture corners of the item's source, and `submit` sends a batch.
+template <class Item, class Build, class Submit>
+void SubmitInBatches(TexturedVertex* pool, int capacity, const Vector2* texCoords,
+                     const Item* items, int count, Build build, Submit submit)
 {
     if (!items || count <= 0)
         return;
-    TexturedVertex* pool = mVertexPool.data();
     int inBatch = 0;
     for (int i = 0; i < count; ++i) {
-        const SpriteRecord& item = items[i];
         Vector2 corners[4];
-        MapSourceRect(texCoords, item.mSource, corners);
-        BuildQuad(pool + inBatch * 6, item.mX, item.mY, item.mWidth, item.mHeight, item.mColor,
-                  corners);
+        RendererCommon::MapSourceRect(texCoords, items[i].mSource, corners);
+        build(pool + inBatch * 6, items[i], corners);
         ++inBatch;
-        if (6 * (inBatch + 1) >= mVertexPoolCapacity) {
-            SubmitTriangles(pool, inBatch * 6);
+        if (6 * (inBatch + 1) >= capacity) {
+            submit(pool, inBatch * 6);
             inBatch = 0;
         }
     }
     if (inBatch > 0)
-        SubmitTriangles(pool, inBatch * 6);
+        submit(pool, inBatch * 6);
+}
+
+}  // namespace
+
+void RendererCommon::SubmitSpriteBatches(const Vector2* texCoords, const SpriteRecord* items,
+                                         int count)
+{
+    SubmitInBatches(
+        mVertexPool.data(), mVertexPoolCapacity, texCoords, items, count,
+        [](TexturedVertex* out, const SpriteRecord& item, const Vector2* corners) {
+            BuildQuad(out, item.mX, item.mY, item.mWidth, item.mHeight, item.mColor, corners);
+        },
+        [this](TexturedVertex* batch, int vertices) { SubmitTriangles(batch, vertices); });
 }
 
 void RendererCommon::SubmitSpriteInstanceBatches(const Vector2* texCoords,
                                                  const SpriteInstance* items, int count)
 {
-    if (!items || count <= 0)
-        return;
-    TexturedVertex* pool = mVertexPool.data();
-    int inBatch = 0;
-    for (int i = 0; i < count; ++i) {
-        const SpriteInstance& item = items[i];
-        Vector2 corners[4];
-        MapSourceRect(texCoords, item.mSource, corners);
-        BuildQuadTransformed(pool + inBatch * 6, item.mTransform, item.mWidth, item.mHeight,
-                             item.mColor, corners);
-        ++inBatch;
-        if (6 * (inBatch + 1) >= mVertexPoolCapacity) {
-            SubmitTriangles(pool, inBatch * 6);
-            inBatch = 0;
-        }
-    }
-    if (inBatch > 0)
-        SubmitTriangles(pool, inBatch * 6);
+    SubmitInBatches(
+        mVertexPool.data(), mVertexPoolCapacity, texCoords, items, count,
+        [](TexturedVertex* out, const SpriteInstance& item, const Vector2* corners) {
+            BuildQuadTransformed(out, item.mTransform, item.mWidth, item.mHeight, item.mColor,
+                                 corners);
+        },
+        [this](TexturedVertex* batch, int vertices) { SubmitTriangles(batch, vertices); });
 }
 
 void RendererCommon::CountFrameTexture(ImageTexture* texture, int* countedFrame, long owners)
