@@ -185,22 +185,30 @@ void AppBase::SetMasterVolume(float volume)
         music->SetMasterVolume(sent);
 }
 
+namespace {
+
+// A channel's volume: kept, sent to its device and stored in the current player's profile.
+template <class Device>
+void ApplyVolume(float& kept, float volume, const std::shared_ptr<Device>& device,
+                 void (PlayerProfile::*store)(float))
+{
+    kept = volume;
+    if (device)
+        device->SetVolume(volume);
+    if (std::shared_ptr<PlayerProfile> profile = GetCurrentPlayerProfile())
+        (profile.get()->*store)(volume);
+}
+
+}  // namespace
+
 void AppBase::SetMusicVolume(float volume)
 {
-    mMusicVolume = volume;
-    if (std::shared_ptr<MusicInterface> music = System::GetMusicInterface())
-        music->SetVolume(volume);
-    if (std::shared_ptr<PlayerProfile> profile = GetCurrentPlayerProfile())
-        profile->SetMusicVolume(volume);
+    ApplyVolume(mMusicVolume, volume, System::GetMusicInterface(), &PlayerProfile::SetMusicVolume);
 }
 
 void AppBase::SetSoundVolume(float volume)
 {
-    mSoundVolume = volume;
-    if (std::shared_ptr<SoundManager> sound = System::GetSoundManager())
-        sound->SetVolume(volume);
-    if (std::shared_ptr<PlayerProfile> profile = GetCurrentPlayerProfile())
-        profile->SetSoundVolume(volume);
+    ApplyVolume(mSoundVolume, volume, System::GetSoundManager(), &PlayerProfile::SetSoundVolume);
 }
 
 void AppBase::Mute(bool fromFocus)
