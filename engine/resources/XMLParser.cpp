@@ -497,37 +497,48 @@ bool XMLParser::ReadText(XMLElement& element)
 {
     const int encoding = mReader.GetEncoding();
     if (encoding == UTFReader::kUtf8 || encoding == UTFReader::kUtf8Bom)
-        return ReadBufferedText(element, true);
+        return ReadTextAs<kScanUtf8>(element);
     if (encoding == UTFReader::kSingleByte)
-        return ReadBufferedText(element, false);
-    return ReadDecodedText(element);
+        return ReadTextAs<kScanBytes>(element);
+    return ReadTextAs<kScanDecoded>(element);
 }
 
-// UTF-8 or single-byte text: ASCII bytes (every byte, for single bytes) are the
-// characters themselves and are taken straight from the buffer; anything else is
-// decoded by the reader. The data ending before the next '<' means the file was
-// cut short: an error.
-bool XMLParser::ReadBufferedText(XMLElement& element, bool utf8)
+// The one text loop of every encoding. UTF-8 and single-byte text take ASCII bytes
+// (every byte, for single bytes) straight from the buffer, runs of them at once, and
+// leave anything else to the reader; text in UTF-16 (or an unknown encoding, which
+// fails at once) goes character by character through the reader. The data ending
+// before the next '<' means the file was cut short: an error.
+template <int kScan>
+bool XMLParser::ReadTextAs(XMLElement& element)
 {
+    constexpr bool buffered = kScan != kScanDecoded;
+    constexpr bool utf8 = kScan == kScanUtf8;
     const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
     const auto nextChar = [&](wchar_t& c) {
-        if (mPos < mSize && (!utf8 || data[mPos] < 0x80)) {
+        if (buffered && mPos < mSize && (!utf8 || data[mPos] < 0x80)) {
             c = WidenByte(data[mPos++]);
             return true;
         }
         return ReadCharThroughReader(c);
     };
+    // The '<' just read is read again as markup.
+    const auto backToMarkup = [&] {
+        mPos = std::max(mPos - 1, 0);
+        mState = kExpectMarkup;
+    };
+
     wchar_t c = 0;
     do {
-        while (kByteClasses[data[mPos]] & kBlank)
-            ++mPos;
+        if constexpr (buffered) {
+            while (kByteClasses[data[mPos]] & kBlank)
+                ++mPos;
+        }
         if (!nextChar(c))
             return Fail();
     } while (IsBlank(c));
     if (c == L'<') {
         // White space alone never makes a text node.
-        --mPos;
-        mState = kExpectMarkup;
+        backToMarkup();
         return ReadTag(element);
     }
 
@@ -538,7 +549,7 @@ bool XMLParser::ReadBufferedText(XMLElement& element, bool utf8)
         if (!entity) {
             if (c == L'&') {
                 entity = mData + mPos;
-            } else {
+            } else if constexpr (buffered) {
                 // The character and the run of plain bytes after it.
                 const int start = mPos;
                 const int end = utf8 ? ScanTo<Utf8TextStopSet>() : ScanTo<ByteTextStopSet>();
@@ -549,60 +560,22 @@ bool XMLParser::ReadBufferedText(XMLElement& element, bool utf8)
                 for (int i = start; i < end; ++i)
                     *out++ = WidenByte(data[i]);
                 mPos = end;
+            } else {
+                text.push_back(c);
             }
         } else if (c == L';') {
             Terminate();
             AppendEntity(entity, text);
             entity = nullptr;
-        } else {
+        } else if constexpr (buffered) {
             // The rest of an entity's name is only passed over.
             mPos = utf8 ? ScanTo<Utf8EntityStopSet>() : ScanTo<ByteEntityStopSet>();
         }
         if (!nextChar(c))
             return Fail();
     }
-    // An entity still open at '<' is dropped. '<' is read again as markup.
-    --mPos;
-    mState = kExpectMarkup;
-    return true;
-}
-
-// Text in UTF-16 (or an unknown encoding, which fails at once), character by
-// character through the reader.
-bool XMLParser::ReadDecodedText(XMLElement& element)
-{
-    wchar_t c = 0;
-    do {
-        if (!ReadCharThroughReader(c))
-            return Fail();
-    } while (IsBlank(c));
-    if (c == L'<') {
-        // White space alone never makes a text node; '<' is read again as markup.
-        mPos = std::max(mPos - 1, 0);
-        mState = kExpectMarkup;
-        return ReadTag(element);
-    }
-
-    element.mType = XMLElement::kText;
-    std::wstring& text = element.mText;
-    const char* entity = nullptr;
-    while (c != L'<') {
-        if (!entity) {
-            if (c == L'&')
-                entity = mData + mPos;
-            else
-                text.push_back(c);
-        } else if (c == L';') {
-            Terminate();
-            AppendEntity(entity, text);
-            entity = nullptr;
-        }
-        if (!ReadCharThroughReader(c))
-            return Fail();
-    }
     // An entity still open at '<' is dropped.
-    mPos = std::max(mPos - 1, 0);
-    mState = kExpectMarkup;
+    backToMarkup();
     return true;
 }
 

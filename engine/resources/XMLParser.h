@@ -215,8 +215,10 @@ private:
     bool ReadAttribute(XMLElement& element);
     bool ReadEndTag(XMLElement& element);
     bool ReadText(XMLElement& element);
-    bool ReadBufferedText(XMLElement& element, bool utf8);
-    bool ReadDecodedText(XMLElement& element);
+    // How text is read: UTF-8 or single bytes from the buffer, or decoded by the reader.
+    enum ETextScan { kScanUtf8, kScanBytes, kScanDecoded };
+    template <int kScan>
+    bool ReadTextAs(XMLElement& element);
     // One character through the reader (undecodable bytes skipped); false at the
     // end of the data.
     bool ReadCharThroughReader(wchar_t& c);
