@@ -197,103 +197,97 @@ bool XMLParser::Fail()
     return false;
 }
 
+namespace {
+
+// The scanners work on a cursor over the reader's buffer, whose data ends at `end`
+// with a zero byte after it. The hot steps keep the cursor in a local pointer and
+// write the parser's position back once, when the node is done: every zero
+// written into the buffer would otherwise force the compiler to store and reload
+// the position around it.
+
+// The first byte at or after p that is in the set; `end` when none. Zero bytes
+// inside the data are stepped over.
 template <class Set>
-int XMLParser::ScanTo() const
+inline char* ScanSet(char* p, char* end)
 {
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
-    int p = mPos;
 #if defined(__SSE2__)
-    for (; p + 16 <= mSize; p += 16) {
-        const unsigned hits = Set::Test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p)));
+    while (end - p >= 16) {
+        const unsigned hits = Set::Test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         if (hits)
             return p + __builtin_ctz(hits);
+        p += 16;
     }
 #endif
     for (;;) {
-        // The zero byte after the data stops every scan; zero bytes inside it are
-        // stepped over.
-        while (!(kByteClasses[data[p]] & (Set::kClass | kZero)))
+        while (!(kByteClasses[static_cast<unsigned char>(*p)] & (Set::kClass | kZero)))
             ++p;
-        if ((kByteClasses[data[p]] & Set::kClass) || p >= mSize)
+        if ((kByteClasses[static_cast<unsigned char>(*p)] & Set::kClass) || p >= end)
             return p;
         ++p;
     }
 }
 
-template <class Set>
-bool XMLParser::FindOneOf(char& c)
+// The first byte at or after p equal to `byte` (never zero); `end` when none.
+inline char* FindByte(char* p, char* end, char byte)
 {
-    const int p = ScanTo<Set>();
-    if (p >= mSize) {
-        mPos = mSize;
-        return false;
-    }
-    c = mData[p];
-    mPos = p + 1;
-    return true;
-}
-
-bool XMLParser::SkipOneOf(unsigned set, char& c)
-{
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
-    int p = mPos;
-    // No set holds the zero byte, so the one after the data ends the loop.
-    while (kByteClasses[data[p]] & set)
-        ++p;
-    if (p >= mSize) {
-        mPos = mSize;
-        c = 0;
-        return false;
-    }
-    c = mData[p];
-    mPos = p + 1;
-    return true;
-}
-
-bool XMLParser::SkipToByte(char byte)
-{
-    int p = mPos;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(byte);
-    for (; p + 16 <= mSize; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mData + p));
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-        if (hits) {
-            mPos = p + __builtin_ctz(hits) + 1;
-            return true;
-        }
+        if (hits)
+            return p + __builtin_ctz(hits);
+        p += 16;
     }
 #endif
-    for (; p < mSize; ++p) {
-        if (mData[p] == byte) {
-            mPos = p + 1;
-            return true;
-        }
+    while (p < end && *p != byte)
+        ++p;
+    return p;
+}
+
+// Past the bytes of the class; the zero byte after the data belongs to none.
+inline char* SkipClass(char* p, uint16_t set)
+{
+    while (kByteClasses[static_cast<unsigned char>(*p)] & set)
+        ++p;
+    return p;
+}
+
+// A two- or three-byte UTF-8 character that decodes to a character other than
+// U+FEFF, decoded in place: its length (0 when the reader must decide).
+inline int DecodeUtf8(const unsigned char* p, const unsigned char* end, wchar_t& c)
+{
+    const unsigned lead = p[0];
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (end - p < 2 || (p[1] & 0xC0) != 0x80)
+            return 0;
+        c = static_cast<wchar_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        return 2;
     }
-    mPos = mSize;
-    return false;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (lead == 0xE0 && p[1] < 0xA0))
+            return 0;
+        const unsigned value = ((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        if ((value >= 0xD800 && value <= 0xDFFF) || value >= 0xFFFE || value == 0xFEFF)
+            return 0;
+        c = static_cast<wchar_t>(value);
+        return 3;
+    }
+    return 0;
 }
 
-inline void XMLParser::Terminate()
-{
-    const int position = mPos - 1;
-    if (position < 0 || position >= mSize)
-        return;
-    if (mData[position] == '\n')
-        NoteZeroedLineFeed(position);
-    mData[position] = 0;
-}
-
-inline void XMLParser::TerminateFound(char delimiter)
-{
-    if (delimiter == '\n')
-        NoteZeroedLineFeed(mPos - 1);
-    mData[mPos - 1] = 0;
-}
+}  // namespace
 
 void XMLParser::NoteZeroedLineFeed(int position)
 {
     mZeroedLineFeeds.push_back(position);
+}
+
+inline void XMLParser::Terminate(char* delimiter)
+{
+    if (*delimiter == '\n')
+        NoteZeroedLineFeed(static_cast<int>(delimiter - mData));
+    *delimiter = 0;
 }
 
 int XMLParser::GetCurrentLineNum() const
@@ -327,7 +321,7 @@ bool XMLParser::NextElement(XMLElement& element)
         result = ReadTag(element);
         break;
     case kImpliedEndTag:
-        result = ReadEndTag(element);
+        result = ReadEndTag(element, mData + mPos);
         break;
     case kAfterStartTag:
         result = ReadText(element);
@@ -349,132 +343,162 @@ bool XMLParser::SkipElement(const XMLElement& element)
     return false;
 }
 
+bool XMLParser::Stop(char* p, bool result)
+{
+    mPos = static_cast<int>(p - mData);
+    return result ? true : Fail();
+}
+
 bool XMLParser::ReadTag(XMLElement& element)
 {
+    char* const end = mData + mSize;
+    char* p;
     if (mReader.IsAtStart()) {
         // The very first read skips a byte-order mark: the reader's own step.
         mReader.SetPosition(mPos);
         const bool found = mReader.SkipToByte('<');
-        mPos = mReader.GetPosition();
-        if (!found)
+        p = mData + mReader.GetPosition();
+        if (!found) {
+            mPos = static_cast<int>(p - mData);
             return false;
-    } else if (!SkipToByte('<')) {
-        return false;  // no further markup: the end of the document
+        }
+    } else {
+        p = FindByte(mData + mPos, end, '<');
+        if (p == end) {
+            mPos = mSize;
+            return false;  // no further markup: the end of the document
+        }
+        ++p;
     }
     for (;;) {
         // Every cut-off construct below is a truncated file: an error.
-        if (mPos >= mSize)
-            return Fail();
-        const char c = mData[mPos++];
+        if (p >= end)
+            return Stop(p, false);
+        const char c = *p++;
         if (c == '?') {
             // Processing instructions and the XML declaration are ignored.
-            if (!SkipToByte('>'))
-                return Fail();
+            p = FindByte(p, end, '>');
+            if (p == end)
+                return Stop(p, false);
+            ++p;
         } else if (c == '!') {
             // Every "<!" construct (comments, DOCTYPE, CDATA) ends at the next "-->".
-            mReader.SetPosition(mPos);
+            mReader.SetPosition(static_cast<int>(p - mData));
             const bool closed = mReader.SkipPast(kCommentEnd);
-            mPos = mReader.GetPosition();
+            p = mData + mReader.GetPosition();
             if (!closed)
-                return Fail();
+                return Stop(p, false);
         } else if (c == '/') {
-            return ReadEndTag(element);
+            return ReadEndTag(element, p);
         } else {
-            return ReadStartTag(element);
+            return ReadStartTag(element, p);
         }
-        if (!SkipToByte('<'))
+        p = FindByte(p, end, '<');
+        if (p == end) {
+            mPos = mSize;
             return false;
+        }
+        ++p;
     }
 }
 
-bool XMLParser::ReadStartTag(XMLElement& element)
+// `p` stands just after the name's first byte.
+bool XMLParser::ReadStartTag(XMLElement& element, char* p)
 {
+    char* const end = mData + mSize;
+    char* const name = p - 1;
     element.mType = XMLElement::kStartTag;
-    element.mName = mData + mPos - 1;
-    char delimiter;
-    if (!FindOneOf<NameEndSet>(delimiter))
-        return Fail();
-    TerminateFound(delimiter);
+    element.mName = name;
+    p = ScanSet<NameEndSet>(p, end);
+    if (p >= end)
+        return Stop(end, false);
+    char delimiter = *p;
+    Terminate(p++);
     if (delimiter == '>') {
         mState = kAfterStartTag;
-        return true;
+        return Stop(p, true);
     }
     bool selfClosing = delimiter == '/';
     if (!selfClosing && mIgnoreAttributes) {
         for (;;) {
-            if (!FindOneOf<TagEndSet>(delimiter))
-                return Fail();
-            if (delimiter == '>') {
+            p = ScanSet<TagEndSet>(p, end);
+            if (p >= end)
+                return Stop(end, false);
+            if (*p++ == '>') {
                 mState = kAfterStartTag;
-                return true;
+                return Stop(p, true);
             }
-            if (mPos >= mSize)
-                return Fail();
-            if (mData[mPos++] == '>') {
-                --mPos;
+            if (p >= end)
+                return Stop(p, false);
+            if (*p++ == '>') {
+                --p;
                 selfClosing = true;
                 break;
             }
         }
     }
     while (!selfClosing) {
-        char next;
-        if (!SkipOneOf(kBlank, next))
-            return Fail();
+        p = SkipClass(p, kBlank);
+        if (p >= end)
+            return Stop(end, false);
+        const char next = *p;
         if (next == '>') {
             mState = kAfterStartTag;
-            return true;
+            return Stop(p + 1, true);
         }
         if (next == '/') {
-            selfClosing = true;
+            ++p;
             break;
         }
-        --mPos;
-        if (!ReadAttribute(element))
-            return Fail();
+        // An attribute: name, '=' (white space around it allowed, but no tab),
+        // a value between quotes of one kind taken as raw bytes.
+        char* const attributeName = p;
+        p = ScanSet<AttributeNameEndSet>(p, end);
+        if (p >= end)
+            return Stop(end, false);
+        delimiter = *p;
+        Terminate(p++);
+        if (delimiter != '=') {
+            p = SkipClass(p, kAttributeBlank);
+            if (p >= end)
+                return Stop(end, false);
+            if (*p++ != '=')
+                return Stop(p, false);
+        }
+        p = SkipClass(p, kAttributeBlank);
+        if (p >= end)
+            return Stop(end, false);
+        const char quote = *p++;
+        if (quote != '"' && quote != '\'')
+            return Stop(p, false);
+        char* const value = p;
+        // A value without its closing quote fails the tag; nothing past the buffer
+        // is touched.
+        p = FindByte(p, end, quote);
+        if (p == end)
+            return Stop(end, false);
+        *p++ = 0;
+        element.AddAttribute(attributeName, value);
     }
     // "/>": the matching end tag comes with the next call.
-    mSelfClosingName = element.mName;
+    mSelfClosingName = name;
     mState = kImpliedEndTag;
-    return true;
+    return Stop(p, true);
 }
 
-bool XMLParser::ReadAttribute(XMLElement& element)
+// `p` stands at the first byte of the name (after "</", or on the '>' of "/>").
+bool XMLParser::ReadEndTag(XMLElement& element, char* p)
 {
-    const char* name = mData + mPos;
-    char delimiter;
-    if (!FindOneOf<AttributeNameEndSet>(delimiter))
-        return false;
-    TerminateFound(delimiter);
-    if (delimiter != '=') {
-        char next;
-        if (!SkipOneOf(kAttributeBlank, next) || next != '=')
-            return false;
-    }
-    char quote;
-    if (!SkipOneOf(kAttributeBlank, quote) || (quote != '"' && quote != '\''))
-        return false;
-    const char* value = mData + mPos;
-    // A value without its closing quote fails the tag; nothing past the buffer
-    // is touched.
-    if (!SkipToByte(quote))
-        return false;
-    TerminateFound(quote);
-    if (!mIgnoreAttributes)
-        element.AddAttribute(name, value);
-    return true;
-}
-
-bool XMLParser::ReadEndTag(XMLElement& element)
-{
-    const char* name = mData + mPos;
-    if (!SkipToByte('>'))
-        return Fail();
-    TerminateFound('>');
+    char* const end = mData + mSize;
+    char* const name = p;
+    p = FindByte(p, end, '>');
+    if (p == end)
+        return Stop(end, false);
+    *p++ = 0;
     element.mType = XMLElement::kEndTag;
     mState = kExpectMarkup;
     element.mName = (*name == 0 && mSelfClosingName) ? mSelfClosingName : name;
-    return true;
+    return Stop(p, true);
 }
 
 bool XMLParser::ReadCharThroughReader(wchar_t& c)
@@ -503,38 +527,54 @@ bool XMLParser::ReadText(XMLElement& element)
     return ReadTextAs<kScanDecoded>(element);
 }
 
-// The one text loop of every encoding. UTF-8 and single-byte text take ASCII bytes
-// (every byte, for single bytes) straight from the buffer, runs of them at once, and
-// leave anything else to the reader; text in UTF-16 (or an unknown encoding, which
-// fails at once) goes character by character through the reader. The data ending
-// before the next '<' means the file was cut short: an error.
+// The one text loop of every encoding. UTF-8 and single-byte text are taken straight
+// from the buffer: ASCII bytes (every byte, for single bytes) are the characters
+// themselves, runs of them at once, and the common two- and three-byte UTF-8
+// characters are decoded in place; anything else is left to the reader. Text in
+// UTF-16 (or an unknown encoding, which fails at once) goes character by character
+// through the reader. The data ending before the next '<' means the file was cut
+// short: an error.
 template <int kScan>
 bool XMLParser::ReadTextAs(XMLElement& element)
 {
     constexpr bool buffered = kScan != kScanDecoded;
     constexpr bool utf8 = kScan == kScanUtf8;
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(mData);
+    char* const end = mData + mSize;
+    char* p = mData + mPos;
+    // The next character and the cursor past it; false at the end of the data.
     const auto nextChar = [&](wchar_t& c) {
-        if (buffered && mPos < mSize && (!utf8 || data[mPos] < 0x80)) {
-            c = WidenByte(data[mPos++]);
-            return true;
+        if constexpr (buffered) {
+            if (p < end) {
+                const unsigned char b = static_cast<unsigned char>(*p);
+                if (!utf8 || b < 0x80) {
+                    c = WidenByte(b);
+                    ++p;
+                    return true;
+                }
+                const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+                if (const int length = DecodeUtf8(bytes, reinterpret_cast<const unsigned char*>(end), c)) {
+                    p += length;
+                    return true;
+                }
+            }
         }
-        return ReadCharThroughReader(c);
+        mPos = static_cast<int>(p - mData);
+        const bool read = ReadCharThroughReader(c);
+        p = mData + mPos;
+        return read;
     };
     // The '<' just read is read again as markup.
     const auto backToMarkup = [&] {
-        mPos = std::max(mPos - 1, 0);
+        mPos = std::max(static_cast<int>(p - mData) - 1, 0);
         mState = kExpectMarkup;
     };
 
     wchar_t c = 0;
     do {
-        if constexpr (buffered) {
-            while (kByteClasses[data[mPos]] & kBlank)
-                ++mPos;
-        }
+        if constexpr (buffered)
+            p = SkipClass(p, kBlank);
         if (!nextChar(c))
-            return Fail();
+            return Stop(p, false);
     } while (IsBlank(c));
     if (c == L'<') {
         // White space alone never makes a text node.
@@ -548,31 +588,32 @@ bool XMLParser::ReadTextAs(XMLElement& element)
     while (c != L'<') {
         if (!entity) {
             if (c == L'&') {
-                entity = mData + mPos;
+                entity = p;
             } else if constexpr (buffered) {
                 // The character and the run of plain bytes after it.
-                const int start = mPos;
-                const int end = utf8 ? ScanTo<Utf8TextStopSet>() : ScanTo<ByteTextStopSet>();
+                char* const start = p;
+                p = utf8 ? ScanSet<Utf8TextStopSet>(p, end) : ScanSet<ByteTextStopSet>(p, end);
                 const std::size_t old = text.size();
-                text.resize(old + 1 + static_cast<std::size_t>(end - start));
+                text.resize(old + 1 + static_cast<std::size_t>(p - start));
                 wchar_t* out = text.data() + old;
                 *out++ = c;
-                for (int i = start; i < end; ++i)
-                    *out++ = WidenByte(data[i]);
-                mPos = end;
+                for (const char* in = start; in < p; ++in)
+                    *out++ = WidenByte(static_cast<unsigned char>(*in));
             } else {
                 text.push_back(c);
             }
         } else if (c == L';') {
-            Terminate();
+            // The ';' ends just before the cursor.
+            if (p > mData)
+                Terminate(p - 1);
             AppendEntity(entity, text);
             entity = nullptr;
         } else if constexpr (buffered) {
             // The rest of an entity's name is only passed over.
-            mPos = utf8 ? ScanTo<Utf8EntityStopSet>() : ScanTo<ByteEntityStopSet>();
+            p = utf8 ? ScanSet<Utf8EntityStopSet>(p, end) : ScanSet<ByteEntityStopSet>(p, end);
         }
         if (!nextChar(c))
-            return Fail();
+            return Stop(p, false);
     }
     // An entity still open at '<' is dropped.
     backToMarkup();

@@ -207,13 +207,12 @@ private:
     enum EState { kExpectMarkup = 0, kImpliedEndTag = 1, kAfterStartTag = 2 };
 
     // The markup and UTF-8 or single-byte text are scanned on the reader's buffer
-    // with a cursor of the parser's own (mPos), which NextElement takes from the
-    // reader and hands back; every step moves it exactly as the reader's step of
+    // with a cursor of the parser's own, which NextElement takes from the reader
+    // (mPos) and hands back; every step moves it exactly as the reader's step of
     // the same name would. Other encodings decode text through the reader.
     bool ReadTag(XMLElement& element);
-    bool ReadStartTag(XMLElement& element);
-    bool ReadAttribute(XMLElement& element);
-    bool ReadEndTag(XMLElement& element);
+    bool ReadStartTag(XMLElement& element, char* p);
+    bool ReadEndTag(XMLElement& element, char* p);
     bool ReadText(XMLElement& element);
     // How text is read: UTF-8 or single bytes from the buffer, or decoded by the reader.
     enum ETextScan { kScanUtf8, kScanBytes, kScanDecoded };
@@ -223,21 +222,11 @@ private:
     // end of the data.
     bool ReadCharThroughReader(wchar_t& c);
     void AppendEntity(const char* name, std::wstring& text);
-    // The first byte at or after mPos that is in the set; the data's end (size)
-    // when none.
-    template <class Set>
-    int ScanTo() const;
-    // The reader's steps on the cursor: true with the byte handed out and mPos
-    // just past it; false at the end with mPos at the end.
-    template <class Set>
-    bool FindOneOf(char& c);
-    bool SkipOneOf(unsigned set, char& c);
-    bool SkipToByte(char byte);
-    // Turns the byte just before the cursor into a zero terminator.
-    void Terminate();
-    // The same for the delimiter that a scan has just found there.
-    void TerminateFound(char delimiter);
+    // Turns a delimiter into a zero terminator.
+    void Terminate(char* delimiter);
     void NoteZeroedLineFeed(int position);
+    // Ends a step with the cursor at p: the result, or a failure.
+    bool Stop(char* p, bool result);
     bool Fail();
 
     UTFReader mReader;
