@@ -2,6 +2,13 @@
 // become opaque grey pixels, colour files opaque RGB pixels. A file that ends early
 // decodes with the library's warning: an end-of-image code is supplied in its place.
 //
+// Where the library offers output in the pixels' own byte order with an opaque alpha
+// byte (libjpeg-turbo's extended colour spaces), grey, YCbCr and RGB files decode
+// straight into the picture's rows, several rows a call: the library then does the
+// conversion to pixels in its own vectorised colour converter, and the result is the
+// same as converting its RGB or grey samples one by one. Other colour spaces (and
+// libraries without the extension) go through one sample row.
+//
 // libjpeg's fatal errors print their message and jump back to the set-jump point; the
 // function that takes it holds no objects with destructors, and the caller destroys the
 // decompressor and the half-filled picture. The process never exits on a bad file.
@@ -11,6 +18,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -24,6 +32,18 @@ namespace {
 constexpr std::size_t kChunkSize = 4096;
 // Full-image buffers (progressive files) beyond this are refused instead of allocated.
 constexpr long kMaxLibraryMemory = 512L * 1024 * 1024;
+// Rows handed to the library in one call when it writes the pixels itself; it returns
+// at most one row group of its own (up to 16 rows) per call anyway.
+constexpr int kRowsPerCall = 16;
+
+#if defined(JCS_ALPHA_EXTENSIONS)
+// The pixels' byte order in memory (0xAARRGGBB as a native 32-bit value), alpha 0xFF.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr J_COLOR_SPACE kNativePixels = JCS_EXT_ARGB;
+#else
+constexpr J_COLOR_SPACE kNativePixels = JCS_EXT_BGRA;
+#endif
+#endif
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -101,17 +121,41 @@ bool ReadJpeg(JpegDecode& d, ImageSource& input) {
 
     jpeg_read_header(&d.cinfo, TRUE);
     if (!IsSaneImageSize(d.cinfo.image_width, d.cinfo.image_height)) return false;
+#if defined(JCS_ALPHA_EXTENSIONS)
+    // The colour spaces whose default output is grey or RGB.
+    const J_COLOR_SPACE fileSpace = d.cinfo.jpeg_color_space;
+    const bool direct = fileSpace == JCS_GRAYSCALE || fileSpace == JCS_YCbCr || fileSpace == JCS_RGB;
+    if (direct) d.cinfo.out_color_space = kNativePixels;
+#else
+    const bool direct = false;
+#endif
     jpeg_start_decompress(&d.cinfo);
     const JDIMENSION width = d.cinfo.output_width;
+    const JDIMENSION height = d.cinfo.output_height;
     const int components = d.cinfo.output_components;
+    if (direct) {
+        if (components != 4) return false;
+        d.image = Internal::AllocateImage(width, height, false);
+        if (!d.image) return false;
+        JSAMPROW rows[kRowsPerCall];
+        while (d.cinfo.output_scanline < height) {
+            const JDIMENSION y = d.cinfo.output_scanline;
+            const JDIMENSION count = std::min<JDIMENSION>(height - y, kRowsPerCall);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(d.image->mPixels + std::size_t(y + i) * width);
+            if (jpeg_read_scanlines(&d.cinfo, rows, count) == 0) return false;
+        }
+        jpeg_finish_decompress(&d.cinfo);
+        return true;
+    }
     // Only grey and RGB output have a meaning here (CMYK files would be misread).
     if (components != 1 && components != 3) return false;
 
     JSAMPARRAY row = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
                                                    width * JDIMENSION(components), 1);
-    d.image = Internal::AllocateImage(width, d.cinfo.output_height, false);
+    d.image = Internal::AllocateImage(width, height, false);
     if (!d.image) return false;
-    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    while (d.cinfo.output_scanline < height) {
         const JDIMENSION y = d.cinfo.output_scanline;
         if (jpeg_read_scanlines(&d.cinfo, row, 1) != 1) return false;
         std::uint32_t* out = d.image->mPixels + std::size_t(y) * width;
