@@ -1,11 +1,14 @@
 // Image decoding throughput. PNG and JPEG: our loaders against the libraries' own simplest
 // use on the same files (libpng's simplified png_image API into BGRA, libjpeg's plain
 // decompress loop), each alone and as a ratio measured in alternation (ratio = our time /
-// the library's time; 1.0 is parity). GIF and PVRTC: megapixels per second.
+// the library's time; 1.0 is parity). The alternating runs take turns at going first and
+// are timed in thread CPU time, so that a busy machine's pauses between time slices count
+// for neither side. GIF and PVRTC: megapixels per second.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
+#include <memory>
 #include <random>
 
 #include "engine/resources/ImageLib.h"
@@ -98,14 +101,16 @@ bool LibraryJpeg() {
     jpeg_mem_src(&cinfo, JpegFile().data(), JpegFile().size());
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
-    std::vector<JSAMPLE> pixels(std::size_t(cinfo.output_width) * cinfo.output_height * cinfo.output_components);
+    // Left uninitialised, as our decoder leaves its pixel array before the library fills it.
+    const std::unique_ptr<JSAMPLE[]> pixels(
+        new JSAMPLE[std::size_t(cinfo.output_width) * cinfo.output_height * cinfo.output_components]);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width * cinfo.output_components;
+        JSAMPROW row = pixels.get() + std::size_t(cinfo.output_scanline) * cinfo.output_width * cinfo.output_components;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
     return true;
 }
 
@@ -121,25 +126,37 @@ void BM_Decode(benchmark::State& state) {
     SetPixelRate(state, std::int64_t(kSize) * kSize);
 }
 
-// Both decoders in alternation, so that both see the same machine load.
+// The CPU time this thread has used.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Both decoders in alternation, so that both see the same machine load; they take turns
+// at going first.
 template <bool (*Ours)(), bool (*Library)()>
 void BM_Ratio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration ours{};
-    Clock::duration library{};
+    double ours = 0;
+    double library = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        Ours();
-        auto t1 = Clock::now();
-        Library();
-        auto t2 = Clock::now();
-        ours += t1 - t0;
-        library += t2 - t1;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double start = ThreadSeconds();
+            if ((turn == 0) == oursFirst) {
+                Ours();
+                ours += ThreadSeconds() - start;
+            } else {
+                Library();
+                library += ThreadSeconds() - start;
+            }
+        }
+        oursFirst = !oursFirst;
     }
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / n;
-    state.counters["library_ms"] = std::chrono::duration<double, std::milli>(library).count() / n;
-    state.counters["ratio"] = double(ours.count()) / double(library.count());
+    state.counters["ours_ms"] = ours * 1e3 / n;
+    state.counters["library_ms"] = library * 1e3 / n;
+    state.counters["ratio"] = library > 0 ? ours / library : 0;
 }
 
 BENCHMARK_TEMPLATE(BM_Decode, OurPng)->Name("Png/Ours")->Unit(benchmark::kMillisecond);

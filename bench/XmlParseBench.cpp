@@ -11,8 +11,13 @@
 // can be checked against each other.
 //
 // The same comparison from a file on disk: our OpenFile against pugixml's
-// load_file. At the end the medians of both comparisons and their ratios are
-// printed.
+// load_file.
+//
+// Each parser is measured alone, and the two are measured in alternation (one
+// parse of each per iteration, in turns first, timed in thread CPU time): the
+// ratios printed at the end come from the alternating runs, in which both sides
+// see the same machine load, and a busy machine's pauses between time slices
+// count for neither.
 //
 // The process keeps the memory it frees: otherwise the allocator hands the
 // megabytes of each run back to the system and the next run pays a page fault for
@@ -28,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -223,121 +229,165 @@ void Walk(const pugi::xml_node& parent, Tally& tally)
     }
 }
 
-void BM_EngineFromMemory(benchmark::State& state)
+Tally PugixmlFromMemory(benchmark::State& state)
+{
+    Tally tally;
+    pugi::xml_document tree;
+    if (!tree.load_buffer(gDocument.data(), gDocument.size()))
+        state.SkipWithError("pugixml failed");
+    Walk(tree, tally);
+    return tally;
+}
+
+Tally PugixmlFromFile(benchmark::State& state)
+{
+    Tally tally;
+    pugi::xml_document tree;
+    if (!tree.load_file(gPath.c_str()))
+        state.SkipWithError("pugixml failed");
+    Walk(tree, tally);
+    return tally;
+}
+
+Tally EngineFromMemory(benchmark::State& state)
+{
+    return EngineParse(state, kMemoryName);
+}
+
+Tally EngineFromFile(benchmark::State& state)
+{
+    return EngineParse(state, kFileName);
+}
+
+template <Tally (*Parse)(benchmark::State&)>
+void BM_Parse(benchmark::State& state)
 {
     SetUpDocument();
     Tally tally;
     for (auto _ : state) {
-        tally = EngineParse(state, kMemoryName);
+        tally = Parse(state);
         benchmark::DoNotOptimize(tally);
     }
     Report(state, tally);
 }
-BENCHMARK(BM_EngineFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Parse, EngineFromMemory)->Name("BM_EngineFromMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Parse, PugixmlFromMemory)->Name("BM_PugixmlFromMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Parse, EngineFromFile)->Name("BM_EngineFromFile")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Parse, PugixmlFromFile)->Name("BM_PugixmlFromFile")->Unit(benchmark::kMillisecond);
 
-void BM_PugixmlFromMemory(benchmark::State& state)
+// The CPU time this thread has used.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Both parsers in alternation: counters engine_ms and pugixml_ms (CPU time of one
+// parse) and engine/pugixml (the speed ratio: pugixml's time over ours).
+template <Tally (*Ours)(benchmark::State&), Tally (*Theirs)(benchmark::State&)>
+void BM_Alternating(benchmark::State& state)
 {
     SetUpDocument();
-    Tally tally;
+    double ours = 0;
+    double theirs = 0;
+    bool oursFirst = true;
+    Tally ourTally;
+    Tally theirTally;
     for (auto _ : state) {
-        pugi::xml_document tree;
-        if (!tree.load_buffer(gDocument.data(), gDocument.size()))
-            state.SkipWithError("pugixml failed");
-        tally = Tally();
-        Walk(tree, tally);
-        benchmark::DoNotOptimize(tally);
+        for (int turn = 0; turn < 2; ++turn) {
+            const double start = ThreadSeconds();
+            if ((turn == 0) == oursFirst) {
+                ourTally = Ours(state);
+                benchmark::DoNotOptimize(ourTally);
+                ours += ThreadSeconds() - start;
+            } else {
+                theirTally = Theirs(state);
+                benchmark::DoNotOptimize(theirTally);
+                theirs += ThreadSeconds() - start;
+            }
+        }
+        oursFirst = !oursFirst;
     }
-    Report(state, tally);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = ours * 1e3 / n;
+    state.counters["pugixml_ms"] = theirs * 1e3 / n;
+    state.counters["engine/pugixml"] = ours > 0 ? theirs / ours : 0;
+    state.counters["same_tally"] = ourTally.mNodes == theirTally.mNodes &&
+                                   ourTally.mAttributes == theirTally.mAttributes && ourTally.mSum == theirTally.mSum;
 }
-BENCHMARK(BM_PugixmlFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Alternating, EngineFromMemory, PugixmlFromMemory)
+    ->Name("BM_AlternatingFromMemory")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_TEMPLATE(BM_Alternating, EngineFromFile, PugixmlFromFile)
+    ->Name("BM_AlternatingFromFile")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
-void BM_EngineFromFile(benchmark::State& state)
-{
-    SetUpDocument();
-    Tally tally;
-    for (auto _ : state) {
-        tally = EngineParse(state, kFileName);
-        benchmark::DoNotOptimize(tally);
-    }
-    Report(state, tally);
-}
-BENCHMARK(BM_EngineFromFile)->Unit(benchmark::kMillisecond);
-
-void BM_PugixmlFromFile(benchmark::State& state)
-{
-    SetUpDocument();
-    Tally tally;
-    for (auto _ : state) {
-        pugi::xml_document tree;
-        if (!tree.load_file(gPath.c_str()))
-            state.SkipWithError("pugixml failed");
-        tally = Tally();
-        Walk(tree, tally);
-        benchmark::DoNotOptimize(tally);
-    }
-    Report(state, tally);
-}
-BENCHMARK(BM_PugixmlFromFile)->Unit(benchmark::kMillisecond);
-
-// Remembers each benchmark's throughput and tally for the closing comparison.
-class ThroughputReporter : public benchmark::ConsoleReporter {
+// Remembers the benchmarks' counters for the closing comparison.
+class ComparisonReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            const auto it = run.counters.find("bytes_per_second");
-            if (it == run.counters.end() || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            if (run.run_type == Run::RT_Iteration) {
-                mThroughput[name].push_back(it->second.value);
-                for (const char* counter : {"nodes", "attributes", "sum"}) {
-                    const auto c = run.counters.find(counter);
-                    if (c != run.counters.end())
-                        mTally[name][counter] = c->second.value;
-                }
-            } else if (run.aggregate_name == "median") {
-                mMedian[name] = it->second.value;
+            const std::string name = run.run_name.function_name;
+            for (const auto& [counter, value] : run.counters) {
+                if (run.run_type == Run::RT_Iteration)
+                    mValues[name][counter].push_back(value.value);
+                else if (run.aggregate_name == "median")
+                    mMedian[name][counter] = value.value;
             }
         }
     }
-    // The median of a benchmark's repetitions (of its one run without them); 0
-    // when it did not run.
-    double Median(const std::string& name) const
+    // The median of a counter over a benchmark's repetitions (its one value
+    // without them); -1 when the benchmark did not run.
+    double Value(const std::string& name, const std::string& counter) const
     {
-        const auto median = mMedian.find(name);
-        if (median != mMedian.end())
-            return median->second;
-        const auto it = mThroughput.find(name);
-        if (it == mThroughput.end() || it->second.empty())
-            return 0;
+        if (const auto median = mMedian.find(name); median != mMedian.end()) {
+            if (const auto it = median->second.find(counter); it != median->second.end())
+                return it->second;
+        }
+        const auto runs = mValues.find(name);
+        if (runs == mValues.end())
+            return -1;
+        const auto it = runs->second.find(counter);
+        if (it == runs->second.end() || it->second.empty())
+            return -1;
         std::vector<double> values = it->second;
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     }
     bool SameTally(const std::string& a, const std::string& b) const
     {
-        const auto ta = mTally.find(a), tb = mTally.find(b);
-        return ta == mTally.end() || tb == mTally.end() || ta->second == tb->second;
+        for (const char* counter : {"nodes", "attributes", "sum"}) {
+            const double va = Value(a, counter), vb = Value(b, counter);
+            if (va >= 0 && vb >= 0 && va != vb)
+                return false;
+        }
+        return true;
     }
 
 private:
-    std::map<std::string, std::vector<double>> mThroughput;
-    std::map<std::string, double> mMedian;
-    std::map<std::string, std::map<std::string, double>> mTally;
+    std::map<std::string, std::map<std::string, std::vector<double>>> mValues;
+    std::map<std::string, std::map<std::string, double>> mMedian;
 };
 
-void Compare(const ThroughputReporter& reporter, const char* what, const std::string& ours,
-             const std::string& theirs)
+void Compare(const ComparisonReporter& reporter, const char* what, const std::string& alternating,
+             const std::string& ours, const std::string& theirs)
 {
-    const double engine = reporter.Median(ours);
-    const double pugi = reporter.Median(theirs);
-    if (engine > 0 && pugi > 0) {
-        std::printf("%s, %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f\n", what,
-                    gDocument.size() / 1e6, engine / 1e6, pugi / 1e6, engine / pugi);
+    const double engineMs = reporter.Value(alternating, "engine_ms");
+    const double pugiMs = reporter.Value(alternating, "pugixml_ms");
+    const double ratio = reporter.Value(alternating, "engine/pugixml");
+    if (engineMs > 0 && pugiMs > 0 && ratio > 0) {
+        const double bytes = static_cast<double>(gDocument.size());
+        std::printf("%s, %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f\n", what, bytes / 1e6,
+                    bytes / (engineMs * 1e3), bytes / (pugiMs * 1e3), ratio);
     }
-    if (!reporter.SameTally(ours, theirs))
+    if (!reporter.SameTally(ours, theirs) || reporter.Value(alternating, "same_tally") == 0)
         std::printf("%s: the two parsers saw different nodes or attributes\n", what);
 }
 
@@ -350,12 +400,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    ThroughputReporter reporter;
+    ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    Compare(reporter, "Parse from memory (median)", "BM_EngineFromMemory", "BM_PugixmlFromMemory");
-    Compare(reporter, "Parse from file (median)", "BM_EngineFromFile", "BM_PugixmlFromFile");
+    Compare(reporter, "Parse from memory (alternating, CPU time)", "BM_AlternatingFromMemory", "BM_EngineFromMemory",
+            "BM_PugixmlFromMemory");
+    Compare(reporter, "Parse from file (alternating, CPU time)", "BM_AlternatingFromFile", "BM_EngineFromFile",
+            "BM_PugixmlFromFile");
     Engine::PakDeinit();
     std::error_code ignored;
     if (!gFolder.empty())
