@@ -50,8 +50,10 @@ constexpr std::array<uint16_t, 256> MakeByteClasses()
 
 constexpr std::array<uint16_t, 256> kByteClasses = MakeByteClasses();
 
-// The sets the scanners stop at: their class bit for the byte-wise loop and, where
-// the processor has SSE2, a test of 16 bytes at a time.
+// The sets that the block-wise scanners stop at: their class bit for the byte-wise
+// loop and, where the processor has SSE2, a test of 16 bytes at a time. Names (of
+// elements, attributes and entities) are short, and are scanned byte by byte on
+// their class alone: setting up a block test costs more than it saves there.
 #if defined(__SSE2__)
 __m128i Equal(__m128i block, char byte)
 {
@@ -63,18 +65,9 @@ __m128i Equal(__m128i block, char byte)
 #define MV_BLOCK_TEST(expression)
 #endif
 
-struct NameEndSet {
-    static constexpr uint16_t kClass = kNameEnd;
-    MV_BLOCK_TEST(_mm_or_si128(_mm_or_si128(_mm_or_si128(Equal(v, '/'), Equal(v, '>')), Equal(v, ' ')),
-                               _mm_or_si128(_mm_or_si128(Equal(v, '\t'), Equal(v, '\r')), Equal(v, '\n'))))
-};
 struct TagEndSet {
     static constexpr uint16_t kClass = kTagEnd;
     MV_BLOCK_TEST(_mm_or_si128(Equal(v, '/'), Equal(v, '>')))
-};
-struct AttributeNameEndSet {
-    static constexpr uint16_t kClass = kAttributeNameEnd;
-    MV_BLOCK_TEST(_mm_or_si128(_mm_or_si128(Equal(v, '='), Equal(v, ' ')), _mm_or_si128(Equal(v, '\r'), Equal(v, '\n'))))
 };
 struct Utf8TextStopSet {
     static constexpr uint16_t kClass = kUtf8TextStop;
@@ -83,14 +76,6 @@ struct Utf8TextStopSet {
 struct ByteTextStopSet {
     static constexpr uint16_t kClass = kByteTextStop;
     MV_BLOCK_TEST(_mm_or_si128(Equal(v, '<'), Equal(v, '&')))
-};
-struct Utf8EntityStopSet {
-    static constexpr uint16_t kClass = kUtf8EntityStop;
-    MV_BLOCK_TEST(_mm_or_si128(v, _mm_or_si128(Equal(v, ';'), Equal(v, '<'))))
-};
-struct ByteEntityStopSet {
-    static constexpr uint16_t kClass = kByteEntityStop;
-    MV_BLOCK_TEST(_mm_or_si128(Equal(v, ';'), Equal(v, '<')))
 };
 #undef MV_BLOCK_TEST
 
@@ -205,10 +190,22 @@ namespace {
 // written into the buffer would otherwise force the compiler to store and reload
 // the position around it.
 
-// The first byte at or after p that is in the set; `end` when none. Zero bytes
-// inside the data are stepped over.
+// The first byte at or after p whose class is in `set`; `end` when none. Zero bytes
+// inside the data are stepped over. Byte by byte, for short runs.
+inline char* ScanShort(char* p, char* end, uint16_t set)
+{
+    for (;;) {
+        while (!(kByteClasses[static_cast<unsigned char>(*p)] & (set | kZero)))
+            ++p;
+        if ((kByteClasses[static_cast<unsigned char>(*p)] & set) || p >= end)
+            return p;
+        ++p;
+    }
+}
+
+// The same for a set with a block test, 16 bytes at a time, for long runs.
 template <class Set>
-inline char* ScanSet(char* p, char* end)
+inline char* ScanLong(char* p, char* end)
 {
 #if defined(__SSE2__)
     while (end - p >= 16) {
@@ -218,17 +215,24 @@ inline char* ScanSet(char* p, char* end)
         p += 16;
     }
 #endif
+    return ScanShort(p, end, Set::kClass);
+}
+
+// The first byte at or after p equal to `byte` (never zero); `end` when none. Byte
+// by byte, for short runs.
+inline char* FindShort(char* p, char* end, char byte)
+{
     for (;;) {
-        while (!(kByteClasses[static_cast<unsigned char>(*p)] & (Set::kClass | kZero)))
+        while (*p != byte && *p != 0)
             ++p;
-        if ((kByteClasses[static_cast<unsigned char>(*p)] & Set::kClass) || p >= end)
+        if (*p == byte || p >= end)
             return p;
         ++p;
     }
 }
 
-// The first byte at or after p equal to `byte` (never zero); `end` when none.
-inline char* FindByte(char* p, char* end, char byte)
+// The same, 16 bytes at a time, for long runs.
+inline char* FindLong(char* p, char* end, char byte)
 {
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(byte);
@@ -240,9 +244,18 @@ inline char* FindByte(char* p, char* end, char byte)
         p += 16;
     }
 #endif
-    while (p < end && *p != byte)
-        ++p;
-    return p;
+    return FindShort(p, end, byte);
+}
+
+// The same for runs that are mostly short (the white space between tags): the
+// first 16 bytes one by one, the rest block-wise.
+inline char* FindMostlyShort(char* p, char* end, char byte)
+{
+    for (char* const stop = p + std::min<std::ptrdiff_t>(end - p, 16); p < stop; ++p) {
+        if (*p == byte)
+            return p;
+    }
+    return FindLong(p, end, byte);
 }
 
 // Past the bytes of the class; the zero byte after the data belongs to none.
@@ -363,7 +376,7 @@ bool XMLParser::ReadTag(XMLElement& element)
             return false;
         }
     } else {
-        p = FindByte(mData + mPos, end, '<');
+        p = FindMostlyShort(mData + mPos, end, '<');
         if (p == end) {
             mPos = mSize;
             return false;  // no further markup: the end of the document
@@ -377,7 +390,7 @@ bool XMLParser::ReadTag(XMLElement& element)
         const char c = *p++;
         if (c == '?') {
             // Processing instructions and the XML declaration are ignored.
-            p = FindByte(p, end, '>');
+            p = FindLong(p, end, '>');
             if (p == end)
                 return Stop(p, false);
             ++p;
@@ -393,7 +406,7 @@ bool XMLParser::ReadTag(XMLElement& element)
         } else {
             return ReadStartTag(element, p);
         }
-        p = FindByte(p, end, '<');
+        p = FindMostlyShort(p, end, '<');
         if (p == end) {
             mPos = mSize;
             return false;
@@ -409,7 +422,7 @@ bool XMLParser::ReadStartTag(XMLElement& element, char* p)
     char* const name = p - 1;
     element.mType = XMLElement::kStartTag;
     element.mName = name;
-    p = ScanSet<NameEndSet>(p, end);
+    p = ScanShort(p, end, kNameEnd);
     if (p >= end)
         return Stop(end, false);
     char delimiter = *p;
@@ -421,7 +434,7 @@ bool XMLParser::ReadStartTag(XMLElement& element, char* p)
     bool selfClosing = delimiter == '/';
     if (!selfClosing && mIgnoreAttributes) {
         for (;;) {
-            p = ScanSet<TagEndSet>(p, end);
+            p = ScanLong<TagEndSet>(p, end);
             if (p >= end)
                 return Stop(end, false);
             if (*p++ == '>') {
@@ -453,7 +466,7 @@ bool XMLParser::ReadStartTag(XMLElement& element, char* p)
         // An attribute: name, '=' (white space around it allowed, but no tab),
         // a value between quotes of one kind taken as raw bytes.
         char* const attributeName = p;
-        p = ScanSet<AttributeNameEndSet>(p, end);
+        p = ScanShort(p, end, kAttributeNameEnd);
         if (p >= end)
             return Stop(end, false);
         delimiter = *p;
@@ -474,7 +487,7 @@ bool XMLParser::ReadStartTag(XMLElement& element, char* p)
         char* const value = p;
         // A value without its closing quote fails the tag; nothing past the buffer
         // is touched.
-        p = FindByte(p, end, quote);
+        p = FindLong(p, end, quote);
         if (p == end)
             return Stop(end, false);
         *p++ = 0;
@@ -491,7 +504,7 @@ bool XMLParser::ReadEndTag(XMLElement& element, char* p)
 {
     char* const end = mData + mSize;
     char* const name = p;
-    p = FindByte(p, end, '>');
+    p = FindShort(p, end, '>');
     if (p == end)
         return Stop(end, false);
     *p++ = 0;
@@ -592,7 +605,7 @@ bool XMLParser::ReadTextAs(XMLElement& element)
             } else if constexpr (buffered) {
                 // The character and the run of plain bytes after it.
                 char* const start = p;
-                p = utf8 ? ScanSet<Utf8TextStopSet>(p, end) : ScanSet<ByteTextStopSet>(p, end);
+                p = utf8 ? ScanLong<Utf8TextStopSet>(p, end) : ScanLong<ByteTextStopSet>(p, end);
                 const std::size_t old = text.size();
                 text.resize(old + 1 + static_cast<std::size_t>(p - start));
                 wchar_t* out = text.data() + old;
@@ -610,7 +623,7 @@ bool XMLParser::ReadTextAs(XMLElement& element)
             entity = nullptr;
         } else if constexpr (buffered) {
             // The rest of an entity's name is only passed over.
-            p = utf8 ? ScanSet<Utf8EntityStopSet>(p, end) : ScanSet<ByteEntityStopSet>(p, end);
+            p = ScanShort(p, end, utf8 ? kUtf8EntityStop : kByteEntityStop);
         }
         if (!nextChar(c))
             return Stop(p, false);
