@@ -5,7 +5,7 @@
 
 #include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/Renderer.h"
-#include "engine/resources/Font.h"
+#include "engine/app/core/Font.h"
 
 namespace Engine {
 

@@ -3,8 +3,7 @@
 #include <atomic>
 
 #include "Renderer/Renderer/Renderer.h"
-#include "engine/app/AppBase.h"
-#include "engine/app/IApplication.h"
+#include "engine/app/core/IApplication.h"
 #include "engine/app/core/System.h"
 
 namespace Engine {
@@ -12,13 +11,6 @@ namespace Engine {
 namespace {
 
 std::atomic<IRenderHost*> gHost{nullptr};
-
-// The application through its abstract interface: calls through it need nothing from
-// the application frame's library.
-IApplication* Application()
-{
-    return TheApplication;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ int GetAppWidth()
 {
     if (IRenderHost* host = gHost)
         return host->GetAppWidth();
-    IApplication* app = Application();
+    IApplication* app = TheApplication;
     return app ? app->GetWidth() : 0;
 }
 
@@ -53,7 +45,7 @@ int GetAppHeight()
 {
     if (IRenderHost* host = gHost)
         return host->GetAppHeight();
-    IApplication* app = Application();
+    IApplication* app = TheApplication;
     return app ? app->GetHeight() : 0;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/app/ICursorManager.h"
-#include "engine/app/IMainLoop.h"
+#include "engine/app/core/IMainLoop.h"
 #include "engine/app/AppInputListener.h"
 #include "engine/app/core/InputManager.h"
 #include "engine/app/core/OSServices.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/IApplication.h"
+#include "engine/app/core/IApplication.h"
 
 namespace Engine {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/IMainLoop.h"
+#include "engine/app/core/IMainLoop.h"
 #include "platform/WindowMessage.h"
 
 namespace Platform {

@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "engine/app/IApplication.h"
+#include "engine/app/core/IApplication.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"

@@ -1,6 +1,6 @@
 #include "engine/resources/StringTable.h"
 
-#include "engine/app/IMainLoop.h"
+#include "engine/app/core/IMainLoop.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 

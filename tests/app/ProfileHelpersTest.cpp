@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "engine/app/ProfileHelpers.h"
 #include "engine/app/core/PlayerProfile.h"
 #include "engine/app/core/ProfileManager.h"
-#include "engine/app/core/Settings.h"
 
 namespace {
 

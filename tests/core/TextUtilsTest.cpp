@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/core/Font.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/TextUtils.h"
-#include "engine/resources/Font.h"
 
 using namespace Engine;
 

@@ -2,7 +2,7 @@
 
 #include "RecordingRenderer.h"
 #include "Renderer/Renderer/Graphics.h"
-#include "engine/resources/Font.h"
+#include "engine/app/core/Font.h"
 
 using namespace RendererTest;
 

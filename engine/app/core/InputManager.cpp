@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/IMainLoop.h"
+#include "engine/app/core/IMainLoop.h"
 #include "engine/app/core/System.h"
 #include "platform/WindowMessage.h"
 

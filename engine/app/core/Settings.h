@@ -1,30 +1,18 @@
 #pragma once
-// The current player profile and the operations through which the game selects,
-// saves, loads, creates and deletes it. All return false when the system object has
-// no profile manager.
+// The process-wide current player profile. The application frame selects it and tells
+// the application (the profile helpers, engine/app/ProfileHelpers.h); the profile
+// manager and the application read it here.
 
 #include <memory>
-#include <string>
 
 namespace Engine {
 
 class PlayerProfile;
 
-// Replaces the current profile (may be empty) and tells the application.
-void SetCurrentProfile(std::shared_ptr<PlayerProfile> profile);
+// A copy of the current profile reference; empty when there is none.
 std::shared_ptr<PlayerProfile> GetCurrentPlayerProfile();
-
-// Writes the global configuration (with the current profile's base name), then the
-// current profile with the application's volumes and the cursor choice. False
-// without a current profile.
-bool SaveCurrentProfile();
-
-// Loads the listed profile of that name and makes it current.
-bool LoadProfile(const std::wstring& name);
-// Creates the profile in the lowest free slot, then loads it.
-bool CreateProfile(const std::wstring& name);
-// Deletes the profile and its ".locsave" companion; the current profile is cleared
-// when it has that name, whatever the result.
-bool DeleteProfile(const std::wstring& name);
+// Replaces the current profile (may be empty) and tells no one: the profile helpers
+// use it and then tell the application themselves.
+void ReplaceCurrentPlayerProfile(std::shared_ptr<PlayerProfile> profile);
 
 }  // namespace Engine

@@ -7,7 +7,8 @@ System* TheSystem = nullptr;
 #define MV_SYSTEM_GETTER(Type, Name, Member)                 \
     std::shared_ptr<Type> System::Name()                     \
     {                                                        \
-        return TheSystem ? TheSystem->Member : nullptr;      \
+        const SystemServices* services = TheSystem;          \
+        return services ? services->Member : nullptr;        \
     }
 
 MV_SYSTEM_GETTER(AppBase, GetApplication, mApplication)

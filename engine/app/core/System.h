@@ -5,12 +5,16 @@
 //
 // The getters live in the core library so that every layer can call them; the
 // run, shutdown and the platform's derived class belong to the application frame.
+// The getters read only the members below, which sit in a base without virtual
+// operations: reading them needs no type information of the system object, whose
+// operations (and so its type information) live in the application frame's library.
 
 #include <memory>
 
 namespace Engine {
 
 class AppBase;
+class IApplication;
 class OSServices;
 class InputManager;
 class ICursorManager;
@@ -22,7 +26,27 @@ class Renderer;
 class ResourceManager;
 class ProfileManager;
 
-class System {
+class System;
+
+// The services the system object owns and its getters hand out.
+class SystemServices {
+    friend class System;
+
+protected:
+    std::shared_ptr<AppBase> mApplication;
+    std::shared_ptr<OSServices> mOSServices;
+    std::shared_ptr<InputManager> mInputManager;
+    std::shared_ptr<ICursorManager> mCursorManager;
+    std::shared_ptr<IMainLoop> mMainLoop;
+    std::shared_ptr<MusicInterface> mMusicInterface;
+    std::shared_ptr<SoundManager> mSoundManager;
+    std::shared_ptr<IZoomManager> mZoomManager;
+    std::shared_ptr<Renderer> mRenderer;
+    std::shared_ptr<ResourceManager> mResourceManager;
+    std::shared_ptr<ProfileManager> mProfileManager;
+};
+
+class System : public SystemServices {
 public:
     System();
     virtual ~System();
@@ -45,17 +69,6 @@ public:
     static std::shared_ptr<ProfileManager> GetProfileManager();
 
 protected:
-    std::shared_ptr<AppBase> mApplication;
-    std::shared_ptr<OSServices> mOSServices;
-    std::shared_ptr<InputManager> mInputManager;
-    std::shared_ptr<ICursorManager> mCursorManager;
-    std::shared_ptr<IMainLoop> mMainLoop;
-    std::shared_ptr<MusicInterface> mMusicInterface;
-    std::shared_ptr<SoundManager> mSoundManager;
-    std::shared_ptr<IZoomManager> mZoomManager;
-    std::shared_ptr<Renderer> mRenderer;
-    std::shared_ptr<ResourceManager> mResourceManager;
-    std::shared_ptr<ProfileManager> mProfileManager;
     int mArgc = 0;
     char** mArgv = nullptr;  // kept by reference, not copied
 };
@@ -65,8 +78,9 @@ protected:
 extern System* TheSystem;
 
 // The one application, set by its set-up step; null before that. Engine functions of
-// every layer reach the application here.
-inline AppBase* TheApplication = nullptr;
+// every layer reach the application here, through its abstract interface: layers
+// below the application frame never see the application base itself.
+inline IApplication* TheApplication = nullptr;
 
 // The entry point's hand-off: runs TheSystem and returns the process exit code.
 int RunSystem(int argc, char** argv, int profileSetting);

@@ -9,8 +9,8 @@
 
 #include <utf8.h>
 
+#include "engine/app/core/Font.h"
 #include "engine/app/core/StringUtils.h"
-#include "engine/resources/Font.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <system_error>
 
-#include "engine/app/AppBase.h"
+#include "engine/app/core/IApplication.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
@@ -114,10 +114,9 @@ unsigned char* WinServices::AllocateBuffer(std::size_t size)
     // The release runs on the main thread: waiting there would never end.
     if (std::this_thread::get_id() != mMainThread) {
         for (;;) {
-            std::shared_ptr<AppBase> app = System::GetApplication();
-            if (!app || !static_cast<IApplication&>(*app).IsReleasingResources())
+            IApplication* app = TheApplication;
+            if (!app || !app->IsReleasingResources())
                 break;
-            app.reset();
             Platform::SleepMs(kReleaseWaitMs);
         }
     }
