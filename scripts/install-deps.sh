@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-serialization-dev
   libsdl2-dev libphysfs-dev zlib1g-dev libpng-dev libjpeg-dev
