@@ -1,9 +1,10 @@
 // Image decoding throughput. PNG and JPEG: our loaders against the libraries' own simplest
 // use on the same files (libpng's simplified png_image API into BGRA, libjpeg's plain
-// decompress loop), each alone and as a ratio measured in alternation (ratio = our time /
-// the library's time; 1.0 is parity). The alternating runs take turns at going first and
-// are timed in thread CPU time, so that a busy machine's pauses between time slices count
-// for neither side. GIF and PVRTC: megapixels per second.
+// decompress loop), each alone and as a ratio measured in alternation (ratio = the
+// library's time / our time: above 1 ours is faster, 1.0 is parity). The alternating
+// runs take turns at going first and are timed in thread CPU time, so that a busy
+// machine's pauses between time slices count for neither side. GIF and PVRTC:
+// megapixels per second.
 
 #include <benchmark/benchmark.h>
 
@@ -156,15 +157,15 @@ void BM_Ratio(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours * 1e3 / n;
     state.counters["library_ms"] = library * 1e3 / n;
-    state.counters["ratio"] = library > 0 ? ours / library : 0;
+    state.counters["ratio"] = ours > 0 ? library / ours : 0;
 }
 
 BENCHMARK_TEMPLATE(BM_Decode, OurPng)->Name("Png/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Decode, LibraryPng)->Name("Png/LibpngSimplified")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Ratio, OurPng, LibraryPng)->Name("Png/RatioOursToLibpng")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Ratio, OurPng, LibraryPng)->Name("Png/SpeedOverLibpng")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Decode, OurJpeg)->Name("Jpeg/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Decode, LibraryJpeg)->Name("Jpeg/LibjpegLoop")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Ratio, OurJpeg, LibraryJpeg)->Name("Jpeg/RatioOursToLibjpeg")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Ratio, OurJpeg, LibraryJpeg)->Name("Jpeg/SpeedOverLibjpeg")->Unit(benchmark::kMillisecond);
 
 void BM_Gif(benchmark::State& state) {
     for (auto _ : state) {

@@ -17,7 +17,7 @@
 // parse of each per iteration, in turns first, timed in thread CPU time): the
 // ratios printed at the end come from the alternating runs, in which both sides
 // see the same machine load, and a busy machine's pauses between time slices
-// count for neither.
+// count for neither. Every ratio is pugixml's time over ours: above 1 = ours faster.
 //
 // The process keeps the memory it frees: otherwise the allocator hands the
 // megabytes of each run back to the system and the next run pays a page fault for
@@ -39,6 +39,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/resources/PakFile.h"
@@ -328,6 +329,10 @@ BENCHMARK_TEMPLATE(BM_Alternating, EngineFromFile, PugixmlFromFile)
 // Remembers the benchmarks' counters for the closing comparison.
 class ComparisonReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own reporter with
+    // --benchmark_color=auto.
+    ComparisonReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -384,8 +389,8 @@ void Compare(const ComparisonReporter& reporter, const char* what, const std::st
     const double ratio = reporter.Value(alternating, "engine/pugixml");
     if (engineMs > 0 && pugiMs > 0 && ratio > 0) {
         const double bytes = static_cast<double>(gDocument.size());
-        std::printf("%s, %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f\n", what, bytes / 1e6,
-                    bytes / (engineMs * 1e3), bytes / (pugiMs * 1e3), ratio);
+        std::printf("%s, %.1f MB: engine %.1f MB/s, pugixml %.1f MB/s, engine/pugixml %.2f (above 1 = ours faster)\n",
+                    what, bytes / 1e6, bytes / (engineMs * 1e3), bytes / (pugiMs * 1e3), ratio);
     }
     if (!reporter.SameTally(ours, theirs) || reporter.Value(alternating, "same_tally") == 0)
         std::printf("%s: the two parsers saw different nodes or attributes\n", what);

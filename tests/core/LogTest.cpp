@@ -25,14 +25,14 @@ protected:
             if (text[i] == ':' && digit(i - 1) && digit(i + 1) && digit(i + 2) && text[i + 3] == '.' &&
                 digit(i + 4) && digit(i + 5) && text[i + 6] == ']') {
                 size_t open = text.rfind('[', i);
-                text.replace(open + 1, i + 6 - open - 1, "T");
+                text.replace(open + 1, i + 6 - open - 1, 1, 'T');
                 i = open + 1;
             }
         }
         const std::string cell = "<td id=\"time\">";
         for (size_t at = text.find(cell); at != std::string::npos; at = text.find(cell, at + 1)) {
             size_t end = text.find("</td>", at);
-            text.replace(at + cell.size(), end - at - cell.size(), "T");
+            text.replace(at + cell.size(), end - at - cell.size(), 1, 'T');
         }
         return text;
     }

@@ -292,8 +292,8 @@ inline void PutGifTable(Bytes& out, const std::vector<std::uint32_t>& table) {
 }
 
 inline Bytes WriteGif(const GifLayout& layout) {
-    Bytes out = {'G', 'I', 'F'};
-    out.insert(out.end(), layout.version, layout.version + 3);
+    Bytes out = {'G', 'I', 'F', std::uint8_t(layout.version[0]), std::uint8_t(layout.version[1]),
+                 std::uint8_t(layout.version[2])};
     PutLe16(out, unsigned(layout.screenWidth));
     PutLe16(out, unsigned(layout.screenHeight));
     const bool global = !layout.globalTable.empty();

@@ -44,7 +44,7 @@ protected:
             else if (element.mType == XMLElement::kEndTag)
                 out.push_back(std::string("</") + element.mName);
             else
-                out.push_back("'" + WideToUtf8(element.mText) + "'");
+                out.push_back('\'' + WideToUtf8(element.mText) + '\'');
         }
         return out;
     }

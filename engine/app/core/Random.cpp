@@ -82,7 +82,11 @@ float RandRange(float a, float b)
 std::string CreateGuidString()
 {
     boost::uuids::random_generator generator;
-    return "{" + boost::uuids::to_string(generator()) + "}";
+    // Appended piece by piece: "{" + text + "}" sets off a false -Wrestrict in GCC 12.
+    std::string guid = "{";
+    guid += boost::uuids::to_string(generator());
+    guid += '}';
+    return guid;
 }
 
 namespace {
