@@ -2,6 +2,8 @@
 // The abstract application: every operation that the platform, the main loop and the
 // window reach the application by. The screen manager implements the screen-related
 // ones, the application base the rest, and the game's application overrides some.
+// It lives in core so that every layer can call the application (Engine::TheApplication)
+// without seeing the application frame; an operation a lower layer needs is declared here.
 
 #include <cstdint>
 #include <memory>
