@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test. Tests that need a
 # display run under Xvfb; the rest use SDL's dummy drivers and the null renderer.
 # Then the fuzz targets: a clang build of them alone (build/fuzz), each run for
-# FUZZ_SECONDS (15) from its seed corpus in tests/fuzz/corpus/.
+# FUZZ_SECONDS (15) from its seed corpus in tests/fuzz/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
