@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -40,6 +42,42 @@ bool ReadAll(PVRRead& reader, void* buffer, std::size_t size) {
     return reader.Read(buffer, 1, size) == static_cast<std::int64_t>(size);
 }
 
+// Sizes the vector without throwing; false when the memory can't be had.
+bool TryResize(std::vector<unsigned char>& bytes, std::size_t size) {
+    try {
+        bytes.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+// Reads the next size bytes into out. The memory is taken only once the source has
+// shown it holds them: up front when it can tell how much is left, else piece by
+// piece as the bytes arrive, so a header that claims more than the file holds never
+// costs more than the file itself.
+bool ReadData(PVRRead& reader, std::vector<unsigned char>& out, std::size_t size) {
+    constexpr std::size_t kPiece = std::size_t(256) << 10;
+    out.clear();
+    const std::int64_t remaining = reader.Remaining();
+    if (remaining >= 0) {
+        if (std::uint64_t(remaining) < size) return false;
+        return TryResize(out, size) && ReadAll(reader, out.data(), size);
+    }
+    std::size_t have = 0;
+    while (have < size) {
+        const std::size_t piece = std::min(kPiece, size - have);
+        if (!TryResize(out, have + piece) || !ReadAll(reader, out.data() + have, piece)) {
+            out.clear();
+            return false;
+        }
+        have += piece;
+    }
+    return true;
+}
+
 }  // namespace
 
 PVRReadFile::~PVRReadFile() {
@@ -49,6 +87,15 @@ PVRReadFile::~PVRReadFile() {
 std::int64_t PVRReadFile::Read(void* buffer, std::size_t elementSize, std::size_t count) {
     if (!mFile) return -1;
     return Engine::PakRead(buffer, elementSize, count, mFile);
+}
+
+std::int64_t PVRReadFile::Remaining() {
+    if (!mFile) return -1;
+    const std::int64_t position = Engine::PakTell(mFile);
+    if (position < 0 || Engine::PakSeek(mFile, 0, 2) != 1) return -1;
+    const std::int64_t end = Engine::PakTell(mFile);
+    if (Engine::PakSeek(mFile, position, 0) != 1 || end < position) return -1;
+    return end - position;
 }
 
 std::int64_t PVRReadMemory::Read(void* buffer, std::size_t elementSize, std::size_t count) {
@@ -107,8 +154,8 @@ bool ParsePvrStream(PVRRead& reader, int& width, int& height, int& format, bool*
     std::vector<unsigned char> result;
     int resultFormat = type.format;
     if (!pvrtc) {
-        result.resize(std::size_t(w) * std::size_t(h) * std::size_t(type.bytesPerPixel));
-        if (!ReadAll(reader, result.data(), result.size())) return false;
+        if (!ReadData(reader, result, std::size_t(w) * std::size_t(h) * std::size_t(type.bytesPerPixel)))
+            return false;
     } else {
         const bool twoBit = pixelType == kTypePvrtc2;
         // The block layout only stays inside the data for power-of-two sides, and the
@@ -117,12 +164,11 @@ bool ParsePvrStream(PVRRead& reader, int& width, int& height, int& format, bool*
         if (!IsPowerOfTwo(fileWidth) || !IsPowerOfTwo(fileHeight)) return false;
         const std::size_t dataSize = PvrtcDataSize(twoBit, w, h);
         if (!decompress) {
-            result.resize(dataSize);
-            if (!ReadAll(reader, result.data(), dataSize)) return false;
+            if (!ReadData(reader, result, dataSize)) return false;
         } else {
-            std::vector<unsigned char> compressed(dataSize);
-            if (!ReadAll(reader, compressed.data(), dataSize)) return false;
-            result.resize(std::size_t(w) * std::size_t(h) * 4);
+            std::vector<unsigned char> compressed;
+            if (!ReadData(reader, compressed, dataSize)) return false;
+            if (!TryResize(result, std::size_t(w) * std::size_t(h) * 4)) return false;
             if (!DecompressPvrtc(compressed.data(), twoBit, w, h, result.data())) return false;
             resultFormat = 2;
         }

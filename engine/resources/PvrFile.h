@@ -11,7 +11,7 @@
 //
 // Sizes are checked against the file: at most 16384 pixels a side and 64 M pixels in
 // all, PVRTC only with power-of-two sides and the bits per pixel of its type, and a file
-// too short for the data it declares is refused.
+// too short for the data it declares is refused before the data's memory is taken.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,8 @@ class PVRRead {
 public:
     virtual ~PVRRead() = default;
     virtual std::int64_t Read(void* buffer, std::size_t elementSize, std::size_t count) = 0;
+    // Bytes left to read; -1 when the source can't tell.
+    virtual std::int64_t Remaining() { return -1; }
 };
 
 // Reads an archive file; closes it on destruction when it owns it.
@@ -34,6 +36,7 @@ public:
     PVRReadFile(const PVRReadFile&) = delete;
     PVRReadFile& operator=(const PVRReadFile&) = delete;
     std::int64_t Read(void* buffer, std::size_t elementSize, std::size_t count) override;
+    std::int64_t Remaining() override;
 
 private:
     Engine::PakFile mFile;
@@ -45,6 +48,7 @@ class PVRReadMemory : public PVRRead {
 public:
     PVRReadMemory(const void* data, std::size_t size) : mData(static_cast<const unsigned char*>(data)), mSize(size) {}
     std::int64_t Read(void* buffer, std::size_t elementSize, std::size_t count) override;
+    std::int64_t Remaining() override { return static_cast<std::int64_t>(mSize - mPos); }
 
 private:
     const unsigned char* mData;

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <random>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's allocation hooks (its header does not come with GCC).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#define MV_ALLOCATION_HOOKS 1
+#endif
 
 #include "engine/resources/PvrFile.h"
 #include "tests/resources/ImageFileWriters.h"
@@ -50,6 +59,84 @@ PvrLayout Pvrtc(bool twoBit, std::uint32_t width, std::uint32_t height, std::uin
         PutLe32(layout.data, colours);
     }
     return layout;
+}
+
+// A source that can't tell how much is left: the parser then takes memory only as the
+// bytes arrive.
+class UnsizedReader : public PVRRead {
+public:
+    UnsizedReader(const Bytes& bytes) : mInner(bytes.data(), bytes.size()) {}
+    std::int64_t Read(void* buffer, std::size_t elementSize, std::size_t count) override {
+        return mInner.Read(buffer, elementSize, count);
+    }
+
+private:
+    PVRReadMemory mInner;
+};
+
+#ifdef MV_ALLOCATION_HOOKS
+std::atomic<bool> gCounting{false};
+std::atomic<std::size_t> gAllocated{0};
+
+void CountAllocation(const volatile void*, std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocated.fetch_add(size, std::memory_order_relaxed);
+}
+void IgnoreFree(const volatile void*) {}
+
+// Every byte requested from the allocator while fn runs (frees not deducted).
+template <class Fn>
+std::size_t BytesAllocatedBy(Fn fn) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) != 0;
+    EXPECT_TRUE(installed);
+    gAllocated = 0;
+    gCounting = true;
+    fn();
+    gCounting = false;
+    return gAllocated.load();
+}
+#endif
+
+TEST(PvrFile, HeaderClaimingMoreThanTheFileHoldsFailsBeforeTakingTheMemory) {
+#ifndef MV_ALLOCATION_HOOKS
+    GTEST_SKIP() << "counting allocations needs a sanitizer build's allocator hooks";
+#else
+    // 8192 x 8192 RGBA claims 256 MiB; PVRTC 4 of that size 32 MiB, 256 MiB decompressed.
+    PvrLayout rgba = Rgba(2, 2);
+    rgba.width = 8192;
+    rgba.height = 8192;
+    PvrLayout pvrtc = Pvrtc(false, 8, 8, 0, 0);
+    pvrtc.width = 8192;
+    pvrtc.height = 8192;
+    for (const PvrLayout* layout : {&rgba, &pvrtc}) {
+        const Bytes file = WritePvr(*layout);
+        for (bool decompress : {false, true}) {
+            for (bool sized : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "type " << layout->pixelType << ", decompress " << decompress
+                                                << ", sized " << sized);
+                Parsed p;
+                const std::size_t bytes = BytesAllocatedBy([&] {
+                    PVRReadMemory memory(file.data(), file.size());
+                    UnsizedReader unsized(file);
+                    PVRRead& reader = sized ? static_cast<PVRRead&>(memory) : unsized;
+                    p.ok = Engine::ParsePvrStream(reader, p.width, p.height, p.format, &p.hasAlpha, p.data,
+                                                  decompress);
+                });
+                EXPECT_FALSE(p.ok);
+                EXPECT_LT(bytes, std::size_t(1) << 20);
+            }
+        }
+    }
+#endif
+}
+
+TEST(PvrFile, SourcesThatCannotTellTheirSizeStillReadWholeFiles) {
+    const PvrLayout layout = Rgba(300, 300);  // more than one piece of the piecewise read
+    const Bytes file = WritePvr(layout);
+    UnsizedReader reader(file);
+    Parsed p;
+    ASSERT_TRUE(Engine::ParsePvrStream(reader, p.width, p.height, p.format, &p.hasAlpha, p.data, false));
+    EXPECT_EQ(p.width, 300);
+    EXPECT_EQ(p.data, layout.data);
 }
 
 TEST(PvrFile, HeaderChecks) {
