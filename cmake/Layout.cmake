@@ -101,39 +101,59 @@ function(mv_test_includes target)
   target_include_directories(${target} PRIVATE ${root})
 endfunction()
 
-# mv_test_dir(<name> DIR <dir> DEPS <target>... [DISPLAY])
-# One GoogleTest executable per folder of tests/. Tests run with SDL's dummy
-# drivers, no dialogs and a private per-user folder, unless DISPLAY is given:
-# those need an X server (the test script runs everything under Xvfb).
-function(mv_test_dir name)
-  cmake_parse_arguments(ARG "DISPLAY" "DIR" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
+# mv_test_exe(<name> SOURCES <file>... DEPS <target>... [DISPLAY] [LABEL <label>]
+#             [PREFIX <prefix>])
+# One GoogleTest executable. Tests run with SDL's dummy drivers, no dialogs and a
+# private per-user folder, unless DISPLAY is given: those need an X server (the test
+# script runs everything under Xvfb). LABEL replaces the headless/display label;
+# PREFIX goes in front of every discovered test name.
+function(mv_test_exe name)
+  cmake_parse_arguments(ARG "DISPLAY" "LABEL;PREFIX" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   mv_test_includes(${name})
   target_compile_definitions(${name} PRIVATE
     MV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     MV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env "MIREVEIL_NO_DIALOGS=1" "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
-          "ASAN_OPTIONS=detect_leaks=0")
+  # The null renderer does not wait for a display's tick: tests step frames at once.
+  set(env "MIREVEIL_NO_DIALOGS=1" "MIREVEIL_NO_FRAME_PACING=1" "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/${name}")
   set(serial FALSE)
   if(ARG_DISPLAY)
     # Windows of tests sharing one X server take each other's focus, and an
     # inactive game window pauses: display tests run one at a time.
     set(labels display)
     set(serial TRUE)
+    # A real X11 window brings system libraries along whose process-long buffers
+    # the leak checker would report; tests/lsan.supp names them.
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   else()
     list(APPEND env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
     set(labels headless)
+  endif()
+  if(ARG_LABEL)
+    set(labels ${ARG_LABEL})
   endif()
   # The environment reaches discovered tests through an `env` launcher: a list in
   # the ENVIRONMENT property would be split apart by the generated test script.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
+endfunction()
+
+# mv_test_dir(<name> DIR <dir> DEPS <target>... [DISPLAY])
+# One test executable of every .cpp file in a folder of tests/.
+function(mv_test_dir name)
+  cmake_parse_arguments(ARG "DISPLAY" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(display)
+  if(ARG_DISPLAY)
+    set(display DISPLAY)
+  endif()
+  mv_test_exe(${name} SOURCES ${sources} DEPS ${ARG_DEPS} ${display})
 endfunction()
