@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. Tests that need a
 # display run under Xvfb; the rest use SDL's dummy drivers and the null renderer.
-# Then the fuzz targets: a clang build of them alone (build/fuzz), each run for
-# FUZZ_SECONDS (15) from its seed corpus in tests/fuzz/<target>/.
+# Then the threaded tests run again, built with ThreadSanitizer in a folder of their
+# own (build/tsan; the sanitizers can't share a build): only their one executable is
+# compiled. Then the fuzz targets: a clang build of them alone (build/fuzz), each run
+# for FUZZ_SECONDS (15) from its seed corpus in tests/fuzz/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 ROOT=$PWD
 BUILD_DIR=${BUILD_DIR:-build/ci}
+TSAN_DIR=${TSAN_DIR:-build/tsan}
 FUZZ_DIR=${FUZZ_DIR:-build/fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 JOBS=${JOBS:-$(nproc)}
@@ -19,6 +22,14 @@ ctest --output-on-failure -j "$JOBS" -LE display
 if ctest -N -L display | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L display
 fi
+
+cd "$ROOT"
+start=$SECONDS
+cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_TSAN=ON -DMV_BUILD_BENCH=OFF
+cmake --build "$TSAN_DIR" -j "$JOBS" --target test_threads
+cd "$TSAN_DIR"
+ctest --output-on-failure -j "$JOBS" -L threads
+echo "ThreadSanitizer build and runs: $((SECONDS - start)) s"
 
 cd "$ROOT"
 start=$SECONDS

@@ -4,8 +4,10 @@
 // set-up, command line, archives and properties, start, frames, shutdown.
 //
 // Everything here runs on the main thread, except Quit and the group loader, which the
-// background loader thread may also reach.
+// background loader thread may also reach: the state those two share with the main
+// thread (quit, closed, loading, loading aborted, the loading counts) is atomic.
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <list>
@@ -284,12 +286,12 @@ protected:
     bool mActive = false;
     bool mMinimized = false;
     bool mUpdateEnabled = false;
-    bool mQuit = false;
-    bool mClosed = false;
-    bool mLoading = false;
-    bool mLoadingAborted = false;
-    int mLoadingTotal = 0;
-    int mLoadedResources = 0;
+    std::atomic<bool> mQuit{false};
+    std::atomic<bool> mClosed{false};
+    std::atomic<bool> mLoading{false};
+    std::atomic<bool> mLoadingAborted{false};
+    std::atomic<int> mLoadingTotal{0};
+    std::atomic<int> mLoadedResources{0};
     bool mUseBackRenderTarget = false;
     std::shared_ptr<Image> mBackRenderTarget;
     int mFrameCounter = 0;

@@ -441,7 +441,7 @@ double AppBase::GetLoadingProgress()
 {
     if (mLoadingTotal == 0)
         return 0.0;
-    double progress = static_cast<double>(mLoadedResources) / static_cast<double>(mLoadingTotal);
+    double progress = static_cast<double>(mLoadedResources.load()) / static_cast<double>(mLoadingTotal.load());
     return progress > 1.0 ? 1.0 : progress;
 }
 

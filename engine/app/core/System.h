@@ -3,13 +3,19 @@
 // process; every subsystem reaches the shared services through its getters, which
 // hand out counted references that are empty before creation and after shutdown.
 //
+// Any thread may call the getters. The services are set on the main thread during
+// the start-up, before other threads run; Shutdown takes them out under the same
+// lock the getters read them with, and lets them go on the main thread.
+//
 // The getters live in the core library so that every layer can call them; the
 // run, shutdown and the platform's derived class belong to the application frame.
 // The getters read only the members below, which sit in a base without virtual
 // operations: reading them needs no type information of the system object, whose
 // operations (and so its type information) live in the application frame's library.
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Engine {
 
@@ -33,6 +39,16 @@ class SystemServices {
     friend class System;
 
 protected:
+    // Takes a service out under the getters' lock: the caller lets it go (after the
+    // lock is released, so a destructor that logs may still use the getters).
+    template <class T>
+    std::shared_ptr<T> TakeService(std::shared_ptr<T>& member)
+    {
+        std::lock_guard<std::mutex> lock(mServicesLock);
+        return std::move(member);
+    }
+
+    mutable std::mutex mServicesLock;
     std::shared_ptr<AppBase> mApplication;
     std::shared_ptr<OSServices> mOSServices;
     std::shared_ptr<InputManager> mInputManager;
@@ -67,6 +83,13 @@ public:
     static std::shared_ptr<Renderer> GetRenderer();
     static std::shared_ptr<ResourceManager> GetResourceManager();
     static std::shared_ptr<ProfileManager> GetProfileManager();
+
+    // Runs fn on the application (TheApplication) while the system holds it; false,
+    // and fn not run, when it holds none. For other threads: the system can't let the
+    // application go meanwhile, and the caller takes no reference that could end up
+    // the last one (and destroy the application on that thread). fn must not call the
+    // getters.
+    static bool WithApplication(const std::function<void(IApplication&)>& fn);
 
 protected:
     int mArgc = 0;

@@ -111,11 +111,14 @@ void WinServices::PlatformLog(const std::string& /*text*/) {}
 
 unsigned char* WinServices::AllocateBuffer(std::size_t size)
 {
-    // The release runs on the main thread: waiting there would never end.
+    // The release runs on the main thread: waiting there would never end. Other
+    // threads ask the application through the system, which can't let it go
+    // meanwhile (a bare TheApplication could be destroyed during the call).
     if (std::this_thread::get_id() != mMainThread) {
         for (;;) {
-            IApplication* app = TheApplication;
-            if (!app || !app->IsReleasingResources())
+            bool releasing = false;
+            System::WithApplication([&releasing](IApplication& app) { releasing = app.IsReleasingResources(); });
+            if (!releasing)
                 break;
             Platform::SleepMs(kReleaseWaitMs);
         }
