@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,14 +26,51 @@ std::string JoinPath(const std::string& folder, const std::string& file)
     return folder + "/" + file;
 }
 
-bool MakeSocketAddress(const std::string& path, sockaddr_un& address)
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::uint64_t Fnv1a(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The socket's address in the abstract namespace (a name after a leading zero byte):
+// the lock's name (shortened, for people reading socket lists), the user id and a
+// hash of the folder and the name. Always fits, whatever the folder's length.
+socklen_t MakeSignalAddress(const std::string& folder, const std::string& name, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    return true;
+    const std::string key = WithoutTrailingSlashes(folder) + '\0' + name;
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.40s.%u.%016llx", name.c_str(), static_cast<unsigned>(getuid()),
+                  static_cast<unsigned long long>(Fnv1a(key)));
+    const std::size_t size = std::strlen(text);
+    std::memcpy(address.sun_path + 1, text, size);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+}
+
+std::string Describe(const char* what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// Whether the peer of an accepted connection runs as this user.
+bool IsSameUser(int connection)
+{
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::getuid();
 }
 
 }  // namespace
@@ -45,33 +84,32 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& folder, c
 {
     std::unique_ptr<InstanceLock> lock(new InstanceLock());
     lock->mLockPath = JoinPath(folder, name + ".lock");
-    lock->mSocketPath = JoinPath(folder, name + ".sock");
 
     int fd = ::open(lock->mLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        lock->mError = Describe("the lock file can't be made", errno);
         return lock;  // no guard possible; run anyway
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
             return nullptr;  // another copy runs
+        lock->mError = Describe("the lock file can't be locked", error);
         return lock;
     }
+    ::fchmod(fd, 0600);  // the user's alone whatever the umask
     lock->mLockFd = fd;
 
-    // The lock is ours, so a socket file left there belongs to a copy that ended
-    // without cleaning up.
     sockaddr_un address;
-    if (!MakeSocketAddress(lock->mSocketPath, address))
-        return lock;
-    ::unlink(lock->mSocketPath.c_str());
+    socklen_t length = MakeSignalAddress(folder, name, address);
     int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (s < 0)
+    if (s < 0) {
+        lock->mError = Describe("no socket", errno);
         return lock;
-    mode_t old = ::umask(0077);
-    int bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::umask(old);
-    if (bound != 0 || ::listen(s, 4) != 0) {
+    }
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(s, 4) != 0) {
+        lock->mError = Describe("the socket can't listen", errno);
         ::close(s);
         return lock;
     }
@@ -88,7 +126,7 @@ bool InstanceLock::TakeSignals()
         int c = ::accept4(mSocketFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0)
             break;
-        any = true;
+        any = IsSameUser(c) || any;
         ::close(c);
     }
     return any;
@@ -99,7 +137,6 @@ void InstanceLock::Release()
     if (mSocketFd >= 0) {
         ::close(mSocketFd);
         mSocketFd = -1;
-        ::unlink(mSocketPath.c_str());
     }
     if (mLockFd >= 0) {
         ::flock(mLockFd, LOCK_UN);
@@ -108,15 +145,19 @@ void InstanceLock::Release()
     }
 }
 
-bool SignalFirstInstance(const std::string& folder, const std::string& name)
+bool SignalFirstInstance(const std::string& folder, const std::string& name, std::string* error)
 {
     sockaddr_un address;
-    if (!MakeSocketAddress(JoinPath(folder, name + ".sock"), address))
-        return false;
+    socklen_t length = MakeSignalAddress(folder, name, address);
     int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
+    if (s < 0) {
+        if (error)
+            *error = Describe("no socket", errno);
         return false;
-    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    if (!ok && error)
+        *error = Describe("the running copy can't be reached", errno);
     ::close(s);
     return ok;
 }

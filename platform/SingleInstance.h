@@ -1,12 +1,15 @@
 #pragma once
 // Only one copy of the program runs per user. The first copy holds a lock file in the
-// per-user folder (flock) and listens on a Unix-domain socket beside it; a later copy
-// finds the lock taken, connects to the socket to ask the first copy to come to the
-// front, and ends.
+// per-user folder (flock) and listens on a socket; a later copy finds the lock taken,
+// connects to the socket to ask the first copy to come to the front, and ends.
 //
-// Both files are named after the application followed by "Notify" ("<name>.lock" and
-// "<name>.sock"). The folder is created owner-only by the engine, so no other user can
-// take the lock or reach the socket.
+// The lock file is named after the application followed by "Notify" ("<name>.lock"),
+// in a folder the engine keeps owner-only, so no other user can take the lock. The
+// socket lives in Linux's abstract namespace under a name made from the user id, the
+// folder and the lock's name: no file, so no limit from the length of the folder's
+// path (a socket file's path must fit in 108 bytes) and nothing left behind by a copy
+// that crashed. Any local user may connect to an abstract socket, so only
+// connections of the same user count as signals.
 
 #include <memory>
 #include <string>
@@ -27,6 +30,9 @@ public:
 
     // Whether the lock is really held (false for the guard-less fallback above).
     bool IsHeld() const { return mLockFd >= 0; }
+    // Whether later copies can reach this one; when not, GetError says why.
+    bool IsListening() const { return mSocketFd >= 0; }
+    const std::string& GetError() const { return mError; }
 
     // Takes every signal that arrived since the last call; true when at least one did.
     // Never blocks.
@@ -41,12 +47,12 @@ private:
     int mLockFd = -1;
     int mSocketFd = -1;
     std::string mLockPath;
-    std::string mSocketPath;
+    std::string mError;
 };
 
 // Asks the copy that holds the lock to come to the front. False when it can't be
-// reached (no socket, or the path does not fit a socket address).
-bool SignalFirstInstance(const std::string& folder, const std::string& name);
+// reached; error (when given) then says why.
+bool SignalFirstInstance(const std::string& folder, const std::string& name, std::string* error = nullptr);
 
 // Ends the process at once with the exit code: output is flushed, but no exit
 // handlers or static destructors run (nothing is saved on the way out).

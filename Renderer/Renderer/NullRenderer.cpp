@@ -1,5 +1,8 @@
 #include "Renderer/Renderer/NullRenderer.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace Engine {
 
 namespace {
@@ -11,6 +14,19 @@ const Matrix4x4& Identity()
 }
 
 }  // namespace
+
+NullRenderer::NullRenderer()
+{
+    const char* off = std::getenv("MIREVEIL_NO_FRAME_PACING");
+    mFramePacing = off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
+}
+
+bool NullRenderer::EndFrame()
+{
+    if (mFramePacing && !mDrawingToTarget)
+        mPacer.Wait();
+    return true;
+}
 
 const Matrix4x4& NullRenderer::GetViewMatrix()
 {

@@ -2,7 +2,13 @@
 // The renderer that draws nothing: a program on it loads its resources, runs its
 // logic and sounds, and shows nothing. Chosen by "-null_renderer" and when no
 // device renderer can be had.
+//
+// It presents as a display at 60 Hz would: the end of a frame drawn to the screen
+// waits for the next 1/60 s tick, so the program's loop does not take a whole core.
+// Tests that step frames switch the waiting off (SetFramePacing, or the environment
+// variable MIREVEIL_NO_FRAME_PACING=1 for every null renderer of the process).
 
+#include "Renderer/Renderer/FramePacer.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
 
@@ -36,6 +42,11 @@ public:
 
 class NullRenderer : public Renderer {
 public:
+    NullRenderer();
+
+    void SetFramePacing(bool on) { mFramePacing = on; }
+    bool IsFramePacing() const { return mFramePacing; }
+
     void ResetRenderStates() override {}
     void EmptyHook() override {}
     void SetSecondaryScale(float x, float y) override {}
@@ -55,7 +66,8 @@ public:
     FRect GetClipRect() override { return FRect(); }
     void ResetClipRect() override {}
     bool BeginFrame() override { return true; }
-    bool EndFrame() override { return true; }
+    // Waits for the next tick when the frame went to the screen.
+    bool EndFrame() override;
     bool Init(const OsData& window, int width, int height) override { return true; }
     bool Shutdown() override { return true; }
     void DrawLines2D(const ColorVertex* vertices, int vertexCount) override {}
@@ -88,7 +100,11 @@ public:
     {
     }
     void DrawMaterial(Material* material, float x, float y, uint32_t color) override {}
-    bool SetRenderTarget(Image* target) override { return true; }
+    bool SetRenderTarget(Image* target) override
+    {
+        mDrawingToTarget = target != nullptr;
+        return true;
+    }
     void DrawDebugGrid3D() override {}
     uint32_t GetClearColor() override { return 0xFFFFFFFF; }
     void SetClearColor(uint32_t color) override {}
@@ -137,6 +153,11 @@ public:
     void ApplyDisplayMode() override {}
     void Lock() override {}
     void Unlock() override {}
+
+private:
+    FramePacer mPacer{60};
+    bool mFramePacing = true;
+    bool mDrawingToTarget = false;
 };
 
 }  // namespace Engine

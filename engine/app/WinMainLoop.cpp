@@ -3,6 +3,7 @@
 #include "engine/app/WinMainLoop.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
@@ -13,6 +14,7 @@
 #include "engine/app/core/InputListeners.h"
 #include "engine/widgets/Widget.h"
 #include "engine/app/core/InputManager.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/ProfileManager.h"
@@ -97,8 +99,14 @@ void WinMainLoop::Init()
     mInstanceName = app->GetProductName() + "Notify";
     mNotifyMessage = Platform::RegisterWindowMessage(mInstanceName);
     mInstanceLock = Platform::InstanceLock::Acquire(WideToUtf8(GetAppDataFolder()), mInstanceName);
-    if (!mInstanceLock)
+    if (!mInstanceLock) {
         SignalFirstInstance();
+    } else if (!mInstanceLock->IsHeld()) {
+        MV_LOG(ELogLevel::Warning, "Running without the single-instance lock: %s", mInstanceLock->GetError().c_str());
+    } else if (!mInstanceLock->IsListening()) {
+        MV_LOG(ELogLevel::Warning, "A second copy of the program can't reach this one: %s",
+               mInstanceLock->GetError().c_str());
+    }
 
     mFullscreenForced = MustUseFullscreen();
     if (!mFullscreenForced && mWindowed) {
@@ -320,7 +328,12 @@ void WinMainLoop::SignalFirstInstance()
     std::shared_ptr<AppBase> app = System::GetApplication();
     if (app && !app->IsSingleInstance())
         return;
-    Platform::SignalFirstInstance(WideToUtf8(GetAppDataFolder()), mInstanceName);
+    std::string error;
+    if (!Platform::SignalFirstInstance(WideToUtf8(GetAppDataFolder()), mInstanceName, &error)) {
+        // Said on the terminal: the log files belong to the running copy.
+        std::fprintf(stderr, "Warning: another copy of the program runs but can't be brought to the front: %s\n",
+                     error.c_str());
+    }
     // The running copy keeps its settings: this copy ends without its shutdown.
     Platform::EndProcess(0);
 }
@@ -352,10 +365,14 @@ void WinMainLoop::Run(int, char**)
     }
 }
 
-bool WinMainLoop::Step()
+void WinMainLoop::TakeInstanceSignals()
 {
     if (mInstanceLock && mInstanceLock->TakeSignals() && mNotifyMessage != 0)
         Platform::PostMessage(mWindow, mNotifyMessage, 0, 0);
+}
+
+bool WinMainLoop::Step()
+{
     Platform::WindowMessage message;
     while (Platform::PeekMessage(message))
         Platform::DispatchMessage(message);

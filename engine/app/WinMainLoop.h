@@ -75,6 +75,9 @@ public:
     // Reached only by a second copy: asks the first copy to come to the front and ends
     // this process.
     void SignalFirstInstance();
+    // Looks for the signals of later copies (once a second, on the window's timer) and
+    // posts the message that brings the window to the front.
+    void TakeInstanceSignals();
     void BringToFront(std::uintptr_t wParam, std::intptr_t lParam);
     void MaybeCaptureSnapshot();
     void RepaintSnapshot();

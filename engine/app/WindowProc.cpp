@@ -231,6 +231,8 @@ bool WinMainLoop::ProcessDeferredMessages(bool onlyOne)
             break;
         }
         case Msg::Timer:
+            // A later copy's signal is looked for here, not on every pass of the loop.
+            TakeInstanceSignals();
             if (app)
                 app->OnTimer();
             break;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/SingleInstance.h"
 
@@ -55,19 +56,30 @@ TEST_F(SingleInstanceTest, ReleasedLockCanBeTakenAgain)
     EXPECT_TRUE(second->IsHeld());
 }
 
-TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyIsReplaced)
+TEST_F(SingleInstanceTest, SignalWorksWhateverTheLengthOfTheFolderPath)
 {
-    {
-        auto crashed = Platform::InstanceLock::Acquire(folder.string(), "MireveilNotify");
-        ASSERT_TRUE(crashed);
-    }
-    // A socket file left behind by a copy that did not clean up.
-    std::filesystem::path stale = folder / "MireveilNotify.sock";
-    { std::ofstream(stale.string()) << "x"; }
-    auto lock = Platform::InstanceLock::Acquire(folder.string(), "MireveilNotify");
+    // Far longer than the 108 bytes a socket file's path may have.
+    std::filesystem::path deep = folder;
+    for (int i = 0; i < 8; ++i)
+        deep /= "a-rather-long-folder-name-" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 200u);
+
+    auto lock = Platform::InstanceLock::Acquire(deep.string(), "MireveilNotify");
     ASSERT_TRUE(lock);
-    EXPECT_TRUE(Platform::SignalFirstInstance(folder.string(), "MireveilNotify"));
+    EXPECT_TRUE(lock->IsListening()) << lock->GetError();
+    EXPECT_TRUE(Platform::SignalFirstInstance(deep.string() + "/", "MireveilNotify"));
     EXPECT_TRUE(lock->TakeSignals());
+    // The same name in another folder is another program's lock and signal.
+    std::string error;
+    EXPECT_FALSE(Platform::SignalFirstInstance(folder.string(), "MireveilNotify", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(lock->TakeSignals());
+    // Nothing but the lock file is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(deep))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"MireveilNotify.lock"});
 }
 
 TEST_F(SingleInstanceTest, UnusableFolderRunsWithoutTheGuard)
@@ -75,6 +87,8 @@ TEST_F(SingleInstanceTest, UnusableFolderRunsWithoutTheGuard)
     auto lock = Platform::InstanceLock::Acquire((folder / "missing").string(), "MireveilNotify");
     ASSERT_TRUE(lock);
     EXPECT_FALSE(lock->IsHeld());
+    EXPECT_FALSE(lock->IsListening());
+    EXPECT_FALSE(lock->GetError().empty());
     EXPECT_FALSE(lock->TakeSignals());
 }
 
