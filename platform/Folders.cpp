@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,84 @@ bool MakeDirectory(const std::string& path)
 bool RemoveFile(const std::string& path)
 {
     return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+constexpr mode_t kPrivateFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t kPrivateFolderMode = S_IRWXU;
+
+// Sets an open file's rights to the user's alone, unless they already are.
+bool NarrowToPrivate(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return false;
+    if ((info.st_mode & 07777) == kPrivateFileMode)
+        return true;
+    return fchmod(fd, kPrivateFileMode) == 0;
+}
+
+}  // namespace
+
+std::FILE* OpenPrivateFile(const std::string& path, const char* mode)
+{
+    if (path.empty() || !mode)
+        return nullptr;
+    const std::string m = mode;
+    int flags = O_CLOEXEC;
+    if (m == "wb")
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    else if (m == "ab")
+        flags |= O_WRONLY | O_CREAT | O_APPEND;
+    else if (m == "r+b")
+        flags |= O_RDWR;
+    else
+        return nullptr;
+    // The umask can only take rights away from 0600; the change below gives back any
+    // it took and narrows a file made earlier with wider rights.
+    int fd = open(path.c_str(), flags, kPrivateFileMode);
+    if (fd < 0)
+        return nullptr;
+    if (!NarrowToPrivate(fd)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (!file)
+        close(fd);
+    return file;
+}
+
+bool MakePrivateFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0)
+        return false;
+    bool narrowed = NarrowToPrivate(fd);
+    return close(fd) == 0 && narrowed;
+}
+
+bool MakePrivateFolder(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+    if (ok && (info.st_mode & 07777 & ~kPrivateFolderMode) != 0)
+        ok = fchmod(fd, info.st_mode & kPrivateFolderMode) == 0;
+    close(fd);
+    return ok;
+}
+
+bool IsWritableFolder(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace Platform

@@ -2,6 +2,7 @@
 // Files and folders: the user's data folder, the executable's path, the current
 // directory, creating folders and removing files. Paths are UTF-8.
 
+#include <cstdio>
 #include <string>
 
 namespace Platform {
@@ -31,5 +32,20 @@ bool MakeDirectory(const std::string& path);
 
 // Removes one file; false when it could not be removed.
 bool RemoveFile(const std::string& path);
+
+// The per-user folder holds the user's own data (settings, profiles, logs): its files
+// are the user's alone whatever the umask.
+//
+// Opens a file with fopen's mode "wb", "ab" or "r+b": a file it creates gets mode 0600,
+// an existing file with other rights is set to 0600. Null when it can't be opened.
+std::FILE* OpenPrivateFile(const std::string& path, const char* mode);
+// The same for writers that open the file themselves afterwards (streams): creates the
+// file empty when missing and sets its mode to 0600. False when that fails.
+bool MakePrivateFile(const std::string& path);
+// Narrows an existing folder of the user with wider rights to mode 0700. False when the
+// path is no folder of the user's or its rights can't be changed.
+bool MakePrivateFolder(const std::string& path);
+// Whether the process can create files in the folder.
+bool IsWritableFolder(const std::string& path);
 
 }  // namespace Platform

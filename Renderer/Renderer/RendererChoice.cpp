@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Renderer/Renderer/NullRenderer.h"
+#include "engine/app/core/Log.h"
 
 namespace Engine {
 
@@ -53,8 +54,10 @@ void CreateDefaultRenderer(std::shared_ptr<Renderer>& out)
     CreateD3D9Renderer(out);
     if (!out)
         CreateD3D8Renderer(out);
-    if (!out)
+    if (!out) {
+        MV_LOG(ELogLevel::Warning, "No device renderer is available: the null renderer runs the game and shows nothing");
         out = std::make_shared<NullRenderer>();
+    }
 }
 
 Platform::LibraryHandle GetDirect3DLibrary()
@@ -77,6 +80,7 @@ std::shared_ptr<Renderer> ChooseRenderer(int argc, char** argv)
 {
     std::shared_ptr<Renderer> renderer;
     bool decided = false;
+    const char* asked = nullptr;
     for (int i = 0; i < argc && !decided && argv; ++i) {
         const char* arg = argv[i];
         if (!arg)
@@ -92,9 +96,15 @@ std::shared_ptr<Renderer> ChooseRenderer(int argc, char** argv)
             CreateD3D8Renderer(renderer);
         else
             decided = false;
+        if (decided)
+            asked = arg;
     }
-    if (!renderer)
+    if (!renderer) {
+        if (asked != nullptr)
+            MV_LOG(ELogLevel::Warning, "The renderer of \"%s\" is not available; falling back to the default choice",
+                   asked);
         CreateDefaultRenderer(renderer);
+    }
     return renderer;
 }
 

@@ -1,6 +1,8 @@
 // The application's data: archive mounting, property files, resource manifests and the
 // synchronous resource-group loader.
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/app/AppBase.h"
@@ -17,9 +19,19 @@ namespace {
 
 const char* const kArchiveBase = "Game";
 
+// Mounts an archive in front of the search path. An archive that is there but does
+// not mount (damaged, cut short, unreadable) is named in the log: the game would
+// otherwise only report the files it then misses.
 bool MountFront(const std::string& path)
 {
-    return PakMount(path.c_str(), nullptr, false);
+    if (PakMount(path.c_str(), nullptr, false))
+        return true;
+    const std::string reason = PakLastError();
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        MV_LOG(ELogLevel::Warning, "The archive %s could not be mounted: %s", path.c_str(),
+               reason.empty() ? "unknown error" : reason.c_str());
+    return false;
 }
 
 bool MountEnd(const std::string& path)
@@ -85,9 +97,16 @@ bool AppBase::MountPakFiles()
             break;
         }
     }
+    if (!mLanguageOverride.empty() && chosen != mLanguageOverride)
+        MV_LOG(ELogLevel::Warning, "No language archive %s_%s.pak for -lang=%s", base.c_str(),
+               mLanguageOverride.c_str(), mLanguageOverride.c_str());
     if (chosen.empty()) {
-        if (!MountFront(base + "_en.pak"))
-            MountFront(resources + base + "_en.pak");
+        bool english = MountFront(base + "_en.pak") || MountFront(resources + base + "_en.pak");
+        if (!english)
+            MV_LOG(ELogLevel::Warning, "No language archive could be mounted, not even %s_en.pak: the game's texts "
+                   "are missing", base.c_str());
+        else if (!languages.empty() && languages != std::vector<std::string>{"en"})
+            MV_LOG(ELogLevel::Warning, "No language archive for %s: English is used", languages.front().c_str());
         chosen = "en";
     }
     if (os)

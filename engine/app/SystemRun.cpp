@@ -1,5 +1,6 @@
 // The system object's life: start-up run, shutdown and destruction.
 
+#include <cstdio>
 #include <utility>
 
 #include "Renderer/Renderer/Renderer.h"
@@ -17,6 +18,7 @@
 #include "engine/app/core/ZoomManager.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/ResourceManager.h"
+#include "platform/Folders.h"
 
 namespace Engine {
 
@@ -75,6 +77,20 @@ int System::Run(int argc, char** argv, int profileSetting)
                               Utf8ToWide(mApplication->GetProductName());
         CreateDirectories(folder);
         SetAppDataFolder(folder + L"/");
+        // The folder is the user's alone, also when an earlier run or another tool
+        // made it with wider rights.
+        const std::string native = WideToUtf8(folder);
+        Platform::MakePrivateFolder(native);
+        if (!Platform::IsWritableFolder(native)) {
+            // No log file can be written there either: the warning also goes to the
+            // terminal.
+            std::fprintf(stderr, "Warning: the per-user folder %s cannot be written: settings, profiles and logs "
+                                 "will not be kept.\n",
+                         native.c_str());
+            MV_LOG(ELogLevel::Warning,
+                   "The per-user folder %s cannot be written: settings, profiles and logs will not be kept",
+                   native.c_str());
+        }
     }
 
     mZoomManager = mApplication->CreateZoomManager();
@@ -120,19 +136,21 @@ void System::Shutdown()
     if (mOSServices)
         mOSServices->EndTimerPeriod();
 
-    mMainLoop.reset();
-    mApplication.reset();
-    mResourceManager.reset();
-    mOSServices.reset();
-    mInputManager.reset();
-    mCursorManager.reset();
-    mProfileManager.reset();
-    mMusicInterface.reset();
-    mSoundManager.reset();
-    mZoomManager.reset();
+    // Each service is taken out under the getters' lock and let go here, on the main
+    // thread, in this order.
+    TakeService(mMainLoop).reset();
+    TakeService(mApplication).reset();
+    TakeService(mResourceManager).reset();
+    TakeService(mOSServices).reset();
+    TakeService(mInputManager).reset();
+    TakeService(mCursorManager).reset();
+    TakeService(mProfileManager).reset();
+    TakeService(mMusicInterface).reset();
+    TakeService(mSoundManager).reset();
+    TakeService(mZoomManager).reset();
     if (mRenderer)
         mRenderer->Shutdown();
-    mRenderer.reset();
+    TakeService(mRenderer).reset();
 }
 
 }  // namespace Engine

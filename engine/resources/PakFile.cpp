@@ -119,6 +119,15 @@ bool PakMount(const char* path, const char* mountPoint, bool append)
     return PHYSFS_mount(path, mountPoint, append ? 1 : 0) != 0;
 }
 
+std::string PakLastError()
+{
+    const PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+    if (code == PHYSFS_ERR_OK)
+        return std::string();
+    const char* text = PHYSFS_getErrorByCode(code);
+    return text ? text : std::string();
+}
+
 void PakWalkSearchPath()
 {
     char** list = PHYSFS_getSearchPath();

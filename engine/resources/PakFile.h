@@ -33,6 +33,9 @@ int PakDeinit();
 // Mounts an archive or folder; mountPoint null for the root. append puts the
 // entry at the end of the search path, otherwise in front of it.
 bool PakMount(const char* path, const char* mountPoint, bool append);
+// Why the archive library's last call on this thread failed (and forgets it); empty
+// when it did not say.
+std::string PakLastError();
 // Fetches and releases the list of search-path entries; no visible effect.
 void PakWalkSearchPath();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/resources/ArchiveFixtures.h"
 
 extern char** environ;
 
@@ -51,8 +54,9 @@ public:
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
+            // The program paces its frames as it does for a user.
             if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
-                std::strncmp(*e, "MIREVEIL_NO_DIALOGS=", 20) != 0)
+                std::strncmp(*e, "MIREVEIL_NO_DIALOGS=", 20) != 0 && std::strncmp(*e, "MIREVEIL_NO_FRAME_PACING=", 25) != 0)
                 env.emplace_back(*e);
         }
         env.push_back("XDG_DATA_HOME=" + home.string());
@@ -121,7 +125,6 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A short path: the single-instance socket's address must fit in 108 bytes.
         static int counter = 0;
         root = fs::temp_directory_path() / ("mv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         fs::remove_all(root);
@@ -153,13 +156,24 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             if (!process.Running())
                 return false;
-            // The settings are loaded in the application's start, after the window.
-            if (fs::exists(userDir / "MireveilNotify.sock") &&
-                ReadFile(userDir / "globalcfg.xml").find("InProgress") != std::string::npos)
+            // The settings are loaded in the application's start, after the lock and
+            // the window, and marked in progress until the orderly end.
+            if (InProgress())
                 return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
+    }
+
+    // Whether the stored settings say that a run is in progress.
+    bool InProgress()
+    {
+        std::string config = ReadFile(userDir / "globalcfg.xml");
+        std::size_t key = config.find("InProgress</first>");
+        if (key == std::string::npos)
+            return false;
+        std::size_t value = config.find("<second>", key);
+        return value != std::string::npos && config.compare(value, 10, "<second>1<") == 0;
     }
 
     // Starts the program, waits until it runs, ends it with a termination signal.
@@ -193,7 +207,6 @@ TEST_F(ProgramTest, StartsFromGameIniAndEndsInOrder)
     // The orderly shutdown saved the settings and the window mode.
     EXPECT_NE(config.find("ScreenMode"), std::string::npos);
     EXPECT_NE(config.find("MusicVolume"), std::string::npos);
-    EXPECT_FALSE(fs::exists(userDir / "MireveilNotify.sock"));
 }
 
 TEST_F(ProgramTest, DamagedIconsDoNotStopTheStart)
@@ -241,6 +254,44 @@ TEST_F(ProgramTest, MissingManifestEndsWithAFailureCode)
     EXPECT_NE(code, 0);
     EXPECT_GT(code, -1000) << "ended by a signal";
     EXPECT_NE(Errors().find("ResourceManifest.xml"), std::string::npos) << Errors();
+}
+
+TEST_F(ProgramTest, PerUserFolderAndFilesAreTheUsersAloneWhateverTheUmask)
+{
+    WriteGameIni("Mireveil");
+    // A folder left with wider rights by an earlier run or another tool.
+    fs::create_directories(userDir);
+    fs::permissions(userDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    const mode_t mask = ::umask(0);  // the copy inherits the widest mask
+    int code = RunAndTerminate();
+    ::umask(mask);
+    EXPECT_EQ(code, 0) << Errors();
+    EXPECT_EQ(fs::status(userDir).permissions(), fs::perms::owner_all);
+    // (The log files are made the same way: LogTest.)
+    for (const char* name : {"globalcfg.xml", "MireveilNotify.lock"}) {
+        ASSERT_TRUE(fs::exists(userDir / name)) << name;
+        EXPECT_EQ(fs::status(userDir / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+    }
+}
+
+TEST_F(ProgramTest, ArchivesThatDoNotMountAndMissingLanguagesAreNamedInTheLog)
+{
+    WriteGameIni("Mireveil");
+    // Cut short after the first bytes of a zip archive.
+    WriteFile(gameDir / "Game.pak", std::string("PK\x03\x04\x14\0\0\0\0\0", 10));
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    std::string log = ReadFile(userDir / "log.txt");
+    EXPECT_NE(log.find(":W: The archive Game.pak could not be mounted: "), std::string::npos) << log;
+
+    // A sound main archive, but no language archive beside it.
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("properties/ResourceManifest.xml", "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
+    WriteFile(gameDir / "Game.pak", zip.Build());
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    log = ReadFile(userDir / "log.txt");
+    EXPECT_EQ(log.find("could not be mounted"), std::string::npos) << log;
+    EXPECT_NE(log.find(":W: No language archive could be mounted, not even Game_en.pak"), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "DataFolderFixture.h"
 
@@ -157,6 +162,40 @@ TEST_F(LogTest, AFileDeletedWhileRunningLosesOnlyItsRows)
     std::string text = ReadFile("log.txt");  // appended afresh, without a signature
     EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
     EXPECT_NE(text.find(": two\n"), std::string::npos);
+}
+
+TEST_F(LogTest, ThreadsLogWholeLinesIntoFilesThatAreTheUsersAlone)
+{
+    // The widest mask: the files are still the user's alone.
+    const mode_t mask = ::umask(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 25; ++i)
+                Engine::LogMessage("x.cpp", t, "f", 1, "thread %d message %d", t, i);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ::umask(mask);
+
+    std::string text = ReadFile("log.txt");
+    EXPECT_EQ(Count(text, "\n"), 100u);
+    std::string html = ReadFile("log.html");
+    EXPECT_EQ(Count(html, "<tr>"), 100u);
+    EXPECT_EQ(Count(html, kTail), 1u);
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 25; ++i) {
+            std::string message = "thread " + std::to_string(t) + " message " + std::to_string(i);
+            EXPECT_EQ(Count(text, ": " + message + "\n"), 1u) << message;
+            EXPECT_EQ(Count(html, ">" + message + "<"), 1u) << message;
+        }
+    }
+    for (const char* name : {"log.txt", "log.html"}) {
+        EXPECT_EQ(std::filesystem::status(mFolder / name).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
 }
 
 TEST(LogSource, SourceNameIsThePartAfterTheLastSeparator)

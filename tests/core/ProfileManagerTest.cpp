@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -345,6 +347,44 @@ TEST_F(ProfileManagerTest, ADamagedGlobalConfigurationGivesDefaultsAndIsKeptAsid
     int mode = 0;
     EXPECT_TRUE(reloaded.GetInt("ScreenMode", mode, 0));
     EXPECT_EQ(mode, 2);
+
+    // A second damage is kept beside the first, which stays as it was.
+    const std::string damagedAgain = "<?xml version=\"1.0\"?><broken again";
+    WriteFile("globalcfg.xml", damagedAgain);
+    ProfileManager third(1);
+    third.Load();
+    EXPECT_EQ(ReadFile("globalcfg.xml.damaged"), damaged);
+    EXPECT_EQ(ReadFile("globalcfg.xml.damaged.2"), damagedAgain);
+
+    // Each time the log says what happened and where the copy is.
+    std::string log = ReadFile("log.txt");
+    EXPECT_NE(log.find("globalcfg.xml could not be read: kept as " + (mFolder / "globalcfg.xml.damaged").string() +
+                       "; the settings start from their defaults"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("kept as " + (mFolder / "globalcfg.xml.damaged.2").string()), std::string::npos) << log;
+}
+
+TEST_F(ProfileManagerTest, FilesAreTheUsersAloneWhateverTheUmask)
+{
+    const mode_t mask = ::umask(0);
+    ProfileManager manager(1);
+    manager.Load();
+    WriteSlot(manager, 0, L"Anna");
+    manager.SetInt("ScreenMode", 1);
+    EXPECT_TRUE(manager.Save());
+    // A file left with wider rights (by an earlier version, or by hand) is narrowed too.
+    std::filesystem::permissions(mFolder / "Profile_01.xml", std::filesystem::perms::all);
+    WriteSlot(manager, 0, L"Anna");
+    WriteFile("globalcfg.xml", "damaged");
+    ProfileManager damaged(1);
+    damaged.Load();
+    ::umask(mask);
+    for (const char* name : {"Profile_01.xml", "globalcfg.xml", "globalcfg.xml.damaged"}) {
+        EXPECT_EQ(std::filesystem::status(mFolder / name).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
 }
 
 TEST_F(ProfileManagerTest, AFailedWriteKeepsThePreviousFile)

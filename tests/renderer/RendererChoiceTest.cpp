@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "RecordingRenderer.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "Renderer/Renderer/RendererChoice.h"
+#include "engine/app/core/Log.h"
+#include "engine/app/core/PathUtils.h"
 #include "platform/Libraries.h"
 
 using namespace RendererTest;
@@ -66,6 +75,35 @@ TEST_F(RendererChoiceTest, WithoutDirect3DTheDefaultIsTheNullRenderer)
     EXPECT_EQ(Engine::GetDirect3DLibrary(), nullptr);
     EXPECT_EQ(Platform::LoadedLibraryCount(), before);
     EXPECT_FALSE(Engine::FreeDirect3DLibrary());
+}
+
+TEST_F(RendererChoiceTest, FallbacksAreWarnedInTheLog)
+{
+    // A per-user folder of the test's own for the log files.
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::filesystem::path folder = std::filesystem::path(home != nullptr ? home : "/tmp") /
+                                         ("choice-log-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
+    Engine::RestartLogFiles();
+
+    EXPECT_EQ(Choose({"game", "-null_renderer"}), -1);  // asked for: no warning
+    EXPECT_EQ(Choose({"game", "-gl"}), -1);
+
+    std::ifstream in(folder / "log.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    Engine::SetAppDataFolder(L"");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(log.find("-null_renderer"), std::string::npos) << log;
+    EXPECT_NE(log.find(":W: The renderer of \"-gl\" is not available; falling back to the default choice\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(":W: No device renderer is available: the null renderer runs the game and shows nothing\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(RendererChoiceTest, FirstExactSwitchDecides)

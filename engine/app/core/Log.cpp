@@ -11,6 +11,7 @@
 #include "engine/app/core/System.h"
 #include "engine/app/core/TextUtils.h"
 #include "engine/app/core/Thread.h"
+#include "platform/Folders.h"
 #include "platform/Time.h"
 
 namespace Engine {
@@ -205,7 +206,7 @@ void WriteLogText(const std::string& message, const char* function, const char* 
         KeepPending(writer, std::move(text));
     } else {
         std::string path = folder + "log.txt";
-        FILE* out = std::fopen(path.c_str(), writer.firstCall ? "wb" : "ab");
+        FILE* out = Platform::OpenPrivateFile(path, writer.firstCall ? "wb" : "ab");
         if (out) {
             if (writer.firstCall) {
                 std::fwrite("\xEF\xBB\xBF", 1, 3, out);
@@ -252,7 +253,7 @@ void WriteLogHtml(const std::string& message, int level, const char* file, int l
     }
     std::string path = folder + "log.html";
     if (writer.firstCall) {
-        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        if (FILE* out = Platform::OpenPrivateFile(path, "wb")) {
             std::string head = HtmlHead();
             std::fwrite(head.data(), 1, head.size(), out);
             for (const std::string& earlier : writer.pending)
@@ -261,7 +262,7 @@ void WriteLogHtml(const std::string& message, int level, const char* file, int l
             std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
             std::fclose(out);
         }
-    } else if (FILE* out = std::fopen(path.c_str(), "r+b")) {
+    } else if (FILE* out = Platform::OpenPrivateFile(path, "r+b")) {
         // The new row overwrites the closing text, which follows it again.
         if (std::fseek(out, -kHtmlTailLength, SEEK_END) == 0) {
             std::fwrite(row.data(), 1, row.size(), out);

@@ -15,6 +15,7 @@
 #include "engine/app/core/PlayerProfile.h"
 #include "engine/app/core/Settings.h"
 #include "engine/app/core/StringUtils.h"
+#include "platform/Folders.h"
 
 namespace Engine {
 
@@ -99,6 +100,33 @@ void SyncFolder(const std::string& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Copies a global configuration that does not load beside it before the defaults
+// replace it, and says so in the log. Copies kept from earlier damage are never
+// overwritten: the first free of "globalcfg.xml.damaged", ".damaged.2" ... ".damaged.9".
+void KeepDamagedGlobalConfig(const std::string& path)
+{
+    constexpr int kMaxKeptCopies = 9;
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        std::string copy = path + kDamagedSuffix + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code error;
+        if (fs::symlink_status(copy, error).type() != fs::file_type::not_found)
+            continue;
+        if (fs::copy_file(path, copy, fs::copy_options::none, error)) {
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, error);
+            MV_LOG(ELogLevel::Warning, "%s could not be read: kept as %s; the settings start from their defaults",
+                   path.c_str(), copy.c_str());
+            return;
+        }
+        MV_LOG(ELogLevel::Warning, "%s could not be read, nor kept as %s (%s); the settings start from their defaults",
+               path.c_str(), copy.c_str(), error.message().c_str());
+        return;
+    }
+    MV_LOG(ELogLevel::Warning,
+           "%s could not be read; %d damaged copies are kept already, so this one is not; the settings start "
+           "from their defaults",
+           path.c_str(), kMaxKeptCopies);
 }
 
 }  // namespace
@@ -186,7 +214,7 @@ void ProfileManager::Load()
         std::string path = folder + kGlobalConfigName + kExtension;
         std::error_code error;
         if (fs::exists(path, error))
-            fs::copy_file(path, path + kDamagedSuffix, fs::copy_options::overwrite_existing, error);
+            KeepDamagedGlobalConfig(path);
     }
 
     mGlobalConfig = std::make_shared<PlayerProfile>(mKeyPrefix);
@@ -329,6 +357,9 @@ bool ProfileManager::WriteProfileFile(const PlayerProfile& profile, const std::s
     // once the new one is complete and on disk.
     bool written = false;
     {
+        // Made the user's alone before the stream opens it; the new file keeps that mode.
+        if (!Platform::MakePrivateFile(temporary))
+            return false;
         std::wofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!out.is_open())
             return false;
