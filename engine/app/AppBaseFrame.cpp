@@ -26,6 +26,7 @@
 #include "engine/widgets/TapEffect.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
+#include "platform/Folders.h"
 
 namespace Engine {
 
@@ -495,6 +496,8 @@ void AppBase::TakeScreenshot()
     if (!mBackRenderTarget->ReadPixels(pixels.data(), static_cast<int>(pixels.size() * 4)))
         return;
     std::string path = WideToUtf8(GetAppDataFolder()) + "Screenshot.bmp";
+    // A file of the per-user folder: the user's alone, as every file there.
+    Platform::MakePrivateFile(path);
     SaveBmp24(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, path, true);
 }
 

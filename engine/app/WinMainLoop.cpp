@@ -107,6 +107,10 @@ void WinMainLoop::Init()
         MV_LOG(ELogLevel::Warning, "A second copy of the program can't reach this one: %s",
                mInstanceLock->GetError().c_str());
     }
+    // This copy runs on: what was logged before the per-user folder was known (the
+    // renderer choice) goes to its log files now. Not earlier, as a second copy would
+    // start the log files of the running one afresh.
+    WritePendingLogMessages();
 
     mFullscreenForced = MustUseFullscreen();
     if (!mFullscreenForced && mWindowed) {

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/resources/ArchiveFixtures.h"
@@ -177,9 +178,9 @@ protected:
     }
 
     // Starts the program, waits until it runs, ends it with a termination signal.
-    int RunAndTerminate()
+    int RunAndTerminate(std::vector<std::string> args = {"-null_renderer"})
     {
-        Process process(executable, home, root / "errors.txt");
+        Process process(executable, home, root / "errors.txt", std::move(args));
         EXPECT_TRUE(process.Started());
         if (!WaitUntilRunning(process))
             return process.Wait(1s);
@@ -275,7 +276,7 @@ TEST_F(ProgramTest, PerUserFolderAndFilesAreTheUsersAloneWhateverTheUmask)
     }
 }
 
-TEST_F(ProgramTest, ArchivesThatDoNotMountAndMissingLanguagesAreNamedInTheLog)
+TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
 {
     WriteGameIni("Mireveil");
     // Cut short after the first bytes of a zip archive.
@@ -292,6 +293,14 @@ TEST_F(ProgramTest, ArchivesThatDoNotMountAndMissingLanguagesAreNamedInTheLog)
     log = ReadFile(userDir / "log.txt");
     EXPECT_EQ(log.find("could not be mounted"), std::string::npos) << log;
     EXPECT_NE(log.find(":W: No language archive could be mounted, not even Game_en.pak"), std::string::npos) << log;
+
+    // A renderer asked for but not available: chosen before the log files' folder is
+    // known, the warning still reaches them.
+    EXPECT_EQ(RunAndTerminate({"-gl"}), 0) << Errors();
+    log = ReadFile(userDir / "log.txt");
+    EXPECT_NE(log.find(":W: The renderer of \"-gl\" is not available; falling back to the default choice\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)

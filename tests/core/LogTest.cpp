@@ -152,6 +152,38 @@ TEST_F(LogTest, MessagesBeforeTheFolderIsKnownWaitAndNeverLandInTheCurrentDirect
     EXPECT_EQ(Count(html, kTail), 1u);
 }
 
+TEST_F(LogTest, WaitingMessagesAreWrittenOnceTheFolderIsKnownWithoutALaterOne)
+{
+    Engine::SetAppDataFolder(L"");
+    Engine::WritePendingLogMessages();  // no folder yet: they keep waiting
+    Engine::LogMessage("x.cpp", 1, "f", 2, "early");
+    Engine::WritePendingLogMessages();
+    Engine::SetAppDataFolder(Engine::Utf8ToWide(mFolder.string()));
+    Engine::WritePendingLogMessages();
+
+    std::string text = ReadFile("log.txt");
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(Count(text, ":W: early\n"), 1u) << text;
+    std::string html = ReadFile("log.html");
+    EXPECT_EQ(Count(html, "<tr>"), 1u);
+    EXPECT_EQ(Count(html, kTail), 1u);
+
+    // Nothing waits any more; later messages follow as usual.
+    Engine::WritePendingLogMessages();
+    Engine::LogMessage("x.cpp", 2, "f", 1, "late");
+    text = ReadFile("log.txt");
+    EXPECT_EQ(Count(text, ": early\n"), 1u);
+    EXPECT_LT(text.find(": early\n"), text.find(": late\n"));
+    EXPECT_EQ(Count(ReadFile("log.html"), "<tr>"), 2u);
+}
+
+TEST_F(LogTest, NothingWaitingStartsNoFile)
+{
+    Engine::WritePendingLogMessages();
+    EXPECT_FALSE(Exists("log.txt"));
+    EXPECT_FALSE(Exists("log.html"));
+}
+
 TEST_F(LogTest, AFileDeletedWhileRunningLosesOnlyItsRows)
 {
     Engine::LogMessage("x.cpp", 1, "f", 1, "one");

@@ -162,6 +162,52 @@ std::string HtmlHead()
     return head;
 }
 
+// Under the writer's lock: adds a line to log.txt in the folder, starting the file at
+// the writer's first call with the signature and the lines that waited.
+void AppendText(Writer& writer, const std::string& folder, const std::string& text)
+{
+    std::string path = folder + "log.txt";
+    FILE* out = Platform::OpenPrivateFile(path, writer.firstCall ? "wb" : "ab");
+    if (out) {
+        if (writer.firstCall) {
+            std::fwrite("\xEF\xBB\xBF", 1, 3, out);
+            for (const std::string& earlier : writer.pending)
+                std::fwrite(earlier.data(), 1, earlier.size(), out);
+        }
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    writer.pending.clear();
+    writer.firstCall = false;
+}
+
+// The same for a row of log.html, which starts with its head and the rows that
+// waited, and always ends in its closing text.
+void AppendHtml(Writer& writer, const std::string& folder, const std::string& row)
+{
+    std::string path = folder + "log.html";
+    if (writer.firstCall) {
+        if (FILE* out = Platform::OpenPrivateFile(path, "wb")) {
+            std::string head = HtmlHead();
+            std::fwrite(head.data(), 1, head.size(), out);
+            for (const std::string& earlier : writer.pending)
+                std::fwrite(earlier.data(), 1, earlier.size(), out);
+            std::fwrite(row.data(), 1, row.size(), out);
+            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
+            std::fclose(out);
+        }
+    } else if (FILE* out = Platform::OpenPrivateFile(path, "r+b")) {
+        // The new row overwrites the closing text, which follows it again.
+        if (std::fseek(out, -kHtmlTailLength, SEEK_END) == 0) {
+            std::fwrite(row.data(), 1, row.size(), out);
+            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
+        }
+        std::fclose(out);
+    }
+    writer.pending.clear();
+    writer.firstCall = false;
+}
+
 }  // namespace
 
 const char* GetLogLevelLetter(int level)
@@ -205,19 +251,7 @@ void WriteLogText(const std::string& message, const char* function, const char* 
         // Not yet known: never fall back on the current directory.
         KeepPending(writer, std::move(text));
     } else {
-        std::string path = folder + "log.txt";
-        FILE* out = Platform::OpenPrivateFile(path, writer.firstCall ? "wb" : "ab");
-        if (out) {
-            if (writer.firstCall) {
-                std::fwrite("\xEF\xBB\xBF", 1, 3, out);
-                for (const std::string& earlier : writer.pending)
-                    std::fwrite(earlier.data(), 1, earlier.size(), out);
-            }
-            std::fwrite(text.data(), 1, text.size(), out);
-            std::fclose(out);
-        }
-        writer.pending.clear();
-        writer.firstCall = false;
+        AppendText(writer, folder, text);
     }
 
     if (auto services = System::GetOSServices())
@@ -251,27 +285,26 @@ void WriteLogHtml(const std::string& message, int level, const char* file, int l
         KeepPending(writer, std::move(row));
         return;
     }
-    std::string path = folder + "log.html";
-    if (writer.firstCall) {
-        if (FILE* out = Platform::OpenPrivateFile(path, "wb")) {
-            std::string head = HtmlHead();
-            std::fwrite(head.data(), 1, head.size(), out);
-            for (const std::string& earlier : writer.pending)
-                std::fwrite(earlier.data(), 1, earlier.size(), out);
-            std::fwrite(row.data(), 1, row.size(), out);
-            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
-            std::fclose(out);
-        }
-    } else if (FILE* out = Platform::OpenPrivateFile(path, "r+b")) {
-        // The new row overwrites the closing text, which follows it again.
-        if (std::fseek(out, -kHtmlTailLength, SEEK_END) == 0) {
-            std::fwrite(row.data(), 1, row.size(), out);
-            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
-        }
-        std::fclose(out);
+    AppendHtml(writer, folder, row);
+}
+
+void WritePendingLogMessages()
+{
+    std::string folder = GetAppDataFolderUtf8();
+    if (folder.empty())
+        return;
+    {
+        Writer& writer = TextWriter();
+        ScopedCriticalSection guard(writer.lock);
+        if (!writer.pending.empty())
+            AppendText(writer, folder, std::string());
     }
-    writer.pending.clear();
-    writer.firstCall = false;
+    {
+        Writer& writer = HtmlWriter();
+        ScopedCriticalSection guard(writer.lock);
+        if (!writer.pending.empty())
+            AppendHtml(writer, folder, std::string());
+    }
 }
 
 void LogMessage(const char* file, int line, const char* function, int level, const char* format, ...)

@@ -29,6 +29,10 @@ void LogMessage(const char* file, int line, const char* function, int level, con
 // wait in memory and are written once it is.
 void WriteLogText(const std::string& message, const char* function, const char* file, int line, int level);
 void WriteLogHtml(const std::string& message, int level, const char* file, int line, const char* function);
+// Writes the messages that waited for the per-user data folder, once it is known, so
+// that they reach the files even when no later message follows. Nothing when none
+// waited.
+void WritePendingLogMessages();
 
 // Shows or hides the debug console (created on first use).
 void SetConsoleVisible(bool visible);
