@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libphysfs-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libmpg123-dev libutfcpp-dev libpugixml-dev
   libgl-dev libgl1-mesa-dri
+  libopenal-dev sox vorbis-tools lame
   xvfb xauth
 )
 

@@ -122,7 +122,7 @@ void AppBase::Init()
     SetMasterVolume(mMasterVolume);
     if (IsMuted()) {
         if (std::shared_ptr<MusicInterface> music = System::GetMusicInterface())
-            music->PauseAll();
+            music->PauseAllMusic();
     }
     if (!GetCurrentPlayerProfile()) {
         SetMusicVolume(mMusicVolume);
@@ -218,7 +218,7 @@ void AppBase::Mute(bool fromFocus)
         ++mFocusMuteCount;
     SetMasterVolume(mMasterVolume);
     if (std::shared_ptr<MusicInterface> music = System::GetMusicInterface())
-        music->PauseAll();
+        music->PauseAllMusic();
 }
 
 void AppBase::Unmute(bool fromFocus)
@@ -230,7 +230,7 @@ void AppBase::Unmute(bool fromFocus)
     }
     SetMasterVolume(mMasterVolume);
     if (std::shared_ptr<MusicInterface> music = System::GetMusicInterface())
-        music->ResumeAll();
+        music->ResumeAllMusic();
 }
 
 // ---- Settings ------------------------------------------------------------------------------

@@ -477,7 +477,7 @@ void AppBase::Shutdown()
         mBackRenderTarget->Reset();
     OnShutdown();
     if (std::shared_ptr<MusicInterface> music = System::GetMusicInterface())
-        music->StopAll();
+        music->StopAllMusic();
     SaveSettings();
     RunDeferredDeletions();
     SetTheResourceManager(nullptr);

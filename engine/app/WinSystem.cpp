@@ -8,8 +8,8 @@
 #include "engine/app/WinMainLoop.h"
 #include "engine/app/core/Win32InputManager.h"
 #include "engine/app/core/WinServices.h"
-#include "engine/sound/MusicInterface.h"
-#include "engine/sound/SoundManager.h"
+#include "engine/sound/AudiereMusicInterface.h"
+#include "engine/sound/DSoundManager.h"
 
 namespace Engine {
 

@@ -137,6 +137,11 @@ int ResourceManager::GetSoundId(const std::string&)
     return -1;
 }
 
+std::string ResourceManager::GetMusic(const std::string& id)
+{
+    throw ResourceManagerException("Music resource not found: " + id);
+}
+
 void SetTheResourceManager(std::shared_ptr<ResourceManager> manager)
 {
     TheManager() = std::move(manager);

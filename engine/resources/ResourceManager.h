@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
 class cResGroup {
 public:
     virtual ~cResGroup() = default;
+};
+
+// Raised by the getters for an id that is not declared; the text says which.
+class ResourceManagerException : public std::runtime_error {
+public:
+    explicit ResourceManagerException(const std::string& text) : std::runtime_error(text) {}
 };
 
 class ResourceManager {
@@ -103,6 +110,10 @@ public:
 
     // The sound id of a sound resource; -1 when there is none.
     int GetSoundId(const std::string& id);
+    // The file path (without extension) of a music resource; throws
+    // ResourceManagerException ("Music resource not found: <id>") for an id that is
+    // not declared, which every id is while no resources are known.
+    std::string GetMusic(const std::string& id);
 
 private:
     void ReportError(const std::string& message);

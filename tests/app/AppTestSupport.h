@@ -24,8 +24,8 @@
 #include "engine/app/core/System.h"
 #include "engine/app/core/Win32InputManager.h"
 #include "engine/app/core/ZoomManager.h"
+#include "engine/sound/DSoundManager.h"
 #include "engine/sound/MusicInterface.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
 
@@ -67,6 +67,34 @@ public:
 
 private:
     std::string mStored;
+};
+
+// The music interface without a back end (no song loads), recording whether all
+// music was last paused or resumed.
+class RecordingMusicInterface : public Engine::MusicInterface {
+public:
+    bool LoadMusic(int, const std::string&) override { return false; }
+    void PauseAllMusic() override
+    {
+        MusicInterface::PauseAllMusic();
+        mPaused = true;
+    }
+    void ResumeAllMusic() override
+    {
+        MusicInterface::ResumeAllMusic();
+        mPaused = false;
+    }
+    void StopAllMusic() override
+    {
+        MusicInterface::StopAllMusic();
+        mStopped = true;
+    }
+    bool IsPaused() const { return mPaused; }
+    bool IsStopped() const { return mStopped; }
+
+private:
+    bool mPaused = false;
+    bool mStopped = false;
 };
 
 // Puts the given system object (or none) in place of the program's one for as long
@@ -122,7 +150,7 @@ public:
         mInputManager = Engine::Win32InputManager::Create();
         mRenderer = std::make_shared<Engine::NullRenderer>();
         mSoundManager = std::make_shared<Engine::DSoundManager>();
-        mMusicInterface = std::make_shared<Engine::AudiereMusicInterface>();
+        mMusicInterface = std::make_shared<RecordingMusicInterface>();
         auto zoom = std::make_shared<Engine::WinZoomManager>();
         zoom->SetGameSize(1024, 768);
         zoom->SetWindowSize(1024, 768, false);

@@ -72,7 +72,7 @@ TEST_F(FrameTimingTest, FramesPerSecondCountsDrawnFramesOfOneSecond)
 TEST_F(FrameTimingTest, MinimisingMutesAndStopsUpdatesButNotScreenOperations)
 {
     auto& sound = static_cast<Engine::DSoundManager&>(*system.mSoundManager);
-    auto& music = static_cast<Engine::AudiereMusicInterface&>(*system.mMusicInterface);
+    auto& music = static_cast<AppTest::RecordingMusicInterface&>(*system.mMusicInterface);
     app->SetMasterVolume(0.8f);
     Frame(0);
 

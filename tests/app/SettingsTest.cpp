@@ -23,7 +23,7 @@ protected:
     void NewRun()
     {
         system.mSoundManager = std::make_shared<Engine::DSoundManager>();
-        system.mMusicInterface = std::make_shared<Engine::AudiereMusicInterface>();
+        system.mMusicInterface = std::make_shared<AppTest::RecordingMusicInterface>();
         system.mProfileManager = std::make_shared<Engine::ProfileManager>(1);
         system.mProfileManager->Load();
         app = AppTest::MakeApp();
@@ -41,9 +41,9 @@ protected:
     }
 
     Engine::DSoundManager& Sound() { return static_cast<Engine::DSoundManager&>(*system.mSoundManager); }
-    Engine::AudiereMusicInterface& Music()
+    AppTest::RecordingMusicInterface& Music()
     {
-        return static_cast<Engine::AudiereMusicInterface&>(*system.mMusicInterface);
+        return static_cast<AppTest::RecordingMusicInterface&>(*system.mMusicInterface);
     }
 
     TempFolder folder{"settings"};
