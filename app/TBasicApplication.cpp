@@ -1,13 +1,18 @@
 #include "app/TBasicApplication.h"
 
 #include "app/TAppInfo.h"
+#include "app/TClickSoundListener.h"
+#include "engine/app/core/InputManager.h"
 #include "engine/app/core/StringUtils.h"
+#include "engine/app/core/System.h"
+#include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Widget.h"
 
 bool TBasicApplication::Init(const std::shared_ptr<TBasicApplication>& self)
 {
     if (!InitDefaults(self))
         return false;
+    mSelf = self;
     mAppInfo = GetCurrentAppInfo();
     if (mAppInfo == nullptr)
         return false;
@@ -45,6 +50,22 @@ void TBasicApplication::OnStartupDone()
 {
     // One empty screen keeps the application running until it is asked to close.
     PushScreen(std::make_shared<Engine::Widget>(), false);
+    if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
+        music->LoadMusicSets("properties\\MusicSetList.xml");
+        music->PlayMusicSet("Menu");
+    }
+    if (std::shared_ptr<Engine::InputManager> input = Engine::System::GetInputManager())
+        input->AddListener(std::make_shared<TClickSoundListener>(mSelf));
+}
+
+void TBasicApplication::Quit()
+{
+    AppBase::Quit();
+    // Only a quit that took effect (on the application's thread) fades the music out.
+    if (!IsQuitting())
+        return;
+    if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface())
+        music->StopMusicSet(true);
 }
 
 std::shared_ptr<Engine::AppBase> CreateApplication()

@@ -1,7 +1,8 @@
 #pragma once
 // The game's application until the full one exists: the engine's application base with
 // the game's names and answers. It opens the window, loads the texts and the resource
-// manifest, and runs the loop with one empty screen; a close request quits.
+// manifest, and runs the loop with one empty screen; a close request quits. Its music
+// is the set "Menu" of the set list, faded out on quit; a left click plays the click.
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ public:
     void OnStartupLoad() override;
     void OnStartupDone() override;
     void OnCloseRequested() override { Quit(); }
+    void Quit() override;
 
     void OnLoadingFinished() override {}
     std::shared_ptr<Engine::Widget> CreateLoadingScreen(bool) override { return nullptr; }
@@ -37,6 +39,7 @@ public:
 
 private:
     TAppInfo* mAppInfo = nullptr;
+    std::weak_ptr<TBasicApplication> mSelf;
 };
 
 // The application factory that the engine's run calls: a set-up application, or an

@@ -90,7 +90,7 @@ music() {
   song level E3,G3,B3,E4 C3,E3,G3,C4 D3,F#3,A3,D4 B2,D#3,F#3,B3
   oggenc -Q -q 0 -o "$out/music/menu_a.ogg" "$work/menu_a.wav"
   oggenc -Q -q 0 -o "$out/music/menu_b.ogg" "$work/menu_b.wav"
-  lame --quiet -b 96 "$work/level.wav" "$out/music/level.mp3"
+  lame --quiet -b 96 --resample 32 "$work/level.wav" "$out/music/level.mp3"
 }
 
 case "$kind" in

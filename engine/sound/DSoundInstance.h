@@ -45,6 +45,8 @@ public:
     // Sends the product of this instance's and the manager's factors to the buffer.
     void ApplyVolume();
 
+    // The duplicate this instance plays (null when silent).
+    Platform::IDirectSoundBuffer* GetBuffer() const { return mBuffer; }
     // The frequency the duplicate started with, in Hz.
     std::uint32_t GetBaseFrequency() const { return mBaseFrequency; }
 
