@@ -66,10 +66,12 @@ void MixOne(const Sample* a, const Sample* b, std::uint64_t pos, float gainLeft,
     mix[1] += r * gainRight;
 }
 
-// The step per output frame for a source rate.
+// The step per output frame for a source rate, rounded up: a second of output then
+// covers a whole second of the source rather than a hair less.
 inline std::uint64_t StepFor(std::uint32_t sourceRate, int outputRate)
 {
-    return (static_cast<std::uint64_t>(sourceRate) << 32) / static_cast<std::uint64_t>(std::max(outputRate, 1));
+    const std::uint64_t out = static_cast<std::uint64_t>(std::max(outputRate, 1));
+    return ((static_cast<std::uint64_t>(sourceRate) << 32) + out - 1) / out;
 }
 
 }  // namespace Platform::MixKernel
