@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Platform::MixKernel {
 
@@ -27,7 +32,37 @@ int MixRun(const Sample* data, std::uint32_t count, std::uint64_t& pos, std::uin
     const std::uint64_t steps = (safe - pos + step - 1) / step;
     const int n = static_cast<int>(std::min<std::uint64_t>(steps, static_cast<std::uint64_t>(maxOut)));
     std::uint64_t p = pos;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (Channels == 1 && sizeof(Sample) == 2) {
+        // Four frames at a time: one 32-bit load brings a frame and the next one; the
+        // fraction keeps its top 24 bits, which a float holds exactly.
+        const __m128 left = _mm_set1_ps(gainLeft);
+        const __m128 right = _mm_set1_ps(gainRight);
+        const __m128 fractionScale = _mm_set1_ps(1.0f / 16777216.0f);
+        for (; i + 4 <= n; i += 4) {
+            std::int32_t pair[4];
+            std::int32_t fraction[4];
+            for (int k = 0; k < 4; ++k) {
+                std::memcpy(&pair[k], data + (p >> 32), 4);
+                fraction[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(p) >> 8);
+                p += step;
+            }
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+            const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(w, 16), 16));
+            const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(w, 16));
+            const __m128 f =
+                _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fraction))), fractionScale);
+            const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+            const __m128 l = _mm_mul_ps(v, left);
+            const __m128 r = _mm_mul_ps(v, right);
+            float* out = mix + 2 * i;
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_unpacklo_ps(l, r)));
+            _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_unpackhi_ps(l, r)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const std::uint32_t index = static_cast<std::uint32_t>(p >> 32);
         const float f = static_cast<float>(static_cast<std::uint32_t>(p)) * kFractionScale;
         const Sample* s = data + static_cast<std::size_t>(index) * Channels;

@@ -50,8 +50,9 @@ void Mixer::Render(std::int16_t* out, int frames)
         for (MixerVoice* voice : mVoices)
             voice->MixInto(mix, block, mRate);
         for (int i = 0; i < 2 * block; ++i) {
-            const float s = std::nearbyint(mix[i]);
-            out[i] = static_cast<std::int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+            // Clipped, then rounded to the nearest (halves away from zero).
+            const float s = std::clamp(mix[i], -32768.0f, 32767.0f);
+            out[i] = static_cast<std::int16_t>(static_cast<int>(s + (s >= 0.0f ? 0.5f : -0.5f)));
         }
         out += 2 * block;
         frames -= block;

@@ -51,7 +51,7 @@ void WriteFile(const fs::path& path, const std::string& text)
 class Process {
 public:
     Process(const fs::path& executable, const fs::path& home, const fs::path& errors,
-            std::vector<std::string> args = {"-null_renderer"})
+            std::vector<std::string> args = {"-null_renderer"}, std::vector<std::string> extraEnv = {})
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -64,6 +64,7 @@ public:
         env.push_back("SDL_VIDEODRIVER=dummy");
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("MIREVEIL_NO_DIALOGS=1");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -208,6 +209,32 @@ TEST_F(ProgramTest, StartsFromGameIniAndEndsInOrder)
     // The orderly shutdown saved the settings and the window mode.
     EXPECT_NE(config.find("ScreenMode"), std::string::npos);
     EXPECT_NE(config.find("MusicVolume"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AudioCaptureRecordsTheRunAsA44kHzStereoWave)
+{
+    WriteGameIni("Mireveil");
+    const fs::path capture = root / "out.wav";
+    Process process(executable, home, root / "errors.txt", {"-null_renderer"},
+                    {"MIREVEIL_AUDIO_CAPTURE=" + capture.string()});
+    ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
+    std::this_thread::sleep_for(1500ms);
+    process.Terminate();
+    EXPECT_EQ(process.Wait(), 0) << Errors();
+    const std::string wav = ReadFile(capture);
+    ASSERT_GE(wav.size(), 44u);
+    auto le32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(wav[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(22) & 0xFFFF, 2u);  // stereo
+    EXPECT_EQ(le32(24), 44100u);
+    EXPECT_EQ(le32(40), wav.size() - 44);
+    // At least the second and a half of the run (the file is complete at the end).
+    EXPECT_GE(wav.size() - 44, 4u * 44100u * 3u / 2u);
 }
 
 TEST_F(ProgramTest, DamagedIconsDoNotStopTheStart)
