@@ -93,7 +93,7 @@ void MusicInterface::ApplyVolume(TSong& song)
 
 float MusicInterface::GetLastFrameTime()
 {
-    return 0.0f;
+    return mUpdateTime;
 }
 
 // ---- Songs ----------------------------------------------------------------------------
@@ -313,6 +313,7 @@ void MusicInterface::SetMasterVolume(float volume)
 
 void MusicInterface::Update(float dt)
 {
+    mUpdateTime = dt;
     dt = std::min(dt, 0.1f);
     if (mPausing) {
         mPauseLeft -= dt;
