@@ -6,7 +6,8 @@
 // with its linear resampler.
 //
 // Items are output frames; "x_realtime" is how many seconds of sound one second of
-// mixing makes. At the end the ratio of the two is printed (above 1: ours faster).
+// mixing makes. The ratio is measured with the two in alternation, in thread CPU time
+// (above 1: ours faster), and printed again at the end.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -73,144 +75,246 @@ void Report(benchmark::State& state, const std::vector<std::int16_t>& lastBlock)
     state.counters["rms"] = std::sqrt(sum / static_cast<double>(lastBlock.size()));
 }
 
-void BM_EngineMixer(benchmark::State& state)
-{
-    Platform::SetAudioOutputMode(Platform::AudioOutputMode::Manual, kOutputRate);
-    std::shared_ptr<Platform::AudioDevice> device = Platform::AudioDevice::Acquire();
-    Platform::IDirectSound* ds = nullptr;
-    if (!device || Platform::DirectSoundCreate(nullptr, &ds, nullptr) != Platform::kDsOk) {
-        state.SkipWithError("no mixer");
-        return;
+// The engine's side: the process-wide device on the manual output, one facade buffer
+// per voice.
+class EngineMix {
+public:
+    EngineMix()
+    {
+        Platform::SetAudioOutputMode(Platform::AudioOutputMode::Manual, kOutputRate);
+        mDevice = Platform::AudioDevice::Acquire();
+        if (!mDevice || Platform::DirectSoundCreate(nullptr, &mDs, nullptr) != Platform::kDsOk)
+            return;
+        for (int i = 0; i < kVoices; ++i) {
+            const VoiceSetup v = Voice(i);
+            const std::vector<std::int16_t>& samples = Samples(v.rate);
+            Platform::WaveFormat format;
+            format.samplesPerSec = static_cast<std::uint32_t>(v.rate);
+            format.avgBytesPerSec = format.samplesPerSec * 2;
+            Platform::SoundBufferDesc desc;
+            desc.bufferBytes = static_cast<std::uint32_t>(samples.size() * 2);
+            desc.format = &format;
+            Platform::IDirectSoundBuffer* b = nullptr;
+            if (mDs->CreateSoundBuffer(&desc, &b, nullptr) != Platform::kDsOk)
+                return;
+            void* p = nullptr;
+            std::uint32_t n = 0;
+            b->Lock(0, 0, &p, &n, nullptr, nullptr, Platform::kDsLockEntireBuffer);
+            std::memcpy(p, samples.data(), n);
+            b->Unlock(p, n, nullptr, 0);
+            b->SetFrequency(static_cast<std::uint32_t>(static_cast<float>(v.rate) * v.pitch));
+            b->SetVolume(v.volume);
+            b->SetPan(v.pan);
+            b->SetCurrentPosition(static_cast<std::uint32_t>(v.start * 2));
+            b->Play(0, 0, Platform::kDsPlayLooping);
+            mBuffers.push_back(b);
+        }
+        mReady = true;
     }
-    std::vector<Platform::IDirectSoundBuffer*> buffers;
-    for (int i = 0; i < kVoices; ++i) {
-        const VoiceSetup v = Voice(i);
-        const std::vector<std::int16_t>& samples = Samples(v.rate);
-        Platform::WaveFormat format;
-        format.samplesPerSec = static_cast<std::uint32_t>(v.rate);
-        format.avgBytesPerSec = format.samplesPerSec * 2;
-        Platform::SoundBufferDesc desc;
-        desc.bufferBytes = static_cast<std::uint32_t>(samples.size() * 2);
-        desc.format = &format;
-        Platform::IDirectSoundBuffer* b = nullptr;
-        ds->CreateSoundBuffer(&desc, &b, nullptr);
-        void* p = nullptr;
-        std::uint32_t n = 0;
-        b->Lock(0, 0, &p, &n, nullptr, nullptr, Platform::kDsLockEntireBuffer);
-        std::memcpy(p, samples.data(), n);
-        b->Unlock(p, n, nullptr, 0);
-        b->SetFrequency(static_cast<std::uint32_t>(static_cast<float>(v.rate) * v.pitch));
-        b->SetVolume(v.volume);
-        b->SetPan(v.pan);
-        b->SetCurrentPosition(static_cast<std::uint32_t>(v.start * 2));
-        b->Play(0, 0, Platform::kDsPlayLooping);
-        buffers.push_back(b);
+
+    ~EngineMix()
+    {
+        for (Platform::IDirectSoundBuffer* b : mBuffers)
+            b->Release();
+        if (mDs)
+            mDs->Release();
+    }
+
+    bool Ready() const { return mReady; }
+    void Render(std::int16_t* out) { mDevice->Render(out, kBlock); }
+
+private:
+    std::shared_ptr<Platform::AudioDevice> mDevice;
+    Platform::IDirectSound* mDs = nullptr;
+    std::vector<Platform::IDirectSoundBuffer*> mBuffers;
+    bool mReady = false;
+};
+
+// OpenAL Soft's side: a loopback device with one source per voice.
+class OpenALMix {
+public:
+    OpenALMix()
+    {
+        auto openLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        mRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        mDevice = openLoopback ? openLoopback(nullptr) : nullptr;
+        if (!mDevice || !mRender)
+            return;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, kOutputRate, ALC_MONO_SOURCES, kVoices, ALC_STEREO_SOURCES, 0,
+                                     ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+        mContext = alcCreateContext(mDevice, attributes);
+        alcMakeContextCurrent(mContext);
+        // The linear resampler, by name.
+        ALint linear = -1;
+        auto resamplerName = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+        const ALint count = resamplerName ? alGetInteger(AL_NUM_RESAMPLERS_SOFT) : 0;
+        for (ALint i = 0; i < count; ++i) {
+            if (std::strcmp(resamplerName(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0)
+                linear = i;
+        }
+        if (linear < 0)
+            return;
+        std::map<int, ALuint> buffers;
+        for (int rate : {22050, 44100}) {
+            ALuint b = 0;
+            alGenBuffers(1, &b);
+            const std::vector<std::int16_t>& s = Samples(rate);
+            alBufferData(b, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2), rate);
+            buffers[rate] = b;
+            mBuffers.push_back(b);
+        }
+        ALuint* sources = mSources;
+        alGenSources(kVoices, sources);
+        for (int i = 0; i < kVoices; ++i) {
+            const VoiceSetup v = Voice(i);
+            const ALuint s = sources[i];
+            alSourcei(s, AL_BUFFER, static_cast<ALint>(buffers[v.rate]));
+            alSourcei(s, AL_LOOPING, AL_TRUE);
+            alSourcei(s, AL_SOURCE_RESAMPLER_SOFT, linear);
+            alSourcef(s, AL_PITCH, v.pitch);
+            alSourcef(s, AL_GAIN, std::pow(10.0f, static_cast<float>(v.volume) / 2000.0f));
+            // Pan as a direction around the listener; no distance attenuation.
+            const float angle = static_cast<float>(v.pan) / 10000.0f * static_cast<float>(M_PI) / 2.0f;
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+            alSource3f(s, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
+            alSourcei(s, AL_SAMPLE_OFFSET, v.start);
+        }
+        alSourcePlayv(kVoices, sources);
+        mReady = alGetError() == AL_NO_ERROR;
+    }
+
+    ~OpenALMix()
+    {
+        if (mContext) {
+            alSourceStopv(kVoices, mSources);
+            alDeleteSources(kVoices, mSources);
+            alDeleteBuffers(static_cast<ALsizei>(mBuffers.size()), mBuffers.data());
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(mContext);
+        }
+        if (mDevice)
+            alcCloseDevice(mDevice);
+    }
+
+    bool Ready() const { return mReady; }
+    void Render(std::int16_t* out) { mRender(mDevice, out, kBlock); }
+
+private:
+    ALCdevice* mDevice = nullptr;
+    ALCcontext* mContext = nullptr;
+    ALuint mSources[kVoices] = {};
+    std::vector<ALuint> mBuffers;
+    LPALCRENDERSAMPLESSOFT mRender = nullptr;
+    bool mReady = false;
+};
+
+// Both sides live for the whole run (the ratio alternates between them).
+EngineMix& Engine()
+{
+    static EngineMix mix;
+    return mix;
+}
+
+OpenALMix& OpenAL()
+{
+    static OpenALMix mix;
+    return mix;
+}
+
+template <class Mix>
+void BM_Mix(benchmark::State& state, Mix& mix)
+{
+    if (!mix.Ready()) {
+        state.SkipWithError("set-up failed");
+        return;
     }
     std::vector<std::int16_t> out(2 * kBlock);
     for (auto _ : state) {
-        device->Render(out.data(), kBlock);
+        mix.Render(out.data());
         benchmark::DoNotOptimize(out.data());
     }
     Report(state, out);
-    for (Platform::IDirectSoundBuffer* b : buffers)
-        b->Release();
-    ds->Release();
+}
+
+void BM_EngineMixer(benchmark::State& state)
+{
+    BM_Mix(state, Engine());
 }
 BENCHMARK(BM_EngineMixer);
 
 void BM_OpenALSoft(benchmark::State& state)
 {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
-        state.SkipWithError("no OpenAL Soft loopback device");
-        return;
-    }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, kOutputRate, ALC_MONO_SOURCES, kVoices, ALC_STEREO_SOURCES, 0,
-                                 ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
-    // The linear resampler, by name.
-    ALint linear = -1;
-    auto resamplerName = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
-    const ALint count = resamplerName ? alGetInteger(AL_NUM_RESAMPLERS_SOFT) : 0;
-    for (ALint i = 0; i < count; ++i) {
-        if (std::strcmp(resamplerName(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0)
-            linear = i;
-    }
-    if (linear < 0) {
-        state.SkipWithError("no linear resampler");
-        return;
-    }
-    std::map<int, ALuint> buffers;
-    for (int rate : {22050, 44100}) {
-        ALuint b = 0;
-        alGenBuffers(1, &b);
-        const std::vector<std::int16_t>& s = Samples(rate);
-        alBufferData(b, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2), rate);
-        buffers[rate] = b;
-    }
-    ALuint sources[kVoices];
-    alGenSources(kVoices, sources);
-    for (int i = 0; i < kVoices; ++i) {
-        const VoiceSetup v = Voice(i);
-        const ALuint s = sources[i];
-        alSourcei(s, AL_BUFFER, static_cast<ALint>(buffers[v.rate]));
-        alSourcei(s, AL_LOOPING, AL_TRUE);
-        alSourcei(s, AL_SOURCE_RESAMPLER_SOFT, linear);
-        alSourcef(s, AL_PITCH, v.pitch);
-        alSourcef(s, AL_GAIN, std::pow(10.0f, static_cast<float>(v.volume) / 2000.0f));
-        // Pan as a direction around the listener; no distance attenuation.
-        const float angle = static_cast<float>(v.pan) / 10000.0f * static_cast<float>(M_PI) / 2.0f;
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
-        alSource3f(s, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
-        alSourcei(s, AL_SAMPLE_OFFSET, v.start);
-    }
-    alSourcePlayv(kVoices, sources);
-    if (alGetError() != AL_NO_ERROR) {
-        state.SkipWithError("OpenAL set-up failed");
-        return;
-    }
-    std::vector<std::int16_t> out(2 * kBlock);
-    for (auto _ : state) {
-        render(device, out.data(), kBlock);
-        benchmark::DoNotOptimize(out.data());
-    }
-    Report(state, out);
-    alSourceStopv(kVoices, sources);
-    alDeleteSources(kVoices, sources);
-    for (auto& [rate, b] : buffers)
-        alDeleteBuffers(1, &b);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
+    BM_Mix(state, OpenAL());
 }
 BENCHMARK(BM_OpenALSoft);
 
-// Keeps each benchmark's rate for the closing ratio.
+// The CPU time this thread has used.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Both mixers in alternation (16 blocks a turn, taking turns at going first), timed in
+// thread CPU time so that both see the same machine load: ratio = OpenAL Soft's time /
+// ours, above 1 when ours is faster.
+void BM_RatioEngineToOpenALSoft(benchmark::State& state)
+{
+    if (!Engine().Ready() || !OpenAL().Ready()) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    std::vector<std::int16_t> out(2 * kBlock);
+    double ours = 0;
+    double peer = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool engineTurn = (turn == 0) == oursFirst;
+            const double start = ThreadSeconds();
+            for (int i = 0; i < 16; ++i) {
+                if (engineTurn)
+                    Engine().Render(out.data());
+                else
+                    OpenAL().Render(out.data());
+                benchmark::DoNotOptimize(out.data());
+            }
+            (engineTurn ? ours : peer) += ThreadSeconds() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double seconds = static_cast<double>(state.iterations()) * 16.0 * kBlock / kOutputRate;
+    state.counters["ours_x_realtime"] = ours > 0 ? seconds / ours : 0;
+    state.counters["openal_x_realtime"] = peer > 0 ? seconds / peer : 0;
+    state.counters["ratio"] = ours > 0 ? peer / ours : 0;
+}
+BENCHMARK(BM_RatioEngineToOpenALSoft);
+
+// Keeps the alternating run's figures for the closing line.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto it = run.counters.find("x_realtime");
-            if (it != run.counters.end() && !run.error_occurred && run.run_type == Run::RT_Iteration)
-                mRealTime[run.run_name.function_name] = it->second.value;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            for (const auto& [name, counter] : run.counters)
+                mValues[name] = counter.value;
         }
     }
     double Get(const std::string& name) const
     {
-        const auto it = mRealTime.find(name);
-        return it == mRealTime.end() ? 0.0 : it->second;
+        const auto it = mValues.find(name);
+        return it == mValues.end() ? 0.0 : it->second;
     }
 
 private:
-    std::map<std::string, double> mRealTime;
+    std::map<std::string, double> mValues;
 };
 
 }  // namespace
@@ -220,12 +324,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Get("BM_EngineMixer");
-    const double peer = reporter.Get("BM_OpenALSoft");
+    const double ours = reporter.Get("ours_x_realtime");
+    const double peer = reporter.Get("openal_x_realtime");
     if (ours > 0 && peer > 0) {
-        std::printf("64 voices: engine mixer %.0fx real time (%.2f%% of one core), OpenAL Soft %.0fx; "
+        std::printf("64 voices, in alternation: engine mixer %.0fx real time (%.2f%% of one core), OpenAL Soft %.0fx; "
                     "engine / OpenAL Soft = %.2fx (above 1: ours faster)\n",
-                    ours, 100.0 / ours, peer, ours / peer);
+                    ours, 100.0 / ours, peer, reporter.Get("ratio"));
     }
     benchmark::Shutdown();
     return 0;
