@@ -181,7 +181,7 @@ public:
     bool AllowsLooseImages() const { return !mAtlasOnly; }
     bool AllowsNonNativeImages() const { return !mNativeOnly; }
     int GetFPS() const { return mFramesPerSecond; }
-    float GetLastFrameTime() const { return mLastFrameTime; }
+    float GetLastFrameTime() const override { return mLastFrameTime; }
     std::shared_ptr<Image> GetBackRenderTarget() const { return mBackRenderTarget; }
     Renderer* GetRendererPtr() const;
     bool IsWindowedAllowed() const { return mWindowedAllowed; }

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <climits>
 
+#include "engine/app/core/IApplication.h"
 #include "engine/app/core/Random.h"
+#include "engine/app/core/System.h"
 
 namespace Engine {
 
@@ -93,7 +95,7 @@ void MusicInterface::ApplyVolume(TSong& song)
 
 float MusicInterface::GetLastFrameTime()
 {
-    return mUpdateTime;
+    return TheApplication ? TheApplication->GetLastFrameTime() : 0.0f;
 }
 
 // ---- Songs ----------------------------------------------------------------------------
@@ -313,7 +315,6 @@ void MusicInterface::SetMasterVolume(float volume)
 
 void MusicInterface::Update(float dt)
 {
-    mUpdateTime = dt;
     dt = std::min(dt, 0.1f);
     if (mPausing) {
         mPauseLeft -= dt;

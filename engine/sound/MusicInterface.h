@@ -142,7 +142,6 @@ private:
     float mSongTimeLeft = 0.0f;
     std::map<std::string, TMusicSet> mSets;
     TMusicSet* mActiveSet;
-    float mUpdateTime = 0.0f;  // the time handed to the last Update, before its limit
 };
 
 }  // namespace Engine

@@ -120,3 +120,45 @@ TEST_F(FrameTimingTest, QuitFromAnotherThreadOnlyStopsGroupLoads)
 }
 
 }  // namespace
+
+namespace {
+
+// A song that only pretends to play.
+class SilentSong : public Engine::MusicSource {
+public:
+    bool Play() override { return mPlaying = true; }
+    bool Pause() override { return !(mPlaying = false); }
+    bool Stop() override { return !(mPlaying = false); }
+    bool Rewind() override { return true; }
+    bool IsPlaying() override { return mPlaying; }
+    bool SetVolume(float) override { return true; }
+    bool SetLooping(bool) override { return true; }
+    bool SetPosition(int) override { return true; }
+    int GetLength() override { return 10000; }  // 10 s at 1000 Hz
+
+private:
+    bool mPlaying = false;
+};
+
+class OneSongMusic : public Engine::MusicInterface {
+public:
+    bool LoadMusic(int id, const std::string&) override { return AddSong(id, std::make_shared<SilentSong>(), 1000); }
+    bool LoadMusicResource(int id, const std::string& path) override { return LoadMusic(id, path); }
+};
+
+TEST_F(FrameTimingTest, MusicSetTimerRunsOnTheApplicationsLastFrameTime)
+{
+    auto music = std::make_shared<OneSongMusic>();
+    system.mMusicInterface = music;
+    music->BuildMusicSets({Engine::TMusicSetListClip{"S", 0, 0, {{"nofade", 0, 0, {}}, {"Song", 0, 0, {}}}}});
+    music->PlayMusicSet("S");
+    ASSERT_FLOAT_EQ(music->GetSongTimeLeft(), 10.0f);
+    Frame(0);
+    // A stall of 2 s: the update gets 0.1 s, the set's timer the whole 2 s.
+    Frame(2000);
+    EXPECT_FLOAT_EQ(music->GetSongTimeLeft(), 8.0f);
+    Frame(500);
+    EXPECT_FLOAT_EQ(music->GetSongTimeLeft(), 7.5f);
+}
+
+}  // namespace

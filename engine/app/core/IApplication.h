@@ -50,6 +50,9 @@ public:
     virtual void SetFlagA(bool value) = 0;
     virtual bool GetFlagA() = 0;
     virtual bool IsLoadingResources() = 0;
+    // Seconds of the last frame, before the frame time's 0.1 s limit (the music
+    // sets' song timer runs on it).
+    virtual float GetLastFrameTime() const = 0;
     virtual std::string GetCompanyName() = 0;
     virtual std::string GetProductName() = 0;
     virtual std::string GetInternalName() = 0;
