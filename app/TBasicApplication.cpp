@@ -2,7 +2,11 @@
 
 #include "app/TAppInfo.h"
 #include "app/TClickSoundListener.h"
+#include "app/TTestCardScreen.h"
+#include "Renderer/Renderer/Image.h"
+#include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/InputManager.h"
+#include "engine/app/core/System.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/sound/MusicInterface.h"
@@ -46,10 +50,21 @@ void TBasicApplication::OnStartupLoad()
     LoadManifestOrExit("properties/ResourceManifest.xml");
 }
 
+std::shared_ptr<Engine::Image> TBasicApplication::LoadScreenImage(const std::string& path)
+{
+    std::shared_ptr<Engine::Renderer> renderer = Engine::System::GetRenderer();
+    std::shared_ptr<Engine::Image> image = renderer ? renderer->CreateImage() : nullptr;
+    if (!image || !image->LoadFromFile(path, ""))
+        return nullptr;
+    return image;
+}
+
 void TBasicApplication::OnStartupDone()
 {
-    // One empty screen keeps the application running until it is asked to close.
-    PushScreen(std::make_shared<Engine::Widget>(), false);
+    // The first screen keeps the application running until it is asked to close.
+    PushScreen(CreateTestCardScreen(LoadScreenImage("images/test_card.png"), LoadScreenImage("images/sprite.png"),
+                                    GetWidth(), GetHeight()),
+               false);
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
         music->LoadMusicSets("properties\\MusicSetList.xml");
         music->PlayMusicSet("Menu");

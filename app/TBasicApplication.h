@@ -11,6 +11,10 @@
 
 struct TAppInfo;
 
+namespace Engine {
+class Image;
+}
+
 class TBasicApplication : public Engine::AppBase {
 public:
     // The set-up: the engine's defaults, then the current descriptor's names. False
@@ -36,6 +40,11 @@ public:
     bool ManagesLoadingScreen() override { return false; }
     void GetTitleResourceGroups(NameList& groups, NameList& atlases) override {}
     void GetGameResourceGroups(NameList& groups, NameList& atlases) override {}
+
+    // The first screen's pictures, made by the renderer from the archives' files. On
+    // a renderer without textures (or when a file is missing) the image stays empty.
+    // Once the resource manager exists this becomes a lookup by id.
+    std::shared_ptr<Engine::Image> LoadScreenImage(const std::string& path);
 
 private:
     TAppInfo* mAppInfo = nullptr;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/GlContext.h"
+
 namespace Platform {
 
 namespace {
@@ -96,6 +98,8 @@ WindowHandle CreateMainWindow(const std::string& titleUtf8, int x, int y, int cl
                               int clientHeight)
 {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // The visual is chosen when the window is made: the pixel format goes first.
+    SetGlWindowAttributes();
     int w = std::max(clientWidth, 1);
     int h = std::max(clientHeight, 1);
     SDL_Window* window = SDL_CreateWindow(titleUtf8.c_str(), x + gLastBorders.left, y + gLastBorders.top, w, h, flags);

@@ -3,15 +3,25 @@
 #include <cstring>
 #include <mutex>
 
+#include "Renderer/Renderer/GlWinRenderer.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "engine/app/core/Log.h"
 
 namespace Engine {
 
+namespace {
+
+std::shared_ptr<Renderer> MakeGlRenderer()
+{
+    return std::make_shared<GlWinRenderer>();
+}
+
+}  // namespace
+
 // The device renderers register here as they become part of the build.
 DeviceRendererMakers::Maker DeviceRendererMakers::D3D9 = nullptr;
 DeviceRendererMakers::Maker DeviceRendererMakers::D3D8 = nullptr;
-DeviceRendererMakers::Maker DeviceRendererMakers::OpenGL = nullptr;
+DeviceRendererMakers::Maker DeviceRendererMakers::OpenGL = &MakeGlRenderer;
 
 namespace {
 

@@ -27,6 +27,9 @@ struct SampleImage {
 const SampleImage kImages[] = {
     // The window icon, found by the engine under this name at the archive's root.
     {"idi_main_icon.png", 64, 64, SampleData::DrawMainIcon},
+    // The first screen's pictures.
+    {"images/test_card.png", 256, 192, SampleData::DrawTestCard},
+    {"images/sprite.png", 64, 64, SampleData::DrawSprite},
 };
 
 }  // namespace
@@ -57,7 +60,9 @@ int main(int argc, char** argv)
                                   static_cast<float>(image.mHeight));
         image.mDraw(canvas);
         std::string message;
-        if (!canvas.WritePng((folder / image.mFileName).string(), message)) {
+        const std::filesystem::path file = folder / image.mFileName;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (!canvas.WritePng(file.string(), message)) {
             std::fprintf(stderr, "%s: %s\n", argv[0], message.c_str());
             return 1;
         }

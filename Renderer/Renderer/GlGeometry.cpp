@@ -1,0 +1,284 @@
+// The drawing half of the OpenGL renderer: quads, sprite batches and lines become
+// client-side vertex arrays and glDrawArrays calls, and images drawn at a scale other
+// than 1 can be snapped onto whole device pixels.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Renderer/Renderer/GlRenderer.h"
+#include "Renderer/Renderer/Image.h"
+
+namespace Engine {
+
+namespace {
+
+// The cel size of an image: its size divided by the columns and rows of its resource
+// record. The manifest reader gives 0 for "0" or a non-number: such a count is 1.
+void CelSize(Image* image, int* width, int* height)
+{
+    int columns = 1;
+    int rows = 1;
+    if (image && image->GetResource()) {
+        columns = std::max(1, image->GetResource()->mCols);
+        rows = std::max(1, image->GetResource()->mRows);
+    }
+    *width = image ? image->GetWidthInt() / columns : 0;
+    *height = image ? image->GetHeightInt() / rows : 0;
+}
+
+float Truncate(float v)
+{
+    return std::trunc(v);
+}
+
+}  // namespace
+
+void GlRenderer::SnapSize(Image* image, float w, float h)
+{
+    mSnapWidth = w * mScale.x;
+    mSnapHeight = h * mScale.y;
+    int celWidth = 0, celHeight = 0;
+    CelSize(image, &celWidth, &celHeight);
+    if (std::fabs(mSnapWidth - static_cast<float>(celWidth)) < 0.9f)
+        mSnapWidth = static_cast<float>(celWidth);
+    if (std::fabs(mSnapHeight - static_cast<float>(celHeight)) < 0.9f)
+        mSnapHeight = static_cast<float>(celHeight);
+}
+
+void GlRenderer::ComputeSnap(Image* image, float x, float y, float w, float h)
+{
+    mSnapQuad = mScaled && mPixelSnap;
+    if (!mSnapQuad)
+        return;
+    mSnapCorner = Vector2(Truncate(x * mScale.x + 0.5f), Truncate(y * mScale.y + 0.5f));
+    SnapSize(image, w, h);
+}
+
+void GlRenderer::ComputeSnapTransformed(Image* image, const Matrix3x3& m, float w, float h)
+{
+    const bool translationOnly = m.At(0, 0) == 1.0f && m.At(1, 1) == 1.0f && m.At(2, 2) == 1.0f &&
+                                 m.At(0, 1) == 0.0f && m.At(1, 0) == 0.0f && m.At(0, 2) == 0.0f &&
+                                 m.At(1, 2) == 0.0f;
+    mSnapQuad = mScaled && mPixelSnap && translationOnly;
+    if (!mSnapQuad)
+        return;
+    const Vector2 t = m.GetTranslation();
+    const float px = t.x * mScale.x;
+    const float py = t.y * mScale.y;
+    SnapSize(image, w, h);
+    mSnapCorner = Vector2(Truncate(px - mSnapWidth / 2.0f + 0.5f), Truncate(py - mSnapHeight / 2.0f + 0.5f));
+}
+
+void GlRenderer::SubmitRect(float x, float y, float w, float h, uint32_t color)
+{
+    mSnapQuad = false;
+    BuildQuad(mQuad, x, y, w, h, color, mDefaultTexCoords);
+    SubmitTriangles(mQuad, 6);
+}
+
+void GlRenderer::SubmitRectTransformed(const Matrix3x3& m, float w, float h, uint32_t color)
+{
+    mSnapQuad = false;
+    BuildQuadTransformed(mQuad, m, w, h, color, mDefaultTexCoords);
+    SubmitTriangles(mQuad, 6);
+}
+
+void GlRenderer::SubmitImage(Image* image, float x, float y, float w, float h, uint32_t color,
+                             const Vector2* texCoords)
+{
+    ComputeSnap(image, x, y, w, h);
+    BuildQuad(mQuad, x, y, w, h, color, texCoords);
+    SubmitTriangles(mQuad, 6);
+}
+
+void GlRenderer::SubmitImageTransformed(Image* image, const Matrix3x3& m, float w, float h, uint32_t color,
+                                        const Vector2* texCoords)
+{
+    ComputeSnapTransformed(image, m, w, h);
+    BuildQuadTransformed(mQuad, m, w, h, color, texCoords);
+    SubmitTriangles(mQuad, 6);
+}
+
+void GlRenderer::SubmitSpriteInstances(const Vector2* texCoords, const SpriteInstance* items, int count)
+{
+    mSnapQuad = false;
+    SubmitSpriteInstanceBatches(texCoords, items, count);
+}
+
+void GlRenderer::SubmitSprites(const Vector2* texCoords, const SpriteRecord* items, int count)
+{
+    mSnapQuad = false;
+    SubmitSpriteBatches(texCoords, items, count);
+}
+
+void GlRenderer::SubmitMaterial(float x, float y, float w, float h, uint32_t color, const Vector2* texCoords,
+                                int stageCount)
+{
+    BuildQuad(mQuad, x, y, w, h, color, texCoords);
+    DrawMultiStageQuad(stageCount);
+}
+
+void GlRenderer::SubmitMaterialTransformed(const Matrix3x3& m, float w, float h, uint32_t color,
+                                           const Vector2* texCoords, int stageCount)
+{
+    BuildQuadTransformed(mQuad, m, w, h, color, texCoords);
+    DrawMultiStageQuad(stageCount);
+}
+
+void GlRenderer::SetClientArrays(bool texCoords, bool colors, bool vertices)
+{
+    GlFunctions& gl = TheGl;
+    if (texCoords != mStage[0].texCoordArray) {
+        if (texCoords)
+            gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        else
+            gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        mStage[0].texCoordArray = texCoords;
+    }
+    if (colors != mColorArray) {
+        if (colors)
+            gl.glEnableClientState(GL_COLOR_ARRAY);
+        else
+            gl.glDisableClientState(GL_COLOR_ARRAY);
+        mColorArray = colors;
+    }
+    if (vertices != mVertexArray) {
+        if (vertices)
+            gl.glEnableClientState(GL_VERTEX_ARRAY);
+        else
+            gl.glDisableClientState(GL_VERTEX_ARRAY);
+        mVertexArray = vertices;
+    }
+}
+
+void GlRenderer::SetVertexPointer(int size, int stride, const void* pointer)
+{
+    if (pointer == mVertexPointer && stride == mVertexStride && size == mVertexSize)
+        return;
+    TheGl.glVertexPointer(size, GL_FLOAT, stride, pointer);
+    mVertexPointer = pointer;
+    mVertexStride = stride;
+    mVertexSize = size;
+}
+
+void GlRenderer::SetColorPointer(int stride, const void* pointer)
+{
+    if (pointer == mColorPointer && stride == mColorStride)
+        return;
+    TheGl.glColorPointer(4, GL_UNSIGNED_BYTE, stride, pointer);
+    mColorPointer = pointer;
+    mColorStride = stride;
+}
+
+void GlRenderer::SetTexCoordPointer(int stage, int stride, const void* pointer)
+{
+    Stage& st = mStage[stage];
+    if (pointer == st.texCoordPointer && stride == st.texCoordStride)
+        return;
+    TheGl.glTexCoordPointer(2, GL_FLOAT, stride, pointer);
+    st.texCoordPointer = pointer;
+    st.texCoordStride = stride;
+}
+
+void GlRenderer::DrawTriangleList(TexturedVertex* vertices, int count, bool clipped)
+{
+    if (!mDeviceReady || !vertices || count <= 0)
+        return;
+    if (clipped)
+        mSnapQuad = false;
+    SetClientArrays(true, true, true);
+    if (mSnapQuad && count == 6) {
+        const float x0 = mSnapCorner.x;
+        const float y0 = mSnapCorner.y;
+        const float x1 = x0 + mSnapWidth;
+        const float y1 = y0 + mSnapHeight;
+        const float xs[6] = {x0, x1, x0, x1, x1, x0};
+        const float ys[6] = {y0, y0, y1, y0, y1, y1};
+        for (int i = 0; i < 6; ++i) {
+            vertices[i].x = xs[i];
+            vertices[i].y = ys[i];
+        }
+    } else if (mScaled) {
+        for (int i = 0; i < count; ++i) {
+            vertices[i].x *= mScale.x;
+            vertices[i].y *= mScale.y;
+        }
+    }
+    const int stride = static_cast<int>(sizeof(TexturedVertex));
+    SetColorPointer(stride, &vertices[0].colorRGBA);
+    SetVertexPointer(2, stride, &vertices[0].x);
+    SetTexCoordPointer(0, stride, &vertices[0].u);
+    TheGl.glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+void GlRenderer::DrawMultiStageQuad(int stageCount)
+{
+    if (!mDeviceReady)
+        return;
+    GlFunctions& gl = TheGl;
+    SetClientArrays(true, true, true);
+    if (mScaled) {
+        for (TexturedVertex& v : mQuad) {
+            v.x *= mScale.x;
+            v.y *= mScale.y;
+        }
+    }
+    const int stride = static_cast<int>(sizeof(TexturedVertex));
+    SetColorPointer(stride, &mQuad[0].colorRGBA);
+    SetVertexPointer(2, stride, &mQuad[0].x);
+    for (int s = 0; s < stageCount && s < mStageCount; ++s) {
+        if (s == 0) {
+            SetTexCoordPointer(0, stride, &mQuad[0].u);
+            continue;
+        }
+        ClientActiveTexture(GL_TEXTURE0 + s);
+        if (!mStage[s].texCoordArray) {
+            gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            mStage[s].texCoordArray = true;
+        }
+        SetTexCoordPointer(s, stride, &mQuad[0].u);
+        ClientActiveTexture(GL_TEXTURE0);
+    }
+    gl.glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void GlRenderer::DrawLines(const ColorVertex* vertices, int vertexCount, bool threeD)
+{
+    if (!mDeviceReady || !vertices || vertexCount <= 0)
+        return;
+    mSnapQuad = false;
+    if (threeD)
+        UsePerspectiveProjection();
+    else
+        UseOrthoProjection();
+    DisableTextureStagesFrom(0);
+    SetClientArrays(false, true, true);
+    const ColorVertex* source = vertices;
+    if (!threeD) {
+        // The caller's array stays as it is: the scale goes onto a copy.
+        mLineScratch.assign(vertices, vertices + vertexCount);
+        if (mScaled) {
+            for (ColorVertex& v : mLineScratch) {
+                v.x *= mScale.x;
+                v.y *= mScale.y;
+            }
+        }
+        source = mLineScratch.data();
+    }
+    const int stride = static_cast<int>(sizeof(ColorVertex));
+    SetColorPointer(stride, &source[0].colorRGBA);
+    SetVertexPointer(threeD ? 3 : 2, stride, &source[0].x);
+    TheGl.glDrawArrays(GL_LINES, 0, vertexCount);
+}
+
+void GlRenderer::DrawLines2D(const ColorVertex* vertices, int vertexCount)
+{
+    DrawLines(vertices, vertexCount, false);
+}
+
+void GlRenderer::DrawLines3D(const ColorVertex* vertices, int vertexCount)
+{
+    DrawLines(vertices, vertexCount, true);
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// The OpenGL renderer chosen by "-gl": the main window's OpenGL context (platform's
+// GL facility), the pixel-format check, the extension entry points, the frame with
+// its buffer swap, and their release.
+
+#include "Renderer/Renderer/GlRendererDesktop.h"
+#include "platform/GlContext.h"
+
+namespace Engine {
+
+class GlWinRenderer : public GlRendererDesktop {
+public:
+    GlWinRenderer() = default;
+    ~GlWinRenderer() override;
+
+    bool BeginFrame() override;
+    bool EndFrame() override;
+    bool Init(const OsData& window, int width, int height) override;
+    bool Shutdown() override;
+
+    void ApplyBlendColor(float red, float green, float blue, float alpha) override;
+    void CompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei width,
+                              GLsizei height, GLint border, GLsizei size, const void* data) override;
+    void ClientActiveTexture(GLenum unit) override;
+    void GenFramebuffers(GLsizei count, GLuint* names) override;
+    void GenRenderbuffers(GLsizei count, GLuint* names) override;
+    void DeleteFramebuffers(GLsizei count, const GLuint* names) override;
+    void DeleteRenderbuffers(GLsizei count, const GLuint* names) override;
+    void GetCompressedTexImage(GLenum target, GLint level, void* data) override;
+    bool SetSwapInterval(int interval) override;
+    int GetSwapInterval() override;
+    bool HasCurrentContext() override;
+    void BindRenderbuffer(GLenum target, GLuint name) override;
+    void RenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height) override;
+    GLenum CheckFramebufferStatus(GLenum target) override;
+    void BindFramebuffer(GLenum target, GLuint name) override;
+    void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
+                              GLint level) override;
+    void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                 GLuint name) override;
+
+private:
+    Platform::WindowHandle mWindow = nullptr;
+    Platform::GlContextHandle mContext = nullptr;
+};
+
+}  // namespace Engine

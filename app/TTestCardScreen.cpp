@@ -1,0 +1,56 @@
+#include "app/TTestCardScreen.h"
+
+#include "Renderer/Renderer/Graphics.h"
+#include "Renderer/Renderer/Image.h"
+#include "Renderer/Renderer/Color.h"
+
+TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite,
+                                 int gameWidth, int gameHeight)
+    : mCard(std::move(card)), mSprite(std::move(sprite)), mGameWidth(gameWidth), mGameHeight(gameHeight)
+{
+    // A 25 x 16 grid over the game area, each copy tinted by its place: hues run
+    // across, brightness down, and every other copy is half transparent.
+    const int columns = 25;
+    const int rows = kSpriteCount / columns;
+    const float stepX = static_cast<float>(gameWidth) / columns;
+    const float stepY = static_cast<float>(gameHeight) / rows;
+    mSprites.reserve(kSpriteCount);
+    for (int i = 0; i < kSpriteCount; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
+        Engine::SpriteRecord s;
+        s.mWidth = 48.0f;
+        s.mHeight = 48.0f;
+        s.mX = column * stepX + (stepX - s.mWidth) / 2.0f;
+        s.mY = row * stepY + (stepY - s.mHeight) / 2.0f;
+        s.mSource = Engine::FRect(0.0f, 0.0f, 1.0f, 1.0f);
+        const uint32_t red = 80 + (column * 175) / (columns - 1);
+        const uint32_t green = 80 + ((columns - 1 - column) * 175) / (columns - 1);
+        const uint32_t blue = 255 - (row * 175) / (rows - 1);
+        const uint32_t alpha = (i % 2) ? 128 : 255;
+        s.mColor = alpha << 24 | red << 16 | green << 8 | blue;
+        mSprites.push_back(s);
+    }
+}
+
+void TTestCardScreen::Draw(Engine::Graphics* graphics)
+{
+    Engine::Widget::Draw(graphics);
+    if (!graphics)
+        return;
+    graphics->SetColor(Engine::Color(255, 255, 255, 255));
+    if (mSprite)
+        graphics->DrawSprites(mSprite.get(), mSprites.data(), static_cast<int>(mSprites.size()));
+    if (mCard) {
+        const float x = (mGameWidth - mCard->GetWidth()) / 2.0f;
+        const float y = (mGameHeight - mCard->GetHeight()) / 2.0f;
+        graphics->DrawImage(mCard.get(), x, y);
+    }
+}
+
+std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,
+                                                      std::shared_ptr<Engine::Image> sprite, int gameWidth,
+                                                      int gameHeight)
+{
+    return std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), gameWidth, gameHeight);
+}

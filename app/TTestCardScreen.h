@@ -1,0 +1,38 @@
+#pragma once
+// The least form of the first screen, until the menu screens replace it: the test
+// card centred on the game area over 400 tinted copies of the sample sprite, drawn in
+// one sprite batch. On the null renderer it draws nothing.
+
+#include <memory>
+#include <vector>
+
+#include "Renderer/Renderer/RendererTypes.h"
+#include "engine/widgets/Widget.h"
+
+namespace Engine {
+class Image;
+}
+
+class TTestCardScreen : public Engine::Widget {
+public:
+    static constexpr int kSpriteCount = 400;
+
+    // The images may be empty (not loaded): the screen then leaves them out.
+    TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite, int gameWidth,
+                    int gameHeight);
+
+    void Draw(Engine::Graphics* graphics) override;
+
+    const std::vector<Engine::SpriteRecord>& GetSprites() const { return mSprites; }
+
+private:
+    std::shared_ptr<Engine::Image> mCard;
+    std::shared_ptr<Engine::Image> mSprite;
+    int mGameWidth;
+    int mGameHeight;
+    std::vector<Engine::SpriteRecord> mSprites;
+};
+
+std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,
+                                                      std::shared_ptr<Engine::Image> sprite, int gameWidth,
+                                                      int gameHeight);
