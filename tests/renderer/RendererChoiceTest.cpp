@@ -40,10 +40,14 @@ protected:
         Engine::FreeDirect3DLibrary();
         Platform::UnregisterLibrary("d3d9.dll");
         Platform::UnregisterLibrary("d3d8.dll");
-        DeviceRendererMakers::D3D9 = nullptr;
-        DeviceRendererMakers::D3D8 = nullptr;
-        DeviceRendererMakers::OpenGL = nullptr;
+        DeviceRendererMakers::D3D9 = mD3D9;
+        DeviceRendererMakers::D3D8 = mD3D8;
+        DeviceRendererMakers::OpenGL = mOpenGL;
     }
+
+    const DeviceRendererMakers::Maker mD3D9 = DeviceRendererMakers::D3D9;
+    const DeviceRendererMakers::Maker mD3D8 = DeviceRendererMakers::D3D8;
+    const DeviceRendererMakers::Maker mOpenGL = DeviceRendererMakers::OpenGL;
 
     static void ProvideDirect3D()
     {
@@ -71,7 +75,7 @@ TEST_F(RendererChoiceTest, WithoutDirect3DTheDefaultIsTheNullRenderer)
     const int before = Platform::LoadedLibraryCount();
     EXPECT_EQ(Choose({"game"}), -1);
     EXPECT_EQ(Choose({"game", "-dx9"}), -1);  // the library does not load: default
-    EXPECT_EQ(Choose({"game", "-gl"}), -1);   // no OpenGL renderer in this build
+    EXPECT_EQ(Choose({"game", "-gl"}), 1);    // OpenGL needs no library: constructed only
     EXPECT_EQ(Engine::GetDirect3DLibrary(), nullptr);
     EXPECT_EQ(Platform::LoadedLibraryCount(), before);
     EXPECT_FALSE(Engine::FreeDirect3DLibrary());
