@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-serialization-dev
   libsdl2-dev libphysfs-dev zlib1g-dev libpng-dev libjpeg-dev
-  libogg-dev libvorbis-dev libmpg123-dev libutfcpp-dev libpugixml-dev
+  libogg-dev libvorbis-dev libmpg123-dev libutfcpp-dev libpugixml-dev libsfml-dev
   libgl-dev libgl1-mesa-dri
   libopenal-dev sox vorbis-tools lame
   xvfb xauth

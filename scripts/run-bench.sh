@@ -29,5 +29,9 @@ cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 for name in "${names[@]}"; do
   echo "== $name"
   # Colours only when the output is a terminal.
-  "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto
+  case "$name" in
+    # Draws into windows: on a virtual X screen of its own.
+    SpriteBench) xvfb-run -a -s "-screen 0 1920x1080x24" "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto ;;
+    *) "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto ;;
+  esac
 done

@@ -1,0 +1,328 @@
+// Sprites per second on a 1024 x 768 window with vertical sync off (run under Xvfb:
+// scripts/run-bench.sh wraps this program in xvfb-run): 2000 alpha-blended 64 x 64
+// sprites of one texture at seeded positions. One iteration clears, draws all the
+// sprites and presents; the items are sprites.
+//
+// Rows: the engine's OpenGL renderer through Engine::Graphics, as one DrawSprites batch
+// and as one DrawImage per sprite; SFML 2.5 as one sf::VertexArray and as one
+// sf::Sprite per sprite; SDL_Renderer with one SDL_RenderCopy per sprite, blending on.
+// At the end the engine's rows are compared with SFML's (above 1 = the engine faster).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SFML/Graphics.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Renderer/Renderer/Graphics.h"
+#include "Renderer/Renderer/GlWinRenderer.h"
+#include "Renderer/Renderer/Image.h"
+#include "Renderer/Renderer/RenderHost.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kSprites = 2000;
+constexpr int kSide = 64;
+
+struct Placement {
+    float x;
+    float y;
+};
+
+// The same seeded positions for every row.
+const std::vector<Placement>& Placements()
+{
+    static const std::vector<Placement> placements = [] {
+        std::mt19937 random(2024);
+        std::uniform_real_distribution<float> x(0.0f, float(kWidth - kSide));
+        std::uniform_real_distribution<float> y(0.0f, float(kHeight - kSide));
+        std::vector<Placement> p(kSprites);
+        for (Placement& s : p)
+            s = {x(random), y(random)};
+        return p;
+    }();
+    return placements;
+}
+
+// A white disc with a soft edge, bytes R, G, B, A.
+std::vector<uint8_t> SpritePixels()
+{
+    std::vector<uint8_t> rgba(size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::hypot(x + 0.5f - kSide / 2.0f, y + 0.5f - kSide / 2.0f);
+            const float a = std::clamp((kSide / 2.0f - d) / 8.0f, 0.0f, 1.0f);
+            uint8_t* p = &rgba[(size_t(y) * kSide + x) * 4];
+            p[0] = 255, p[1] = 230, p[2] = 200, p[3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    return rgba;
+}
+
+class BenchHost : public Engine::IRenderHost {
+public:
+    explicit BenchHost(std::shared_ptr<Engine::Renderer> renderer) : mRenderer(std::move(renderer))
+    {
+        Engine::SetRenderHost(this);
+    }
+    ~BenchHost() override { Engine::SetRenderHost(nullptr); }
+    std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
+    int GetAppWidth() override { return kWidth; }
+    int GetAppHeight() override { return kHeight; }
+
+private:
+    std::shared_ptr<Engine::Renderer> mRenderer;
+};
+
+// The engine on its own window: the OpenGL renderer made as the program makes it.
+struct EngineSetup {
+    Platform::WindowHandle window = nullptr;
+    std::shared_ptr<Engine::GlWinRenderer> renderer;
+    std::unique_ptr<BenchHost> host;
+    std::shared_ptr<Engine::Image> image;
+
+    bool Start()
+    {
+        if (!Platform::InitVideo())
+            return false;
+        window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
+        if (!window)
+            return false;
+        Platform::ShowMainWindow(window, Platform::ShowCommand::Show);
+        renderer = std::make_shared<Engine::GlWinRenderer>();
+        host = std::make_unique<BenchHost>(renderer);
+        Engine::OsWinData data;
+        data.mWindow = window;
+        if (!renderer->Init(data, kWidth, kHeight))
+            return false;
+        renderer->SetViewport(0, 0, kWidth, kHeight);
+        renderer->SetVSync(false);
+        const std::vector<uint8_t> pixels = SpritePixels();
+        image = renderer->CreateImage();
+        if (!image->CreateFromPixels(kSide, kSide, reinterpret_cast<const uint32_t*>(pixels.data())))
+            return false;
+        image->ComputeTexCoords();
+        return true;
+    }
+    ~EngineSetup()
+    {
+        image.reset();
+        if (renderer)
+            renderer->Shutdown();
+        host.reset();
+        renderer.reset();
+        Platform::DestroyMainWindow(window);
+        Platform::QuitVideo();
+    }
+};
+
+void BM_EngineDrawSprites(benchmark::State& state)
+{
+    EngineSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError("no OpenGL renderer");
+        return;
+    }
+    std::vector<Engine::SpriteRecord> sprites;
+    for (const Placement& p : Placements()) {
+        Engine::SpriteRecord s;
+        s.mX = p.x;
+        s.mY = p.y;
+        s.mWidth = kSide;
+        s.mHeight = kSide;
+        s.mSource = Engine::FRect(0, 0, 1, 1);
+        s.mColor = 0xFFFFFFFF;
+        sprites.push_back(s);
+    }
+    Engine::Renderer& renderer = *setup.renderer;
+    for (auto _ : state) {
+        renderer.BeginFrame();
+        Engine::Graphics g;
+        g.DrawSprites(setup.image.get(), sprites.data(), kSprites);
+        renderer.EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_EngineDrawSprites)->Name("Engine::Graphics::DrawSprites")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EngineDrawImage(benchmark::State& state)
+{
+    EngineSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError("no OpenGL renderer");
+        return;
+    }
+    Engine::Renderer& renderer = *setup.renderer;
+    for (auto _ : state) {
+        renderer.BeginFrame();
+        Engine::Graphics g;
+        g.SetColor(Engine::Color(255, 255, 255));
+        for (const Placement& p : Placements())
+            g.DrawImage(setup.image.get(), p.x, p.y);
+        renderer.EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_EngineDrawImage)->Name("Engine::Graphics::DrawImage")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct SfmlSetup {
+    sf::RenderWindow window;
+    sf::Texture texture;
+
+    bool Start()
+    {
+        window.create(sf::VideoMode(kWidth, kHeight), "SpriteBench", sf::Style::Titlebar);
+        window.setVerticalSyncEnabled(false);
+        const std::vector<uint8_t> pixels = SpritePixels();
+        sf::Image image;
+        image.create(kSide, kSide, pixels.data());
+        return window.isOpen() && texture.loadFromImage(image);
+    }
+};
+
+void BM_SfmlVertexArray(benchmark::State& state)
+{
+    SfmlSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError("no SFML window");
+        return;
+    }
+    sf::VertexArray quads(sf::Quads, kSprites * 4);
+    size_t i = 0;
+    for (const Placement& p : Placements()) {
+        const sf::Vector2f corners[4] = {{p.x, p.y}, {p.x + kSide, p.y}, {p.x + kSide, p.y + kSide}, {p.x, p.y + kSide}};
+        const sf::Vector2f uv[4] = {{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
+        for (int c = 0; c < 4; ++c)
+            quads[i++] = sf::Vertex(corners[c], sf::Color::White, uv[c]);
+    }
+    sf::RenderStates states(&setup.texture);
+    for (auto _ : state) {
+        setup.window.clear();
+        setup.window.draw(quads, states);
+        setup.window.display();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SfmlSprite(benchmark::State& state)
+{
+    SfmlSetup setup;
+    if (!setup.Start()) {
+        state.SkipWithError("no SFML window");
+        return;
+    }
+    std::vector<sf::Sprite> sprites;
+    for (const Placement& p : Placements()) {
+        sf::Sprite s(setup.texture);
+        s.setPosition(p.x, p.y);
+        sprites.push_back(s);
+    }
+    for (auto _ : state) {
+        setup.window.clear();
+        for (const sf::Sprite& s : sprites)
+            setup.window.draw(s);
+        setup.window.display();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SfmlSprite)->Name("sf::Sprite")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SdlRenderCopy(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("SpriteBench", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    std::vector<uint8_t> pixels = SpritePixels();
+    SDL_Texture* texture = nullptr;
+    if (renderer) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        if (texture) {
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!texture) {
+        state.SkipWithError("no SDL renderer");
+    } else {
+        std::vector<SDL_FRect> rects;
+        for (const Placement& p : Placements())
+            rects.push_back({p.x, p.y, float(kSide), float(kSide)});
+        for (auto _ : state) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            for (const SDL_FRect& r : rects)
+                SDL_RenderCopyF(renderer, texture, nullptr, &r);
+            SDL_RenderPresent(renderer);
+        }
+        state.SetItemsProcessed(state.iterations() * kSprites);
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) == 0)
+            state.SetLabel(info.name);
+    }
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_SdlRenderCopy)->Name("SDL_RenderCopy")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Remembers each row's sprites per second for the closing comparison.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end() && !run.error_occurred && run.run_type == Run::RT_Iteration)
+                mRate[run.run_name.function_name] = it->second.value;
+        }
+    }
+    double Rate(const std::string& name) const
+    {
+        const auto it = mRate.find(name);
+        return it == mRate.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> mRate;
+};
+
+void Compare(const RateReporter& reporter, const char* ours, const char* theirs, double target)
+{
+    const double a = reporter.Rate(ours), b = reporter.Rate(theirs);
+    if (a > 0 && b > 0)
+        std::printf("%s / %s: %.2fx (%.0f vs %.0f frames/s; target >= %.1fx: %s)\n", ours, theirs, a / b,
+                    a / kSprites, b / kSprites, target, a / b >= target ? "met" : "missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Compare(reporter, "Engine::Graphics::DrawSprites", "sf::VertexArray", 1.0);
+    Compare(reporter, "Engine::Graphics::DrawImage", "sf::Sprite", 1.0);
+    Compare(reporter, "Engine::Graphics::DrawSprites", "SDL_RenderCopy", 0.0);
+    return 0;
+}
