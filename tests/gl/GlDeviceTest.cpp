@@ -95,6 +95,26 @@ TEST_F(GlDeviceTest, RepeatedStatesSendNothing)
     ASSERT_TRUE(renderer->EndFrame());
 }
 
+TEST_F(GlDeviceTest, SmoothLargeTexturesFilterOnlyTexturesAboveFourPixels)
+{
+    ASSERT_TRUE(Init());
+    std::shared_ptr<Image> big = ImageOf(std::vector<uint32_t>(64, 0xFFFFFFFF), 8, 8);
+    std::shared_ptr<Image> thin = ImageOf(std::vector<uint32_t>(32, 0xFFFFFFFF), 4, 8);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->SetSmoothLargeTextures(true);
+    renderer->SetTextureStage(0);
+    renderer->SetMinFilter(ETextureFilter::Point);
+    renderer->SetMagFilter(ETextureFilter::Point);
+    renderer->SetMaterial(big.get());
+    EXPECT_EQ(static_cast<GlTexture*>(big->GetTexture().get())->mMinFilter, ETextureFilter::Linear);
+    renderer->DisableTextureStagesFrom(0);
+    renderer->SetMinFilter(ETextureFilter::Point);
+    renderer->SetMagFilter(ETextureFilter::Point);
+    renderer->SetMaterial(thin.get());
+    EXPECT_EQ(static_cast<GlTexture*>(thin->GetTexture().get())->mMinFilter, ETextureFilter::Point);
+    ASSERT_TRUE(renderer->EndFrame());
+}
+
 TEST_F(GlDeviceTest, FrameBracketsAndVSync)
 {
     ASSERT_TRUE(Init());
