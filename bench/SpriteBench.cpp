@@ -91,13 +91,14 @@ struct EngineSetup {
 
     bool Start()
     {
+        // As in the program: the renderer first, then the window it draws in.
+        renderer = std::make_shared<Engine::GlWinRenderer>();
         if (!Platform::InitVideo())
             return false;
         window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
         if (!window)
             return false;
         Platform::ShowMainWindow(window, Platform::ShowCommand::Show);
-        renderer = std::make_shared<Engine::GlWinRenderer>();
         host = std::make_unique<BenchHost>(renderer);
         Engine::OsWinData data;
         data.mWindow = window;
@@ -289,25 +290,34 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred && run.run_type == Run::RT_Iteration)
+            if (it == run.counters.end() || run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !mMedian.count(run.run_name.function_name))
                 mRate[run.run_name.function_name] = it->second.value;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mMedian[run.run_name.function_name] = it->second.value;
         }
     }
+    // The median of the repetitions (the last run without them).
     double Rate(const std::string& name) const
     {
+        const auto median = mMedian.find(name);
+        if (median != mMedian.end())
+            return median->second;
         const auto it = mRate.find(name);
         return it == mRate.end() ? 0.0 : it->second;
     }
 
 private:
     std::map<std::string, double> mRate;
+    std::map<std::string, double> mMedian;
 };
 
 void Compare(const RateReporter& reporter, const char* ours, const char* theirs, double target)
 {
     const double a = reporter.Rate(ours), b = reporter.Rate(theirs);
     if (a > 0 && b > 0)
-        std::printf("%s / %s: %.2fx (%.0f vs %.0f frames/s; target >= %.1fx: %s)\n", ours, theirs, a / b,
+        std::printf("%s / %s (medians): %.2fx (%.0f vs %.0f frames/s; target >= %.1fx: %s)\n", ours, theirs, a / b,
                     a / kSprites, b / kSprites, target, a / b >= target ? "met" : "missed");
 }
 
@@ -315,6 +325,16 @@ void Compare(const RateReporter& reporter, const char* ours, const char* theirs,
 
 int main(int argc, char** argv)
 {
+    // The rasteriser shares the machine: the rows' repetitions are interleaved in a
+    // random order, so that a busy moment weighs on every row alike, and compared by
+    // their medians. Arguments given on the command line come after and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -85,6 +86,9 @@ const ProcNeed kProcs[] = {
     {"glBindRenderbufferEXT", 0, "GL_EXT_framebuffer_object"},
     {"glRenderbufferStorageEXT", 0, "GL_EXT_framebuffer_object"},
 };
+
+std::atomic<int> gDepthBits{24};
+std::atomic<int> gStencilBits{8};
 
 struct Hidden {
     std::mutex lock;
@@ -189,9 +193,15 @@ void SetGlWindowAttributes()
     // depth-24 screen has no alpha byte.
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gDepthBits.load());
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gStencilBits.load());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+}
+
+void SetGlWindowDepthStencil(int depthBits, int stencilBits)
+{
+    gDepthBits = depthBits;
+    gStencilBits = stencilBits;
 }
 
 GlContextHandle CreateGlContext(WindowHandle window)

@@ -2,7 +2,8 @@
 // OpenGL for the main window, on SDL2. The window's visual is fixed when the window
 // is made, so the pixel format is asked for before (SetGlWindowAttributes, called by
 // CreateMainWindow): 8 bits of red, green and blue, 8 of alpha where the visual has
-// them, double buffering, a 24-bit depth and an 8-bit stencil buffer. Contexts carry
+// them, double buffering, a 24-bit depth and an 8-bit stencil buffer (unless the
+// renderer asked for other sizes). Contexts carry
 // no profile mask: a compatibility context with the fixed-function pipeline and the
 // extension string of glGetString(GL_EXTENSIONS).
 //
@@ -26,6 +27,9 @@ using GlProc = void (*)();
 // The attributes a window needs to take an OpenGL context; called before the window
 // is created (after InitVideo).
 void SetGlWindowAttributes();
+// The depth and stencil bits the next window asks for: 24 and 8 unless the renderer,
+// made before the window, needs other sizes.
+void SetGlWindowDepthStencil(int depthBits, int stencilBits);
 
 // A context for the window, made current on the calling thread. Null when the video
 // driver has no OpenGL or the window was made without it.

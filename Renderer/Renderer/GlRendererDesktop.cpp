@@ -6,7 +6,10 @@ GlRendererDesktop::GlRendererDesktop()
 {
     mBlendTable[10] = GL_CONSTANT_COLOR;
     mBlendTable[11] = GL_ONE_MINUS_CONSTANT_COLOR;
-    mWrapTable[1] = GL_CLAMP;
+    // Clamping stops at the edge texels, as on Direct3D: the old border clamp would
+    // blend a border colour into filtered edges, and software rasterisers sample it
+    // more slowly.
+    mWrapTable[1] = GL_CLAMP_TO_EDGE;
     mFillModeTable[0] = GL_POINT;
     mFillModeTable[1] = GL_LINE;
     mFillModeTable[2] = GL_FILL;

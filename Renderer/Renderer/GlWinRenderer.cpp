@@ -7,6 +7,11 @@
 
 namespace Engine {
 
+GlWinRenderer::GlWinRenderer()
+{
+    Platform::SetGlWindowDepthStencil(0, 0);
+}
+
 GlWinRenderer::~GlWinRenderer()
 {
     Shutdown();

@@ -10,7 +10,10 @@ namespace Engine {
 
 class GlWinRenderer : public GlRendererDesktop {
 public:
-    GlWinRenderer() = default;
+    // Made before the main window: the window it will draw in asks for no depth or
+    // stencil buffer, which this renderer never tests against (a software rasteriser
+    // fills faster without them).
+    GlWinRenderer();
     ~GlWinRenderer() override;
 
     bool BeginFrame() override;
