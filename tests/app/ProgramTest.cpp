@@ -323,9 +323,9 @@ TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
 
     // A renderer asked for but not available: chosen before the log files' folder is
     // known, the warning still reaches them.
-    EXPECT_EQ(RunAndTerminate({"-gl"}), 0) << Errors();
+    EXPECT_EQ(RunAndTerminate({"-dx9"}), 0) << Errors();
     log = ReadFile(userDir / "log.txt");
-    EXPECT_NE(log.find(":W: The renderer of \"-gl\" is not available; falling back to the default choice\n"),
+    EXPECT_NE(log.find(":W: The renderer of \"-dx9\" is not available; falling back to the default choice\n"),
               std::string::npos)
         << log;
 }

@@ -93,7 +93,7 @@ TEST_F(RendererChoiceTest, FallbacksAreWarnedInTheLog)
     Engine::RestartLogFiles();
 
     EXPECT_EQ(Choose({"game", "-null_renderer"}), -1);  // asked for: no warning
-    EXPECT_EQ(Choose({"game", "-gl"}), -1);
+    EXPECT_EQ(Choose({"game", "-dx9"}), -1);  // no "d3d9.dll" here
 
     std::ifstream in(folder / "log.txt");
     std::stringstream text;
@@ -102,7 +102,7 @@ TEST_F(RendererChoiceTest, FallbacksAreWarnedInTheLog)
     Engine::SetAppDataFolder(L"");
     std::filesystem::remove_all(folder);
     EXPECT_EQ(log.find("-null_renderer"), std::string::npos) << log;
-    EXPECT_NE(log.find(":W: The renderer of \"-gl\" is not available; falling back to the default choice\n"),
+    EXPECT_NE(log.find(":W: The renderer of \"-dx9\" is not available; falling back to the default choice\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find(":W: No device renderer is available: the null renderer runs the game and shows nothing\n"),
