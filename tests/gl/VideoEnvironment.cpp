@@ -1,0 +1,20 @@
+// Keeps the video subsystem (and with it the X display and the OpenGL driver) open for
+// the whole test program. The driver is then still loaded when the leak checker looks
+// at the end, so what it keeps for the life of the process is named and can be told
+// from our own code (tests/lsan.supp).
+
+#include <gtest/gtest.h>
+
+#include "platform/Window.h"
+
+namespace {
+
+class VideoEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(Platform::InitVideo()); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kVideoEnvironment =
+    ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
+}  // namespace
