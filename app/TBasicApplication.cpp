@@ -6,7 +6,6 @@
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/InputManager.h"
-#include "engine/app/core/System.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/sound/MusicInterface.h"
