@@ -12,7 +12,7 @@
 #include "engine/app/core/Matrix.h"
 #include "engine/app/core/Rect.h"
 #include "engine/app/core/Vector.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/IResourceManager.h"
 
 namespace Engine {
 
@@ -85,7 +85,7 @@ protected:
 
 class Image : public Material {
 public:
-    using ImageRes = ResourceManager::ImageRes;
+    using ImageRes = IResourceManager::ImageRes;
 
     Image() = default;
 

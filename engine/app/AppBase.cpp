@@ -18,7 +18,8 @@
 #include "engine/app/core/Settings.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceLoader.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/TapEffect.h"
@@ -47,6 +48,9 @@ AppBase::AppBase() = default;
 
 AppBase::~AppBase()
 {
+    // The background loader reaches the application through TheApplication.
+    if (TheApplication == this)
+        WaitForResourceLoader();
     if (mBackRenderTarget)
         mBackRenderTarget.reset();
     RunDeferredDeletions();

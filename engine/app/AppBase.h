@@ -205,7 +205,9 @@ public:
     // Returns only when the manifest loaded; otherwise reports the error and ends the
     // process with a failure exit code.
     void LoadManifestOrExit(const std::string& path);
-    bool LoadResourceGroup(const std::string& name);
+    // Loads a group through the resource manager, one resource a step; on the main
+    // thread or the background loader's, one group load at a time.
+    bool LoadResourceGroup(const std::string& name) override;
 
     // Saved drawing states of widgets that have a view of their own.
     void SetupScreenTransform(Widget* widget);

@@ -11,7 +11,7 @@
 #include "engine/app/core/OSServices.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/PropertiesParser.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceManager.h"
 
 namespace Engine {
 
@@ -139,6 +139,7 @@ bool AppBase::LoadResourceGroup(const std::string& name)
 {
     if (mLoadingAborted || !mResourceManager)
         return false;
+    ResourceManager::GroupLoadGuard serialise(*mResourceManager);
     mLoading = true;
     mResourceManager->StartLoadResources(name);
     while (mResourceManager->LoadNextResource()) {

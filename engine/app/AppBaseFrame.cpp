@@ -19,7 +19,8 @@
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceLoader.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/GuiGraphics.h"
@@ -472,6 +473,9 @@ void AppBase::RestartReminder()
 
 void AppBase::Shutdown()
 {
+    // A background load still uses the application, the resource manager and the
+    // renderer: it stops at its next resource and ends before they go.
+    WaitForResourceLoader();
     RemoveAllScreens();
     if (mBackRenderTarget)
         mBackRenderTarget->Reset();

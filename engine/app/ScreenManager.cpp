@@ -5,7 +5,7 @@
 #include "engine/app/core/Matrix.h"
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
 

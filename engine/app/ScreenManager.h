@@ -47,9 +47,9 @@ public:
     virtual std::shared_ptr<Widget> GetTopScreen();
     virtual std::shared_ptr<Widget> GetScreen(int depth);
 
-    virtual bool ShowLoadingScreen(int resourceCount);
+    bool ShowLoadingScreen(int resourceCount) override;
     // Any thread: the background loader reports that its queue is done.
-    virtual void NotifyLoadingFinished();
+    void NotifyLoadingFinished() override;
     virtual void EndLoading();
     virtual void OnLoadingStep() {}
     virtual bool HasLoadingScreen();

@@ -17,7 +17,8 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/ZoomManager.h"
 #include "engine/resources/PakFile.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/particles/ParticleTemplates.h"
 #include "platform/Folders.h"
 
 namespace Engine {
@@ -62,6 +63,7 @@ int System::Run(int argc, char** argv, int profileSetting)
 
     CreatePlatformServices();
     mResourceManager = std::make_shared<ResourceManager>();
+    Particles::RegisterParticleTemplates(*mResourceManager);
     SetCurrentDir(GetExecutableDir());
 
     mApplication = CreateApplication();

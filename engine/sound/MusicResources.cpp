@@ -1,13 +1,13 @@
 // Songs by music resource id: the resource manager knows the file of each.
 
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/IResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 
 namespace Engine {
 
 bool MusicInterface::LoadMusicResource(int id, const std::string& resourceId)
 {
-    std::shared_ptr<ResourceManager> resources = GetTheResourceManager();
+    std::shared_ptr<IResourceManager> resources = GetTheResourceManager();
     if (!resources)
         return false;
     std::string path;

@@ -12,7 +12,7 @@
 #include "engine/app/WinMainLoop.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/OSFunctions.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceManager.h"
 
 namespace {
 

@@ -172,7 +172,7 @@ TEST(ImageTest, SizesFromTheResourceRecord)
     EXPECT_EQ(image.GetAnimCel(500), 0);
     EXPECT_EQ(image.GetAnimInfo(), nullptr);
 
-    ResourceManager::ImageRes record;
+    IResourceManager::ImageRes record;
     record.mW = 10.5f;
     record.mCelWidth = 5.0f;
     record.mCelHeight = 2.5f;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/app/core/Random.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/IResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 
 namespace {
@@ -411,15 +411,28 @@ public:
     std::string mLoaded;
 };
 
+// The resource manager as the music back end sees it, with one music id declared.
+class OneMusicResource : public Engine::IResourceManager {
+public:
+    std::string GetMusic(const std::string& id) override
+    {
+        if (id != "MUSIC_MENU_B")
+            throw Engine::ResourceManagerException("Music resource not found: " + id);
+        return "music/menu_b";
+    }
+};
+
 TEST(MusicResources, UndeclaredResourcesOrNoResourceManagerLoadNothing)
 {
     ResourceMusic music;
     Engine::SetTheResourceManager(nullptr);
     EXPECT_FALSE(music.LoadMusicResource(1, "MUSIC_MENU_A"));
-    Engine::SetTheResourceManager(std::make_shared<Engine::ResourceManager>());
+    Engine::SetTheResourceManager(std::make_shared<OneMusicResource>());
     EXPECT_FALSE(music.LoadMusicResource(1, "MUSIC_MENU_A"));
     EXPECT_EQ(music.AddMusicResource("MUSIC_MENU_A"), -1);
     EXPECT_EQ(music.mLoaded, "");
+    EXPECT_TRUE(music.LoadMusicResource(1, "MUSIC_MENU_B"));
+    EXPECT_EQ(music.mLoaded, "music/menu_b");
     Engine::SetTheResourceManager(nullptr);
 }
 

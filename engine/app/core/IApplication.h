@@ -69,6 +69,12 @@ public:
     virtual bool QueryD() = 0;
     virtual bool QueryE() = 0;
     virtual bool QueryF() = 0;
+
+    // What the resource loader calls, on the main thread or its own: the group loader,
+    // and the loading screen's start (with the number of resources to come) and end.
+    virtual bool LoadResourceGroup(const std::string& name) = 0;
+    virtual bool ShowLoadingScreen(int resourceCount) = 0;
+    virtual void NotifyLoadingFinished() = 0;
 };
 
 }  // namespace Engine
