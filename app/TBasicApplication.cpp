@@ -6,8 +6,11 @@
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/InputManager.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
+#include "engine/resources/PakFile.h"
+#include "engine/resources/manager/ResourceLoader.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Widget.h"
 
@@ -46,7 +49,33 @@ void TBasicApplication::LoadPropertiesFiles()
 
 void TBasicApplication::OnStartupLoad()
 {
+    LoadResourceManifests();
+}
+
+void TBasicApplication::LoadResourceManifests()
+{
     LoadManifestOrExit("properties/ResourceManifest.xml");
+    LoadManifestOrExit("properties/ResourceManifest_fonts.xml");
+    const char* platformImages = "properties/ResourceManifest_platform_images.xml";
+    if (Engine::PakExists(platformImages))
+        LoadManifestOrExit(platformImages);
+}
+
+void TBasicApplication::GetTitleResourceGroups(NameList& groups, NameList& atlases)
+{
+    for (const char* name : {"Init", "Loading", "TitleScreen", "TitleScreenLocalized"}) {
+        groups.push_back(name);
+        atlases.push_back(name);
+    }
+}
+
+void TBasicApplication::GetGameResourceGroups(NameList& groups, NameList& atlases)
+{
+    for (const char* name : {"Init", "Loading", "CommonGame", "CommonGameLocalized", "CommonGameBackgrounds",
+                             "CharacterAnimationHighQuality", "CharacterAnimation", "CharacterAnimationFullVerion"}) {
+        groups.push_back(name);
+        atlases.push_back(name);
+    }
 }
 
 std::shared_ptr<Engine::Image> TBasicApplication::LoadScreenImage(const std::string& path)
@@ -60,10 +89,12 @@ std::shared_ptr<Engine::Image> TBasicApplication::LoadScreenImage(const std::str
 
 void TBasicApplication::OnStartupDone()
 {
-    // The first screen keeps the application running until it is asked to close.
+    // The first screen keeps the application running until it is asked to close; the
+    // game's groups load behind it.
     PushScreen(CreateTestCardScreen(LoadScreenImage("images/test_card.png"), LoadScreenImage("images/sprite.png"),
                                     GetWidth(), GetHeight()),
                false);
+    Engine::StartQueuedResourceLoading();
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
         music->LoadMusicSets("properties\\MusicSetList.xml");
         music->PlayMusicSet("Menu");
@@ -80,6 +111,23 @@ void TBasicApplication::Quit()
         return;
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface())
         music->StopMusicSet(true);
+}
+
+bool TBasicApplication::LoadResourceGroup(const std::string& name)
+{
+    const int before = mLoadedResources;
+    const bool loaded = AppBase::LoadResourceGroup(name);
+    const int count = mLoadedResources - before;
+    const bool background = mAppThread != std::thread::id() && std::this_thread::get_id() != mAppThread;
+    MV_LOG(Engine::ELogLevel::Info, "Resource group \"%s\" %s%s: %d resources", name.c_str(),
+           loaded ? "loaded" : "not loaded", background ? " in the background" : "", count);
+    return loaded;
+}
+
+void TBasicApplication::OnLoadingFinished()
+{
+    MV_LOG(Engine::ELogLevel::Info, "Background resource loading finished: %d resources",
+           static_cast<int>(mLoadedResources));
 }
 
 std::shared_ptr<Engine::AppBase> CreateApplication()

@@ -1,8 +1,11 @@
 #pragma once
 // The game's application until the full one exists: the engine's application base with
 // the game's names and answers. It opens the window, loads the texts and the resource
-// manifest, and runs the loop with one empty screen; a close request quits. Its music
-// is the set "Menu" of the set list, faded out on quit; a left click plays the click.
+// manifests, loads the title resource groups at once and the game's groups in the
+// background behind its first screen (as the loading menu will), and runs the loop
+// with one empty screen; a close request quits. Each group load and the end of the
+// background loading are logged. Its music is the set "Menu" of the set list, faded
+// out on quit; a left click plays the click.
 
 #include <memory>
 #include <string>
@@ -35,11 +38,16 @@ public:
     void OnCloseRequested() override { Quit(); }
     void Quit() override;
 
-    void OnLoadingFinished() override {}
+    bool LoadResourceGroup(const std::string& name) override;
+    void OnLoadingFinished() override;
     std::shared_ptr<Engine::Widget> CreateLoadingScreen(bool) override { return nullptr; }
     bool ManagesLoadingScreen() override { return false; }
-    void GetTitleResourceGroups(NameList& groups, NameList& atlases) override {}
-    void GetGameResourceGroups(NameList& groups, NameList& atlases) override {}
+    void GetTitleResourceGroups(NameList& groups, NameList& atlases) override;
+    void GetGameResourceGroups(NameList& groups, NameList& atlases) override;
+
+    // The resource manifests: the main one and the fonts' (a failure ends the
+    // program), then the platform images' when the archives hold it.
+    void LoadResourceManifests();
 
     // The first screen's pictures, made by the renderer from the archives' files. On
     // a renderer without textures (or when a file is missing) the image stays empty.

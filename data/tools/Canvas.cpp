@@ -17,6 +17,17 @@ Shape Rectangle(float left, float top, float right, float bottom)
     return [=](float x, float y) { return x >= left && x < right && y >= top && y < bottom; };
 }
 
+Shape RoundedRectangle(float left, float top, float right, float bottom, float radius)
+{
+    return [=](float x, float y) {
+        if (x < left || x >= right || y < top || y >= bottom)
+            return false;
+        const float cx = std::clamp(x, left + radius, right - radius);
+        const float cy = std::clamp(y, top + radius, bottom - radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    };
+}
+
 Shape Circle(float cx, float cy, float radius)
 {
     return Ellipse(cx, cy, radius, radius);
@@ -81,6 +92,18 @@ Shape Placed(Shape shape, float x, float y, float scale)
     return [=](float px, float py) { return shape((px - x) / scale, (py - y) / scale); };
 }
 
+Shape Turned(Shape shape, float x, float y, float degrees)
+{
+    const float angle = degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return [=](float px, float py) {
+        const float dx = px - x;
+        const float dy = py - y;
+        return shape(dx * c + dy * s, -dx * s + dy * c);
+    };
+}
+
 Canvas::Canvas(int width, int height, float designWidth, float designHeight)
     : mWidth(width), mHeight(height), mScaleX(designWidth / static_cast<float>(width)),
       mScaleY(designHeight / static_cast<float>(height)),
@@ -90,11 +113,39 @@ Canvas::Canvas(int width, int height, float designWidth, float designHeight)
 
 void Canvas::Fill(const Shape& shape, Colour colour)
 {
+    FillPixels(shape, colour, 0, 0, mWidth, mHeight);
+}
+
+void Canvas::FillWithin(const Shape& shape, Colour colour, float left, float top, float right, float bottom)
+{
+    const auto pixel = [](float design, float scale) { return static_cast<int>(std::floor(design / scale)); };
+    FillPixels(shape, colour, std::max(pixel(left, mScaleX), 0), std::max(pixel(top, mScaleY), 0),
+               std::min(pixel(right, mScaleX) + 1, mWidth), std::min(pixel(bottom, mScaleY) + 1, mHeight));
+}
+
+void Canvas::Put(const Canvas& source, int x, int y, bool rotate)
+{
+    for (int sy = 0; sy < source.mHeight; ++sy) {
+        for (int sx = 0; sx < source.mWidth; ++sx) {
+            // Turned clockwise, the source's top-left corner lands at the top-right.
+            const int dx = rotate ? x + source.mHeight - 1 - sy : x + sx;
+            const int dy = rotate ? y + sx : y + sy;
+            if (dx < 0 || dy < 0 || dx >= mWidth || dy >= mHeight)
+                continue;
+            const float* from = &source.mPremultiplied[(static_cast<std::size_t>(sy) * source.mWidth + sx) * 4];
+            float* to = &mPremultiplied[(static_cast<std::size_t>(dy) * mWidth + dx) * 4];
+            std::copy(from, from + 4, to);
+        }
+    }
+}
+
+void Canvas::FillPixels(const Shape& shape, Colour colour, int left, int top, int right, int bottom)
+{
     constexpr int kSamples = 4;
     const float alpha = colour.a / 255.0f;
     const float rgb[3] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f};
-    for (int py = 0; py < mHeight; ++py) {
-        for (int px = 0; px < mWidth; ++px) {
+    for (int py = top; py < bottom; ++py) {
+        for (int px = left; px < right; ++px) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {

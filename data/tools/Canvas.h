@@ -35,6 +35,8 @@ struct Point {
 using Shape = std::function<bool(float x, float y)>;
 
 Shape Rectangle(float left, float top, float right, float bottom);
+// A rectangle with corners rounded to the radius.
+Shape RoundedRectangle(float left, float top, float right, float bottom, float radius);
 Shape Circle(float cx, float cy, float radius);
 Shape Ellipse(float cx, float cy, float rx, float ry);
 // A closed polygon, any winding, by the even-odd rule.
@@ -48,6 +50,9 @@ Shape Grown(Shape shape, float width);
 Shape MirroredPair(Shape shape, float axis);
 // A shape drawn about the origin, scaled and moved so that its origin lies at (x, y).
 Shape Placed(Shape shape, float x, float y, float scale);
+// A shape drawn about the origin, turned by `degrees` (clockwise, y down) and moved so
+// that its origin lies at (x, y).
+Shape Turned(Shape shape, float x, float y, float degrees);
 
 class Canvas {
 public:
@@ -61,6 +66,14 @@ public:
     // Paints the colour over the picture, each pixel in proportion to the share of it
     // that the shape covers (4 x 4 samples a pixel).
     void Fill(const Shape& shape, Colour colour);
+    // The same, looking only at the pixels that touch the box (design units): for
+    // small shapes on large pictures.
+    void FillWithin(const Shape& shape, Colour colour, float left, float top, float right, float bottom);
+
+    // Copies the source's pixels (replacing these) with its top-left corner at pixel
+    // (x, y); turned a quarter clockwise with rotate, so that it covers source height
+    // columns and source width rows. Pixels falling outside are left out.
+    void Put(const Canvas& source, int x, int y, bool rotate);
 
     // The pixel at (x, y) as straight (not premultiplied) RGBA.
     Colour At(int x, int y) const;
@@ -69,6 +82,9 @@ public:
     bool WritePng(const std::string& path, std::string& error) const;
 
 private:
+    // Fill over the pixels of [left, right) x [top, bottom).
+    void FillPixels(const Shape& shape, Colour colour, int left, int top, int right, int bottom);
+
     int mWidth;
     int mHeight;
     float mScaleX;

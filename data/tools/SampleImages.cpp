@@ -1,51 +1,170 @@
 // Writes the sample pictures of the game data, drawn here by code, into a folder:
 //
-//   mv_sample_images <output folder> [scale]
+//   mv_sample_images <output folder> [scale] [set]
 //
-// The build runs it with the folder that it packs into the main archive; each file's
-// name is its entry name there. A scale above 1 renders every picture that many times
-// larger, to look at it closely (the build never passes one).
+// The set says which pictures: "Game" (the default) the loose pictures of the main
+// archive, "Game_en" those of the English archive, "atlases" the atlas textures with
+// their descriptions (properties/atlases/<Atlas>.xml and
+// properties/atlases/textures/<Atlas>.png). The build runs it once per set with the
+// folder that it packs into that archive; each file's name is its entry name there. A
+// scale above 1 renders every loose picture that many times larger, to look at it
+// closely (the build never passes one; atlases keep their size).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "data/tools/AtlasPacker.h"
 #include "data/tools/SampleImages.h"
 
 namespace {
 
 struct SampleImage {
+    const char* mSet;
     const char* mFileName;
     int mWidth;
     int mHeight;
     void (*mDraw)(SampleData::Canvas&);
 };
 
-// Every picture: its entry name, its size in pixels (= design units) and its drawing.
+// Every loose picture: its set, its entry name, its size in pixels (= design units) and
+// its drawing. Images are declared in properties/ResourceManifest.xml by their path
+// without extension.
 const SampleImage kImages[] = {
     // The window icon, found by the engine under this name at the archive's root.
-    {"idi_main_icon.png", 64, 64, SampleData::DrawMainIcon},
+    {"Game", "idi_main_icon.png", 64, 64, SampleData::DrawMainIcon},
     // The first screen's pictures.
-    {"images/test_card.png", 256, 192, SampleData::DrawTestCard},
-    {"images/sprite.png", 64, 64, SampleData::DrawSprite},
+    {"Game", "images/test_card.png", 256, 192, SampleData::DrawTestCard},
+    {"Game", "images/sprite.png", 64, 64, SampleData::DrawSprite},
+    {"Game", "images/cursors/game_cursor.png", 32, 32, SampleData::DrawGameCursor},
+    {"Game", "images/loading/background.png", 1024, 768, SampleData::DrawLoadingBackground},
+    {"Game", "images/loading/spinner.png", 512, 64, SampleData::DrawLoadingSpinner},
+    {"Game", "images/common/plant.png", 144, 128, SampleData::DrawPlant},
+    {"Game", "images/common/star.png", 32, 32, SampleData::DrawStar},
+    {"Game", "images/common/heart.png", 32, 32, SampleData::DrawHeart},
+    {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
+    {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
+    {"Game_en", "images/en/title_logo.png", 512, 256, SampleData::DrawTitleLogo},
 };
+
+struct AtlasPicture {
+    const char* mAtlas;
+    const char* mPath;  // the image records' path
+    const char* mId;
+    int mWidth;
+    int mHeight;
+    bool mRotated;
+    void (*mDraw)(SampleData::Canvas&);
+};
+
+// Every atlas picture, by atlas.
+const AtlasPicture kAtlasPictures[] = {
+    {"TitleScreen", "images/intro/studio", "IMAGE_INTRO_STUDIO", 384, 192, false, SampleData::DrawIntroStudio},
+    {"TitleScreen", "images/intro/engine", "IMAGE_INTRO_ENGINE", 384, 192, false, SampleData::DrawIntroEngine},
+    {"TitleScreen", "images/intro/moon", "IMAGE_INTRO_MOON", 160, 224, true, SampleData::DrawIntroMoon},
+};
+
+// No atlas texture is larger on a side: every renderer takes that.
+constexpr int kMaxAtlasSide = 4096;
+
+bool Write(const SampleData::Canvas& canvas, const std::filesystem::path& file, const char* program)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::string message;
+    if (!canvas.WritePng(file.string(), message)) {
+        std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteLoosePictures(const std::filesystem::path& folder, const std::string& set, int scale, const char* program)
+{
+    for (const SampleImage& image : kImages) {
+        if (set != image.mSet)
+            continue;
+        SampleData::Canvas canvas(image.mWidth * scale, image.mHeight * scale, static_cast<float>(image.mWidth),
+                                  static_cast<float>(image.mHeight));
+        image.mDraw(canvas);
+        if (!Write(canvas, folder / image.mFileName, program))
+            return false;
+    }
+    return true;
+}
+
+bool WriteAtlases(const std::filesystem::path& folder, const char* program)
+{
+    std::map<std::string, std::vector<const AtlasPicture*>> atlases;
+    for (const AtlasPicture& picture : kAtlasPictures)
+        atlases[picture.mAtlas].push_back(&picture);
+    for (const auto& [name, pictures] : atlases) {
+        std::vector<SampleData::AtlasSlot> slots;
+        for (const AtlasPicture* picture : pictures)
+            slots.push_back({picture->mWidth, picture->mHeight, picture->mRotated});
+        int width = 0;
+        int height = 0;
+        if (!SampleData::PackAtlas(slots, kMaxAtlasSide, width, height)) {
+            std::fprintf(stderr, "%s: the pictures of atlas %s do not fit\n", program, name.c_str());
+            return false;
+        }
+        SampleData::Canvas texture(width, height, static_cast<float>(width), static_cast<float>(height));
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AtlasSet>\n  <Atlas width=\"" +
+                          std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">\n";
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const AtlasPicture& picture = *pictures[i];
+            SampleData::Canvas canvas(picture.mWidth, picture.mHeight, static_cast<float>(picture.mWidth),
+                                      static_cast<float>(picture.mHeight));
+            picture.mDraw(canvas);
+            texture.Put(canvas, slots[i].mX, slots[i].mY, picture.mRotated);
+            xml += "    <Image path=\"" + std::string(picture.mPath) + "\" X=\"" + std::to_string(slots[i].mX) +
+                   "\" Y=\"" + std::to_string(slots[i].mY) + "\" W=\"" + std::to_string(picture.mWidth) +
+                   "\" H=\"" + std::to_string(picture.mHeight) + "\" rot=\"" +
+                   (picture.mRotated ? "true" : "false") + "\">\n      <ID id=\"" + picture.mId +
+                   "\"/>\n    </Image>\n";
+        }
+        xml += "  </Atlas>\n</AtlasSet>\n";
+        if (!Write(texture, folder / "properties" / "atlases" / "textures" / (name + ".png"), program))
+            return false;
+        const std::filesystem::path description = folder / "properties" / "atlases" / (name + ".xml");
+        std::ofstream out(description, std::ios::binary);
+        out << xml;
+        if (!out.flush()) {
+            std::fprintf(stderr, "%s: cannot write %s\n", program, description.c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <output folder> [scale]\n", argv[0]);
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s <output folder> [scale] [Game|Game_en|atlases]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     int scale = 1;
-    if (argc == 3) {
-        scale = std::atoi(argv[2]);
-        if (scale < 1 || scale > 32) {
-            std::fprintf(stderr, "%s: the scale must be 1 to 32\n", argv[0]);
+    std::string set = "Game";
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.find_first_not_of("0123456789") == std::string::npos) {
+            scale = std::atoi(argument.c_str());
+            if (scale < 1 || scale > 32) {
+                std::fprintf(stderr, "%s: the scale must be 1 to 32\n", argv[0]);
+                return 2;
+            }
+        } else if (argument == "Game" || argument == "Game_en" || argument == "atlases") {
+            set = argument;
+        } else {
+            std::fprintf(stderr, "%s: unknown set %s\n", argv[0], argument.c_str());
             return 2;
         }
     }
@@ -55,17 +174,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot create %s: %s\n", argv[0], folder.c_str(), error.message().c_str());
         return 1;
     }
-    for (const SampleImage& image : kImages) {
-        SampleData::Canvas canvas(image.mWidth * scale, image.mHeight * scale, static_cast<float>(image.mWidth),
-                                  static_cast<float>(image.mHeight));
-        image.mDraw(canvas);
-        std::string message;
-        const std::filesystem::path file = folder / image.mFileName;
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (!canvas.WritePng(file.string(), message)) {
-            std::fprintf(stderr, "%s: %s\n", argv[0], message.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    const bool written = set == "atlases" ? WriteAtlases(folder, argv[0]) : WriteLoosePictures(folder, set, scale, argv[0]);
+    return written ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The sample pictures that the image generator writes. Each picture is one drawing
 // function; add a picture by writing its function (in a file of its own) and adding a
-// row to the table in SampleImages.cpp.
+// row to a table in SampleImages.cpp: loose pictures by archive, atlas pictures by
+// atlas.
 
 #include "data/tools/Canvas.h"
 
@@ -19,5 +20,30 @@ void DrawTestCard(Canvas& canvas);
 
 // A sprite, 64 x 64: a white disc with a soft alpha edge.
 void DrawSprite(Canvas& canvas);
+
+// The game's cursor, 32 x 32, its tip at (2, 2).
+void DrawGameCursor(Canvas& canvas);
+
+// The loading screen: its background (1024 x 768) and its spinner, eight 64 x 64
+// cels side by side.
+void DrawLoadingBackground(Canvas& canvas);
+void DrawLoadingSpinner(Canvas& canvas);
+
+// The intro's cards, packed into the title screen's atlas: the studio's and the
+// engine's (384 x 192 each) and the moon (160 x 224, packed turned).
+void DrawIntroStudio(Canvas& canvas);
+void DrawIntroEngine(Canvas& canvas);
+void DrawIntroMoon(Canvas& canvas);
+
+// The title logo, 512 x 256, in the English archive.
+void DrawTitleLogo(Canvas& canvas);
+
+// Pictures of the game screen: a swaying plant (3 x 2 cels of 48 x 64), a star and a
+// heart (32 x 32), a request bubble (64 x 56), and the hotel's background (1024 x 768).
+void DrawPlant(Canvas& canvas);
+void DrawStar(Canvas& canvas);
+void DrawHeart(Canvas& canvas);
+void DrawBubble(Canvas& canvas);
+void DrawHotelBackground(Canvas& canvas);
 
 }  // namespace SampleData

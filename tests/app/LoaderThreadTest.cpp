@@ -13,7 +13,7 @@
 #include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/InputManager.h"
 #include "engine/app/core/WinServices.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/resources/manager/ResourceManager.h"
 
 namespace {
 

@@ -145,6 +145,8 @@ protected:
         // folder as well.
         WriteFile(gameDir / "properties" / "ResourceManifest.xml",
                   "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
+        WriteFile(gameDir / "properties" / "ResourceManifest_fonts.xml",
+                  "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
         userDir = home / "Quorvane" / "Mireveil";
     }
     void TearDown() override { fs::remove_all(root); }
@@ -328,6 +330,52 @@ TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
     EXPECT_NE(log.find(":W: The renderer of \"-dx9\" is not available; falling back to the default choice\n"),
               std::string::npos)
         << log;
+}
+
+// The sample archives as the build packs them: the title groups load at once, the
+// game's groups in the background behind the first screen, each logged with its
+// count, and the program ends in order.
+TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
+{
+    WriteGameIni("Mireveil");
+    for (const char* archive : {"Game.pak", "Game_en.pak", "Game_music.pak", "Game_sound.pak"})
+        fs::copy_file(fs::path(MV_BINARY_DIR) / "game" / archive, gameDir / archive);
+    Process process(executable, home, root / "errors.txt");
+    ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
+    const char kFinished[] = "Background resource loading finished: 5 resources";
+    auto end = std::chrono::steady_clock::now() + 30s;
+    while (ReadFile(userDir / "log.txt").find(kFinished) == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    process.Terminate();
+    EXPECT_EQ(process.Wait(), 0) << Errors();
+
+    const std::string log = ReadFile(userDir / "log.txt");
+    for (const char* line : {"Resource group \"Init\" loaded: 1 resources",
+                             "Resource group \"TitleScreen\" loaded: 3 resources",
+                             "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
+                             "Resource group \"CommonGame\" loaded in the background: 4 resources",
+                             "Resource group \"CommonGameBackgrounds\" loaded in the background: 1 resources",
+                             kFinished})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Loaded once: the title groups are not queued again.
+    EXPECT_EQ(log.find("\"Init\" loaded in the background"), std::string::npos);
+    EXPECT_EQ(log.find("ResourceManager::"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, AnIdDeclaredTwiceEndsWithItsLineAndFile)
+{
+    WriteGameIni("Mireveil");
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("properties/resourcemanifest.xml", "<ResourceManifest>\n<Resources id=\"Init\">\n"
+                                               "<Image path=\"images/a\" id=\"IMAGE_A\"/>\n"
+                                               "<Image path=\"images/b\" id=\"IMAGE_A\"/>\n"
+                                               "</Resources>\n</ResourceManifest>\n");
+    WriteFile(gameDir / "Game.pak", zip.Build());
+    EXPECT_EQ(RunToEnd(), 1);
+    EXPECT_NE(Errors().find("ResourceManager::Resource already defined. on Line 4 in File "
+                            "'properties/ResourceManifest.xml'"),
+              std::string::npos)
+        << Errors();
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)

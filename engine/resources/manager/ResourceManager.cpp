@@ -206,7 +206,7 @@ int ResourceManager::GetSoundId(const std::string& id)
 int ResourceManager::DeclareSoundOnDemand(const std::string& id)
 {
     ScopedCriticalSection lock(mLock);
-    DeclareOnDemand(id, &ResourceManager::ReadSoundElement);
+    DeclareOnDemand(id, &ResourceManager::ReadSoundElement, mSounds);
     auto it = mSounds.find(id);
     if (it == mSounds.end())
         return -1;

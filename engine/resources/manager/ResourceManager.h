@@ -204,7 +204,8 @@ private:
     ImageRes* FindAtlasImageRes(const std::string& path, const std::string& id) const;
     bool CreateAndLoadImage(std::shared_ptr<Image>& image, const std::string& path, int flags, bool highQuality);
     // Runs an element reader for a record declared on demand: no group, no defaults.
-    bool DeclareOnDemand(const std::string& text, bool (ResourceManager::*reader)(const XMLElement&));
+    bool DeclareOnDemand(const std::string& text, bool (ResourceManager::*reader)(const XMLElement&),
+                         const ResMap& map);
     ResMap* MapOfKind(int kind);
     void DetachGroups();
 

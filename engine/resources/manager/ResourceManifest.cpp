@@ -404,9 +404,13 @@ bool ResourceManager::ReadSetDefaults(const XMLElement& element)
 
 // ---- Declarations on demand -------------------------------------------------------------
 
-bool ResourceManager::DeclareOnDemand(const std::string& text, bool (ResourceManager::*reader)(const XMLElement&))
+bool ResourceManager::DeclareOnDemand(const std::string& text, bool (ResourceManager::*reader)(const XMLElement&),
+                                      const ResMap& map)
 {
     ScopedCriticalSection lock(mLock);
+    // Declared already under that id: the lookup after this finds it.
+    if (map.count(text))
+        return true;
     XMLElement element(false);
     element.SetAttribute("path", text.c_str());
     element.SetAttribute("id", text.c_str());
@@ -429,7 +433,7 @@ ResourceManager::ImageRes* ResourceManager::DeclareImageOnDemand(const std::stri
 {
     const std::string text = RemoveExtension(name);
     ScopedCriticalSection lock(mLock);
-    DeclareOnDemand(text, &ResourceManager::ReadImageElement);
+    DeclareOnDemand(text, &ResourceManager::ReadImageElement, mImages);
     auto it = mImages.find(text);
     return it != mImages.end() ? static_cast<ImageRes*>(it->second.get()) : nullptr;
 }
