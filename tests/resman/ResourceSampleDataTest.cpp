@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/PakFile.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         ResourceTest::SetUp();
-        for (const char* archive : {"Game.pak", "Game_en.pak"}) {
+        for (const char* archive : {"Game.pak", "Game_en.pak", "Game_sound.pak", "Game_music.pak"}) {
             const std::filesystem::path path = std::filesystem::path(MV_BINARY_DIR) / "game" / archive;
             ASSERT_TRUE(std::filesystem::exists(path)) << "the sample archives are built with the tests";
             ASSERT_TRUE(Engine::PakMount(path.c_str(), nullptr, false)) << archive;
@@ -84,12 +85,37 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     EXPECT_EQ(atlas.mTextureFile, "properties/atlases/textures/TitleScreen");
     EXPECT_EQ(DecodedSize(atlas.mTextureFile), std::make_pair(atlas.mWidth, atlas.mHeight));
 
+    // The sounds and the music of the data design, each with its file.
+    const char* soundIds[] = {"SOUND_MV_CLICK", "SND_COMMON_CLICK", "SND_COMMON_MENUCLICK",
+                              "SOUND_MV_EVENT_GOAL_REACHED", "SOUND_MV_EVENT_WIN", "SOUND_MV_EVENT_LOSE",
+                              "SOUND_MV_EVENT_CLEAR_ACTIONS", "SOUND_BH_DENY_BUY", "SOUND_MV_EVENT_NEW_REQUEST",
+                              "SOUND_MV_EVENT_CUSTOMER_ARRIVE", "SOUND_MV_ACTION_RING_IGOR",
+                              "SOUND_MV_EVENT_CUSTOMER_SERVED", "SOUND_MV_REQUEST_DONE",
+                              "SOUND_MV_ACTION_REQUEST_HANDLED", "SOUND_MV_EVENT_CUSTOMER_LEAVE",
+                              "SOUND_MV_EVENT_GRANNY", "SOUND_MV_ACTION_LAUNDRY", "SOUND_MV_ACTION_TRASH",
+                              "SOUND_MV_ACTION_ELVIS", "SOUND_MV_ACTION_FLASHER", "SOUND_MV_BONUS_COLOR_MATCH",
+                              "SOUND_H_BUY_UPGRADE", "SOUND_BH_BUY", "SOUND_MV_PICKUP_DEFAULT",
+                              "SOUND_MV_PICKUP_CAT", "SOUND_MV_FIREWORKS"};
+    for (const char* id : soundIds)
+        EXPECT_EQ(manager->GetSound(id), -1) << id;
+    for (const char* id : {"MUSIC_MENU_A", "MUSIC_MENU_B", "MUSIC_LEVEL"}) {
+        const std::string path = manager->GetMusic(id);
+        EXPECT_TRUE(Engine::PakExists((path + ".ogg").c_str()) || Engine::PakExists((path + ".mp3").c_str())) << id;
+    }
+
     // Every group the application names is declared.
     for (const char* group : {"Init", "Loading", "TitleScreen", "TitleScreenLocalized", "CommonGame",
                               "CommonGameLocalized", "CommonGameBackgrounds", "CharacterAnimationHighQuality",
                               "CharacterAnimation", "CharacterAnimationFullVerion"})
         EXPECT_TRUE(manager->LoadResources(group)) << group;
     EXPECT_EQ(renderer->texturesMade, 1);
+    // Every sound loaded from a file of the sound archive.
+    ASSERT_EQ(sounds->loads.size(), std::size(soundIds));
+    for (const std::string& path : sounds->loads) {
+        EXPECT_TRUE(Engine::PakExists((path + ".ogg").c_str()) || Engine::PakExists((path + ".wav").c_str()) ||
+                    Engine::PakExists((path + ".au").c_str()))
+            << path;
+    }
     EXPECT_TRUE(LoadedImage("IMAGE_INTRO_ENGINE")->IsInAtlas());
 }
 
