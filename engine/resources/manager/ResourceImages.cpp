@@ -160,6 +160,8 @@ bool ResourceManager::LoadImage(ImageRes* record, int flags)
     std::shared_ptr<Image> image = record->mImage;
     if (image && image->IsLoaded())
         return true;
+    // A record's first image is loaded without its high-quality flag.
+    const bool highQuality = image ? record->mHighQuality : false;
 
     bool placed = false;
     const std::shared_ptr<AtlasInfo> placement = record->mAtlasInfo;
@@ -196,7 +198,7 @@ bool ResourceManager::LoadImage(ImageRes* record, int flags)
     // A loose file, or the image's own file into its place in an atlas texture that
     // could not be loaded.
     if (!placed)
-        CreateAndLoadImage(image, record->mPath, flags, atlas ? record->mHighQuality : false);
+        CreateAndLoadImage(image, record->mPath, flags, highQuality);
 
     {
         ScopedCriticalSection lock(mLock);
