@@ -4,13 +4,13 @@
 #include "app/TClickSoundListener.h"
 #include "app/TTestCardScreen.h"
 #include "Renderer/Renderer/Image.h"
-#include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/InputManager.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceLoader.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Widget.h"
 
@@ -78,20 +78,16 @@ void TBasicApplication::GetGameResourceGroups(NameList& groups, NameList& atlase
     }
 }
 
-std::shared_ptr<Engine::Image> TBasicApplication::LoadScreenImage(const std::string& path)
+std::shared_ptr<Engine::Image> TBasicApplication::LoadScreenImage(const std::string& id)
 {
-    std::shared_ptr<Engine::Renderer> renderer = Engine::System::GetRenderer();
-    std::shared_ptr<Engine::Image> image = renderer ? renderer->CreateImage() : nullptr;
-    if (!image || !image->LoadFromFile(path, ""))
-        return nullptr;
-    return image;
+    return mResourceManager ? mResourceManager->GetImage(id) : nullptr;
 }
 
 void TBasicApplication::OnStartupDone()
 {
     // The first screen keeps the application running until it is asked to close; the
     // game's groups load behind it.
-    PushScreen(CreateTestCardScreen(LoadScreenImage("images/test_card.png"), LoadScreenImage("images/sprite.png"),
+    PushScreen(CreateTestCardScreen(LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"),
                                     GetWidth(), GetHeight()),
                false);
     Engine::StartQueuedResourceLoading();

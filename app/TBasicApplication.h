@@ -3,8 +3,8 @@
 // the game's names and answers. It opens the window, loads the texts and the resource
 // manifests, loads the title resource groups at once and the game's groups in the
 // background behind its first screen (as the loading menu will), and runs the loop
-// with one empty screen; a close request quits. Each group load and the end of the
-// background loading are logged. Its music is the set "Menu" of the set list, faded
+// with its first screen, a test card; a close request quits. Each group load and the
+// end of the background loading are logged. Its music is the set "Menu" of the set list, faded
 // out on quit; a left click plays the click.
 
 #include <memory>
@@ -49,10 +49,9 @@ public:
     // program), then the platform images' when the archives hold it.
     void LoadResourceManifests();
 
-    // The first screen's pictures, made by the renderer from the archives' files. On
-    // a renderer without textures (or when a file is missing) the image stays empty.
-    // Once the resource manager exists this becomes a lookup by id.
-    std::shared_ptr<Engine::Image> LoadScreenImage(const std::string& path);
+    // The first screen's pictures by resource id (declared in "Init", which stays
+    // loaded); empty when the renderer makes no images.
+    std::shared_ptr<Engine::Image> LoadScreenImage(const std::string& id);
 
 private:
     TAppInfo* mAppInfo = nullptr;

@@ -350,7 +350,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
     EXPECT_EQ(process.Wait(), 0) << Errors();
 
     const std::string log = ReadFile(userDir / "log.txt");
-    for (const char* line : {"Resource group \"Init\" loaded: 27 resources",
+    for (const char* line : {"Resource group \"Init\" loaded: 29 resources",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
                              "Resource group \"CommonGame\" loaded in the background: 4 resources",

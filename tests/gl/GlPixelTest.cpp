@@ -96,7 +96,7 @@ TEST_F(GlPixelTest, UnscaledLinesLeaveTheCallersArrayAndZeroCelCountsDoNotDivide
     EXPECT_EQ(line[1].y, 20.5f);
 
     // A record whose rows and columns read as 0 counts them as 1.
-    ResourceManager::ImageRes record;
+    IResourceManager::ImageRes record;
     record.mCols = 0;
     record.mRows = 0;
     std::shared_ptr<Image> image = ImageOf(std::vector<uint32_t>(16, 0xFFFF0000), 4, 4);

@@ -52,6 +52,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     };
     const Declared declared[] = {
         {"IMAGE_GAME_CURSOR", "Init", 32, 32},
+        {"IMAGE_TEST_CARD", "Init", 256, 192},
+        {"IMAGE_SPRITE", "Init", 64, 64},
         {"IMAGE_LOADING_BACKGROUND", "Loading", 1024, 768},
         {"IMAGE_LOADING_SPINNER", "Loading", 512, 64},
         {"IMAGE_INTRO_STUDIO", "TitleScreen", 0, 0},
