@@ -1,5 +1,6 @@
 // The system object's life: start-up run, shutdown and destruction.
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -140,19 +141,20 @@ void System::Shutdown()
 
     // Each service is taken out under the getters' lock and let go here, on the main
     // thread, in this order.
-    TakeService(mMainLoop).reset();
-    TakeService(mApplication).reset();
-    TakeService(mResourceManager).reset();
-    TakeService(mOSServices).reset();
-    TakeService(mInputManager).reset();
-    TakeService(mCursorManager).reset();
-    TakeService(mProfileManager).reset();
-    TakeService(mMusicInterface).reset();
-    TakeService(mSoundManager).reset();
-    TakeService(mZoomManager).reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    ReleaseService(mMainLoop, deadline);
+    ReleaseService(mApplication, deadline);
+    ReleaseService(mResourceManager, deadline);
+    ReleaseService(mOSServices, deadline);
+    ReleaseService(mInputManager, deadline);
+    ReleaseService(mCursorManager, deadline);
+    ReleaseService(mProfileManager, deadline);
+    ReleaseService(mMusicInterface, deadline);
+    ReleaseService(mSoundManager, deadline);
+    ReleaseService(mZoomManager, deadline);
     if (mRenderer)
         mRenderer->Shutdown();
-    TakeService(mRenderer).reset();
+    ReleaseService(mRenderer, deadline);
 }
 
 }  // namespace Engine

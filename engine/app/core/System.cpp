@@ -11,7 +11,7 @@ System* TheSystem = nullptr;
         if (!services)                                                  \
             return nullptr;                                             \
         std::lock_guard<std::mutex> lock(services->mServicesLock);      \
-        return services->Member;                                        \
+        return services->Lend(services->Member);                        \
     }
 
 MV_SYSTEM_GETTER(AppBase, GetApplication, mApplication)

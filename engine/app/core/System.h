@@ -13,9 +13,12 @@
 // operations: reading them needs no type information of the system object, whose
 // operations (and so its type information) live in the application frame's library.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace Engine {
 
@@ -47,6 +50,38 @@ protected:
         std::lock_guard<std::mutex> lock(mServicesLock);
         return std::move(member);
     }
+
+    // Takes a service out and lets it go on this thread. Copies the getters gave other
+    // threads are loans (see Lend) that a thread holds for a call or two; the caller
+    // waits, up to the deadline, for them to come back, so that the service's
+    // destructor runs here and never on a loader thread. The deadline keeps a thread
+    // that keeps a copy from hanging the exit.
+    template <class T>
+    void ReleaseService(std::shared_ptr<T>& member, std::chrono::steady_clock::time_point deadline)
+    {
+        std::shared_ptr<T> taken = TakeService(member);
+        while (taken && mLoans->load() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+
+    // What a getter hands out: the main thread gets the service itself; any other
+    // thread gets a loan, a reference of its own that gives the copy it holds back
+    // before it counts itself returned.
+    template <class T>
+    std::shared_ptr<T> Lend(const std::shared_ptr<T>& service) const
+    {
+        if (!service || std::this_thread::get_id() == mMainThread)
+            return service;
+        ++*mLoans;
+        return std::shared_ptr<T>(service.get(), [copy = service, loans = mLoans](T*) mutable {
+            copy.reset();
+            --*loans;
+        });
+    }
+
+    // The thread that creates the system object runs the program and shuts it down.
+    std::thread::id mMainThread = std::this_thread::get_id();
+    std::shared_ptr<std::atomic<int>> mLoans = std::make_shared<std::atomic<int>>(0);
 
     mutable std::mutex mServicesLock;
     std::shared_ptr<AppBase> mApplication;
