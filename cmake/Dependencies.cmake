@@ -6,6 +6,8 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS serialization wserialization)
 find_package(SDL2 REQUIRED)
+# The window's placement where SDL leaves it to a window manager (platform/Window.cpp).
+find_package(X11 REQUIRED)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)

@@ -1,6 +1,9 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 
@@ -12,6 +15,78 @@ namespace {
 
 int gVideoUsers = 0;
 Rect gLastBorders;
+
+// The X connection and window behind an SDL window; false on another video driver.
+bool GetX11Window(SDL_Window* window, Display*& display, ::Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return display != nullptr && xwindow != 0;
+}
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The window named by the _NET_SUPPORTING_WM_CHECK property of `of`, or 0.
+::Window SupportingWmCheck(Display* display, ::Window of, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window result = 0;
+    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+        result = *reinterpret_cast<::Window*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return result;
+}
+
+// Whether a window manager runs on the display: the root names a check window, and
+// that window names itself (a manager that died leaves a stale property behind).
+bool HasWindowManager(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    const ::Window manager = SupportingWmCheck(display, DefaultRootWindow(display), check);
+    if (manager == 0)
+        return false;
+    // A stale check window may be gone: the error is expected, not fatal.
+    XSync(display, False);
+    auto previous = XSetErrorHandler(&IgnoreXError);
+    const ::Window self = SupportingWmCheck(display, manager, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return self == manager;
+}
+
+// Full screen is a request to the window manager. An X server without one (a bare
+// Xvfb) leaves the window at its windowed size while SDL reports the desktop's, so
+// the window is placed over the display here.
+void CoverDisplayWithoutWindowManager(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!GetX11Window(window, display, xwindow) || HasWindowManager(display))
+        return;
+    SDL_Rect bounds;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return;
+    XMoveResizeWindow(display, xwindow, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XRaiseWindow(display, xwindow);
+    XFlush(display);
+}
 
 }  // namespace
 
@@ -146,6 +221,7 @@ void SetFullscreenPlacement(WindowHandle window)
         return;
     GetFrameBorders(window);  // remembers the frame of the windowed mode
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    CoverDisplayWithoutWindowManager(window);
 }
 
 void ShowMainWindow(WindowHandle window, ShowCommand command)
@@ -208,6 +284,22 @@ bool IsWindowActive(WindowHandle window)
 bool IsWindowVisible(WindowHandle window)
 {
     return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool GetWindowDrawableSize(WindowHandle window, int& width, int& height)
+{
+    if (window == nullptr)
+        return false;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (GetX11Window(window, display, xwindow) && XGetWindowAttributes(display, xwindow, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return true;
 }
 
 bool IsWindowFullscreen(WindowHandle window)

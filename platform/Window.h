@@ -75,6 +75,9 @@ bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement);
 bool IsWindowActive(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 bool IsWindowFullscreen(WindowHandle window);
+// The size of the window's drawing area as the window system has it, which is what
+// is seen on the screen (SDL's own size may be the size it asked for).
+bool GetWindowDrawableSize(WindowHandle window, int& width, int& height);
 
 // The window with the given SDL window id, when it is one of ours.
 WindowHandle WindowFromId(unsigned id);

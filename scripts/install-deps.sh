@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-dev libboost-serialization-dev
   libsdl2-dev libphysfs-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libmpg123-dev libutfcpp-dev libpugixml-dev libsfml-dev
-  libgl-dev libgl1-mesa-dri
+  libgl-dev libgl1-mesa-dri libx11-dev
   libopenal-dev sox vorbis-tools lame
   xvfb xauth
 )

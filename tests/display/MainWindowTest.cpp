@@ -58,6 +58,9 @@ struct Seen {
     bool visible = false;
     int zoomWidth = 0;
     int zoomHeight = 0;
+    // What the X server has: the area that is drawn and shown.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
 };
 
 Seen Look()
@@ -70,6 +73,7 @@ Seen Look()
     Uint32 flags = SDL_GetWindowFlags(loop->GetWindow());
     seen.sdlFullscreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     seen.visible = (flags & SDL_WINDOW_SHOWN) != 0;
+    Platform::GetWindowDrawableSize(loop->GetWindow(), seen.drawableWidth, seen.drawableHeight);
     if (auto zoom = Engine::System::GetZoomManager()) {
         Engine::DRect viewport = zoom->GetViewport();
         seen.zoomWidth = static_cast<int>(viewport.width);
@@ -154,14 +158,21 @@ TEST_F(MainWindowTest, FirstStartIsFullScreenAndAltEnterSwitchesBackAndForth)
     Platform::QuitVideo();
     EXPECT_EQ(seen[0].zoomWidth, width);
     EXPECT_EQ(seen[0].zoomHeight, height);
+    // Without a window manager too, full screen covers the screen.
+    EXPECT_EQ(seen[0].drawableWidth, width);
+    EXPECT_EQ(seen[0].drawableHeight, height);
 
     ASSERT_GE(switchedAt, 0) << "Alt+Enter did not leave full screen";
     const Seen& windowed = seen[static_cast<std::size_t>(switchedAt)];
     EXPECT_FALSE(windowed.sdlFullscreen);
     EXPECT_EQ(windowed.zoomWidth, 1024);
     EXPECT_EQ(windowed.zoomHeight, 768);
+    EXPECT_EQ(windowed.drawableWidth, 1024);
+    EXPECT_EQ(windowed.drawableHeight, 768);
     EXPECT_FALSE(seen.back().loopWindowed) << "the second Alt+Enter returns to full screen";
     EXPECT_TRUE(seen.back().sdlFullscreen);
+    EXPECT_EQ(seen.back().drawableWidth, width);
+    EXPECT_EQ(seen.back().drawableHeight, height);
 }
 
 TEST_F(MainWindowTest, SavedWindowedModeStartsWindowedAtTheGameSize)
@@ -193,6 +204,8 @@ TEST_F(MainWindowTest, SavedWindowedModeStartsWindowedAtTheGameSize)
     EXPECT_TRUE(seen[0].visible);
     EXPECT_EQ(seen[0].zoomWidth, 1024);
     EXPECT_EQ(seen[0].zoomHeight, 768);
+    EXPECT_EQ(seen[0].drawableWidth, 1024);
+    EXPECT_EQ(seen[0].drawableHeight, 768);
     auto loop = Engine::System::GetMainLoop();
     EXPECT_FALSE(loop);  // released at the end of the run
 }
