@@ -130,6 +130,14 @@ bool GetDesktopMode(int& width, int& height, int& bitsPerPixel)
     return true;
 }
 
+int GetDisplayRefreshRate(WindowHandle window)
+{
+    SDL_DisplayMode mode;
+    if (window == nullptr || SDL_GetWindowDisplayMode(window, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 Rect GetWorkArea()
 {
     Rect area;

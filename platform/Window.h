@@ -29,6 +29,9 @@ void QuitVideo();
 
 // The desktop mode of the first display: size and colour depth. False without video.
 bool GetDesktopMode(int& width, int& height, int& bitsPerPixel);
+// The refresh rate in Hz of the display the window is on; 0 when unknown (a virtual
+// X server reports none).
+int GetDisplayRefreshRate(WindowHandle window);
 
 // The part of the desktop not taken by panels and docks.
 Rect GetWorkArea();

@@ -1,6 +1,8 @@
 #include "Renderer/Renderer/FramePacer.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace Engine {
@@ -21,6 +23,12 @@ FramePacer::Clock::time_point FramePacer::NextTick(Clock::time_point now)
     const std::int64_t tick = elapsed * mRate / kNanosecondsPerSecond + 1;
     const std::int64_t at = (tick * kNanosecondsPerSecond + mRate - 1) / mRate;
     return mOrigin + std::chrono::duration_cast<Clock::duration>(nanoseconds(at));
+}
+
+bool FramePacer::EnabledByEnvironment()
+{
+    const char* off = std::getenv("MIREVEIL_NO_FRAME_PACING");
+    return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
 }
 
 void FramePacer::Wait()

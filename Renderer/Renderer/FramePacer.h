@@ -22,6 +22,10 @@ public:
 
     int GetRate() const { return mRate; }
 
+    // False when the environment variable MIREVEIL_NO_FRAME_PACING is set to
+    // anything but "" or "0": tests that step frames switch every pacing off.
+    static bool EnabledByEnvironment();
+
 private:
     int mRate;
     bool mStarted = false;

@@ -156,6 +156,7 @@ void GlRenderer::SetViewport(int x, int y, int width, int height)
 
 void GlRenderer::SetVSync(bool vsync)
 {
+    mVSyncRequested = vsync;
     if (!mDeviceReady || vsync == mVSync)
         return;
     SetSwapInterval(vsync ? 1 : 0);

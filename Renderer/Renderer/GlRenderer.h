@@ -41,6 +41,8 @@ public:
     void SetFullscreen(bool fullscreen, int width, int height) override { mFullscreen = fullscreen; }
     bool IsFullscreen() override { return mFullscreen; }
     bool GetVSync() override { return mVSync; }
+    // What the last SetVSync asked for, whatever the driver answered.
+    bool IsVSyncRequested() const { return mVSyncRequested; }
     void SetVSync(bool vsync) override;
     bool GetPixelSnap() override { return mPixelSnap; }
     void SetPixelSnap(bool snap) override { mPixelSnap = snap; }
@@ -202,6 +204,7 @@ protected:
     float mSnapHeight = 0.0f;
     bool mFullscreen = false;
     bool mVSync = false;
+    bool mVSyncRequested = false;
     int mMaxTextureSize = 1024;
     int mUnpackAlignment = 4;
     float mClearColor[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // alpha, red, green, blue

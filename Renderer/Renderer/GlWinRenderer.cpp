@@ -1,9 +1,11 @@
 #include "Renderer/Renderer/GlWinRenderer.h"
 
 #include <cstring>
+#include <thread>
 
 #include "Renderer/Renderer/GlImage.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
 
 namespace Engine {
 
@@ -60,6 +62,7 @@ bool GlWinRenderer::Init(const OsData& window, int width, int height)
         return false;
     }
 
+    mPresentPacer = PresentPacer(Platform::GetDisplayRefreshRate(mWindow));
     mViewportX = 0;
     mViewportY = 0;
     mViewportWidth = width;
@@ -102,13 +105,20 @@ bool GlWinRenderer::EndFrame()
 {
     if (!mInFrame)
         return false;
+    bool presented = false;
     if (auto* image = dynamic_cast<GlImage*>(mRenderTarget.get())) {
         image->BindFramebuffer(false);
         TheGl.glViewport(mViewportX, mViewportY, mViewportWidth, mViewportHeight);
     } else {
         Platform::SwapGlWindow(mWindow);
+        presented = true;
     }
-    return EndFrameCommon();
+    const bool ended = EndFrameCommon();
+    // Waits after the lock is left, so a loading thread may upload meanwhile.
+    if (presented && mFramePacing)
+        std::this_thread::sleep_until(
+            mPresentPacer.AfterPresent(PresentPacer::Clock::now(), IsVSyncRequested()));
+    return ended;
 }
 
 void GlWinRenderer::ApplyBlendColor(float red, float green, float blue, float alpha)

@@ -4,6 +4,7 @@
 // its buffer swap, and their release.
 
 #include "Renderer/Renderer/GlRendererDesktop.h"
+#include "Renderer/Renderer/PresentPacer.h"
 #include "platform/GlContext.h"
 
 namespace Engine {
@@ -20,6 +21,12 @@ public:
     bool EndFrame() override;
     bool Init(const OsData& window, int width, int height) override;
     bool Shutdown() override;
+
+    // Presents wait for the display's refresh where the display does not hold them
+    // although vertical sync is asked for (PresentPacer). On unless the environment
+    // switches frame pacing off (FramePacer::EnabledByEnvironment).
+    void SetFramePacing(bool on) { mFramePacing = on; }
+    bool IsFramePacing() const { return mFramePacing; }
 
     void ApplyBlendColor(float red, float green, float blue, float alpha) override;
     void CompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei width,
@@ -45,6 +52,8 @@ public:
 private:
     Platform::WindowHandle mWindow = nullptr;
     Platform::GlContextHandle mContext = nullptr;
+    PresentPacer mPresentPacer;
+    bool mFramePacing = FramePacer::EnabledByEnvironment();
 };
 
 }  // namespace Engine

@@ -1,8 +1,5 @@
 #include "Renderer/Renderer/NullRenderer.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace Engine {
 
 namespace {
@@ -15,11 +12,7 @@ const Matrix4x4& Identity()
 
 }  // namespace
 
-NullRenderer::NullRenderer()
-{
-    const char* off = std::getenv("MIREVEIL_NO_FRAME_PACING");
-    mFramePacing = off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
-}
+NullRenderer::NullRenderer() : mFramePacing(FramePacer::EnabledByEnvironment()) {}
 
 bool NullRenderer::EndFrame()
 {
