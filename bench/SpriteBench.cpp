@@ -67,6 +67,20 @@ std::vector<uint8_t> SpritePixels()
     return rgba;
 }
 
+// Runs one row: a few frames before the clock starts, then the timed frames. A new
+// context compiles its shaders during its first frames (tens of milliseconds each),
+// which would otherwise weigh on every repetition, each with a window of its own.
+template <class Frame>
+void RunFrames(benchmark::State& state, Frame frame)
+{
+    constexpr int kWarmUpFrames = 5;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
 class BenchHost : public Engine::IRenderHost {
 public:
     explicit BenchHost(std::shared_ptr<Engine::Renderer> renderer) : mRenderer(std::move(renderer))
@@ -144,13 +158,12 @@ void BM_EngineDrawSprites(benchmark::State& state)
         sprites.push_back(s);
     }
     Engine::Renderer& renderer = *setup.renderer;
-    for (auto _ : state) {
+    RunFrames(state, [&] {
         renderer.BeginFrame();
         Engine::Graphics g;
         g.DrawSprites(setup.image.get(), sprites.data(), kSprites);
         renderer.EndFrame();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    });
 }
 BENCHMARK(BM_EngineDrawSprites)->Name("Engine::Graphics::DrawSprites")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -162,15 +175,14 @@ void BM_EngineDrawImage(benchmark::State& state)
         return;
     }
     Engine::Renderer& renderer = *setup.renderer;
-    for (auto _ : state) {
+    RunFrames(state, [&] {
         renderer.BeginFrame();
         Engine::Graphics g;
         g.SetColor(Engine::Color(255, 255, 255));
         for (const Placement& p : Placements())
             g.DrawImage(setup.image.get(), p.x, p.y);
         renderer.EndFrame();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    });
 }
 BENCHMARK(BM_EngineDrawImage)->Name("Engine::Graphics::DrawImage")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -182,6 +194,10 @@ struct SfmlSetup {
     {
         window.create(sf::VideoMode(kWidth, kHeight), "SpriteBench", sf::Style::Titlebar);
         window.setVerticalSyncEnabled(false);
+        // At the top-left corner like the other rows' windows: SFML centres a new
+        // window, which leaves part of it off a smaller screen, and what lies off the
+        // screen is not copied when the frame is presented.
+        window.setPosition(sf::Vector2i(0, 0));
         const std::vector<uint8_t> pixels = SpritePixels();
         sf::Image image;
         image.create(kSide, kSide, pixels.data());
@@ -205,12 +221,11 @@ void BM_SfmlVertexArray(benchmark::State& state)
             quads[i++] = sf::Vertex(corners[c], sf::Color::White, uv[c]);
     }
     sf::RenderStates states(&setup.texture);
-    for (auto _ : state) {
+    RunFrames(state, [&] {
         setup.window.clear();
         setup.window.draw(quads, states);
         setup.window.display();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    });
 }
 BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -227,13 +242,12 @@ void BM_SfmlSprite(benchmark::State& state)
         s.setPosition(p.x, p.y);
         sprites.push_back(s);
     }
-    for (auto _ : state) {
+    RunFrames(state, [&] {
         setup.window.clear();
         for (const sf::Sprite& s : sprites)
             setup.window.draw(s);
         setup.window.display();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    });
 }
 BENCHMARK(BM_SfmlSprite)->Name("sf::Sprite")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -260,14 +274,13 @@ void BM_SdlRenderCopy(benchmark::State& state)
         std::vector<SDL_FRect> rects;
         for (const Placement& p : Placements())
             rects.push_back({p.x, p.y, float(kSide), float(kSide)});
-        for (auto _ : state) {
+        RunFrames(state, [&] {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             for (const SDL_FRect& r : rects)
                 SDL_RenderCopyF(renderer, texture, nullptr, &r);
             SDL_RenderPresent(renderer);
-        }
-        state.SetItemsProcessed(state.iterations() * kSprites);
+        });
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer, &info) == 0)
             state.SetLabel(info.name);
@@ -327,9 +340,10 @@ int main(int argc, char** argv)
 {
     // The rasteriser shares the machine: the rows' repetitions are interleaved in a
     // random order, so that a busy moment weighs on every row alike, and compared by
-    // their medians. Arguments given on the command line come after and win.
+    // their medians (nine, so that one or two disturbed repetitions don't move it).
+    // Arguments given on the command line come after and win.
     std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
+    char repetitions[] = "--benchmark_repetitions=9";
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
