@@ -87,9 +87,11 @@ void TBasicApplication::OnStartupDone()
 {
     // The first screen keeps the application running until it is asked to close; the
     // game's groups load behind it.
-    PushScreen(CreateTestCardScreen(LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"),
-                                    GetWidth(), GetHeight()),
-               false);
+    std::shared_ptr<TTestCardScreen> screen = CreateTestCardScreen(
+        LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), GetWidth(), GetHeight());
+    if (mResourceManager)
+        screen->SetTitle(mResourceManager->FindFont("FONT_DEFAULT"), GetString("COMMON_TITLE"));
+    PushScreen(screen, false);
     Engine::StartQueuedResourceLoading();
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
         music->LoadMusicSets("properties\\MusicSetList.xml");

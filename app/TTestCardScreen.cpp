@@ -3,6 +3,7 @@
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Color.h"
+#include "engine/app/core/Font.h"
 
 TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite,
                                  int gameWidth, int gameHeight)
@@ -46,6 +47,15 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
         const float y = (mGameHeight - mCard->GetHeight()) / 2.0f;
         graphics->DrawImage(mCard.get(), x, y);
     }
+    if (mTitleFont && !mTitle.empty())
+        mTitleFont->DrawStringAligned(graphics, mGameWidth / 2.0f, 24.0f, mTitle, Engine::ELayout::kTop,
+                                      Engine::Color(255, 255, 255, 255));
+}
+
+void TTestCardScreen::SetTitle(Engine::Font* font, const std::wstring& title)
+{
+    mTitleFont = font;
+    mTitle = title;
 }
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,

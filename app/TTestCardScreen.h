@@ -1,15 +1,18 @@
 #pragma once
 // The least form of the first screen, until the menu screens replace it: the test
 // card centred on the game area over 400 tinted copies of the sample sprite, drawn in
-// one sprite batch. On the null renderer it draws nothing.
+// one sprite batch, and the window title above them in the default font. On the null
+// renderer it draws nothing.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Renderer/Renderer/RendererTypes.h"
 #include "engine/widgets/Widget.h"
 
 namespace Engine {
+class Font;
 class Image;
 }
 
@@ -23,6 +26,10 @@ public:
 
     void Draw(Engine::Graphics* graphics) override;
 
+    // The title, centred at the top of the game area; no font (not loaded) leaves it
+    // out. The font stays the resource manager's.
+    void SetTitle(Engine::Font* font, const std::wstring& title);
+
     const std::vector<Engine::SpriteRecord>& GetSprites() const { return mSprites; }
 
 private:
@@ -31,6 +38,8 @@ private:
     int mGameWidth;
     int mGameHeight;
     std::vector<Engine::SpriteRecord> mSprites;
+    Engine::Font* mTitleFont = nullptr;
+    std::wstring mTitle;
 };
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,

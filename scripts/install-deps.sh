@@ -12,6 +12,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libmpg123-dev libutfcpp-dev libpugixml-dev libsfml-dev
   libgl-dev libgl1-mesa-dri libx11-dev
   libopenal-dev sox vorbis-tools lame
+  libfreetype-dev fonts-dejavu-core libstb-dev
   xvfb xauth
 )
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/core/Font.h"
+#include "tests/core/StubFont.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/TextUtils.h"
 
@@ -41,9 +42,8 @@ protected:
     FakeStringTable mTable;
 };
 
-// Every character 10 units wide and 10 apart, except '\t' which has no glyph. (When
-// the font interface grows, this fake follows it.)
-class MonospaceFont : public Font {
+// Every character 10 units wide and 10 apart, except '\t' which has no glyph.
+class MonospaceFont : public CoreTest::StubFont {
 public:
     void GetCharExtents(const wchar_t* text, int count, float* lefts, float* widths, bool) override
     {
@@ -61,10 +61,6 @@ public:
             ++slot;
         }
     }
-    // Not used by word wrapping.
-    float GetAscent() override { return 0.0f; }
-    float StringWidth(const wchar_t*, int count) override { return 10.0f * static_cast<float>(count); }
-    void DrawString(Graphics*, float, float, const Matrix3*, const wchar_t*, int, const Color&) override {}
 };
 
 }  // namespace

@@ -3,17 +3,19 @@
 #include "RecordingRenderer.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "engine/app/core/Font.h"
+#include "tests/core/StubFont.h"
 
 using namespace RendererTest;
 
 namespace {
 
 // Every character is 10 wide; ascent 8. Records each draw.
-class FakeFont : public Font {
+class FakeFont : public CoreTest::StubFont {
 public:
-    void GetCharExtents(const wchar_t*, int, float*, float*, bool) override {}
     float GetAscent() override { return 8.0f; }
+    using StubFont::StringWidth;
     float StringWidth(const wchar_t*, int count) override { return 10.0f * count; }
+    using StubFont::DrawString;
     void DrawString(Graphics* g, float x, float y, const Matrix3* matrix, const wchar_t* text,
                     int count, const Color& color) override
     {

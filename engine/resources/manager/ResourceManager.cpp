@@ -8,6 +8,7 @@
 #include "engine/app/core/System.h"
 #include "engine/app/core/Font.h"
 #include "engine/resources/XMLParser.h"
+#include "engine/resources/manager/SimpleFont.h"
 #include "engine/resources/manager/ResourceLoader.h"
 #include "engine/sound/SoundManager.h"
 
@@ -235,9 +236,20 @@ bool ResourceManager::LoadFont(FontRes* record)
 {
     if (!record)
         return false;
-    // The bitmap fonts are not part of the engine yet: no font file can be read.
-    ReportError(StrFormat("Failed to load font: %s", record->mPath.c_str()), EReport::kResource);
-    return false;
+    auto font = std::make_shared<SimpleFont>();
+    font->SetCorrectionScale(record->mCorScaleX, record->mCorScaleY);
+    font->SetFiltering(record->mFiltering);
+    if (!font->Load(record->mId, record->mPath)) {
+        ReportError(StrFormat("Failed to load font: %s", record->mPath.c_str()), EReport::kResource);
+        return false;
+    }
+    const std::size_t glyphs = font->GetGlyphCount();
+    {
+        ScopedCriticalSection lock(mLock);
+        record->mFont = std::move(font);
+    }
+    MV_LOG(ELogLevel::Info, "Font \"%s\" loaded: %zu glyphs", record->mId.c_str(), glyphs);
+    return true;
 }
 
 Font* ResourceManager::GetFont(const std::string& id)
