@@ -15,3 +15,9 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 add_library(utfcpp INTERFACE)
 target_include_directories(utfcpp INTERFACE ${UTFCPP_INCLUDE_DIR})
+# The sample fonts' source and their checks: FreeType (libfreetype-dev) and the DejaVu
+# fonts with their copyright notice (fonts-dejavu-core).
+find_package(Freetype REQUIRED)
+find_file(MV_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
+find_file(MV_DEJAVU_SANS_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
+find_file(MV_DEJAVU_COPYRIGHT copyright PATHS /usr/share/doc/fonts-dejavu-core REQUIRED NO_DEFAULT_PATH)

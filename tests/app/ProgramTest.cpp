@@ -350,7 +350,8 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
     EXPECT_EQ(process.Wait(), 0) << Errors();
 
     const std::string log = ReadFile(userDir / "log.txt");
-    for (const char* line : {"Resource group \"Init\" loaded: 29 resources",
+    for (const char* line : {"Font \"FONT_DEFAULT\" loaded: 197 glyphs", "Font \"FONT_TITLE\" loaded: 197 glyphs",
+                             "Resource group \"Init\" loaded: 33 resources",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
                              "Resource group \"CommonGame\" loaded in the background: 4 resources",
@@ -360,6 +361,24 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
     // Loaded once: the title groups are not queued again.
     EXPECT_EQ(log.find("\"Init\" loaded in the background"), std::string::npos);
     EXPECT_EQ(log.find("ResourceManager::"), std::string::npos) << log;
+}
+
+// A font whose descriptor is damaged is reported with its path; the game goes on
+// without it.
+TEST_F(ProgramTest, ADamagedFontDescriptorIsReportedAndTheGameGoesOn)
+{
+    WriteGameIni("Mireveil");
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("properties/resourcemanifest.xml", "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
+    zip.Add("properties/resourcemanifest_fonts.xml",
+            "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
+            "<Font path=\"default.txt\" id=\"DEFAULT\"/></Resources></ResourceManifest>\n");
+    zip.Add("fonts/default.txt", "Define CharList ( 'A', 'B\n");
+    WriteFile(gameDir / "Game.pak", zip.Build());
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    const std::string log = ReadFile(userDir / "log.txt");
+    EXPECT_NE(log.find(":W: Failed to load font: fonts/default.txt\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Resource group \"Init\" loaded: "), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, AnIdDeclaredTwiceEndsWithItsLineAndFile)
