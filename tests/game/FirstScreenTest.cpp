@@ -1,0 +1,111 @@
+// The game's own application run in this process on the sample archives (this test's
+// folder holds them, as the program's folder does), drawing on the recording renderer:
+// the first screen shows the window title in the default font, one sprite batch of
+// glyph quads a frame.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TAppInfo.h"
+#include "engine/app/WinSystem.h"
+#include "engine/app/core/Font.h"
+#include "engine/app/core/System.h"
+#include "engine/resources/manager/ResourceManager.h"
+#include "engine/resources/manager/SimpleFont.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/renderer/RecordingRenderer.h"
+
+namespace {
+
+// Keeps the sprite batches drawn with the default font's glyph image, and ends the
+// run after a few frames.
+class FirstScreenRenderer : public RendererTest::RecordingRenderer {
+public:
+    void DrawSprites(Engine::Image* image, const Engine::SpriteRecord* items, int count) override
+    {
+        if (image != nullptr && image == FontImage())
+            titleBatches.emplace_back(items, items + count);
+        else
+            ++otherBatches;
+        RecordingRenderer::DrawSprites(image, items, count);
+    }
+    bool EndFrame() override
+    {
+        if (++endedFrames == 5) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        }
+        return RecordingRenderer::EndFrame();
+    }
+
+    Engine::Image* FontImage()
+    {
+        if (!fontImage) {
+            if (std::shared_ptr<Engine::ResourceManager> resources = Engine::System::GetResourceManager()) {
+                if (auto* font = dynamic_cast<Engine::SimpleFont*>(resources->FindFont("FONT_DEFAULT"))) {
+                    fontImage = font->GetImage().get();
+                    title = Engine::System::GetApplication()->GetString("COMMON_TITLE");
+                }
+            }
+        }
+        return fontImage;
+    }
+
+    std::vector<std::vector<Engine::SpriteRecord>> titleBatches;
+    int otherBatches = 0;
+    int endedFrames = 0;
+    Engine::Image* fontImage = nullptr;
+    std::wstring title;
+};
+
+class GameSystem : public AppTest::DesktopSystem {
+public:
+    void CreatePlatformServices() override
+    {
+        WinSystem::CreatePlatformServices();
+        mRenderer = renderer;
+    }
+
+    std::shared_ptr<FirstScreenRenderer> renderer = std::make_shared<FirstScreenRenderer>();
+};
+
+TEST(FirstScreen, DrawsTheWindowTitleInTheDefaultFontAsOneBatchOfGlyphQuads)
+{
+    AppTest::UseTestEnvironment(true);
+    ASSERT_TRUE(SelectAppInfo("Mireveil"));
+    GameSystem system;
+    const char* argv[] = {"test_game", "-null_renderer", nullptr};
+    ASSERT_EQ(system.Run(2, const_cast<char**>(argv), 1), 0);
+
+    FirstScreenRenderer& renderer = *system.renderer;
+    ASSERT_TRUE(renderer.fontImage) << "FONT_DEFAULT was not loaded";
+    EXPECT_EQ(renderer.title, L"Mireveil");
+    ASSERT_GE(renderer.titleBatches.size(), 4u);  // one a frame
+    EXPECT_GE(renderer.otherBatches, 4);         // the sprites under it
+    for (const std::vector<Engine::SpriteRecord>& batch : renderer.titleBatches) {
+        // A quad a character, left to right, white, across the middle of the top.
+        ASSERT_EQ(batch.size(), renderer.title.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            EXPECT_EQ(batch[i].mColor, 0xFFFFFFFFu);
+            EXPECT_GT(batch[i].mWidth, 0.0f);
+            if (i > 0)
+                EXPECT_GT(batch[i].mX, batch[i - 1].mX);
+        }
+        const float left = batch.front().mX;
+        const float right = batch.back().mX + batch.back().mWidth;
+        EXPECT_NEAR((left + right) / 2, 512.0f, 2.0f);
+        EXPECT_GT(right - left, 50.0f);
+        EXPECT_GE(batch.front().mY, 24.0f);
+        EXPECT_LT(batch.front().mY, 60.0f);
+    }
+}
+
+}  // namespace
