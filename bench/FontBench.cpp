@@ -198,10 +198,28 @@ void SetQuadRate(benchmark::State& state)
     state.counters["chars"] = double(Text().size());
 }
 
+// A drawing context that counts the sprites it hands to the renderer.
+class CountingGraphics : public Engine::Graphics {
+public:
+    void DrawSpritesPrim(Engine::Image* image, Engine::SpriteRecord* items, int count) override
+    {
+        sprites += count;
+        Graphics::DrawSpritesPrim(image, items, count);
+    }
+    int sprites = 0;
+};
+
 bool Ready(benchmark::State& state)
 {
     if (!OurFont()) {
         state.SkipWithError("FONT_DEFAULT did not load from the sample archive");
+        return false;
+    }
+    // Ours draws a quad a character, as the peer makes one.
+    CountingGraphics counting;
+    OurFont()->DrawStringAligned(&counting, 0, 0, Text(), 0x11, Engine::Color(255, 255, 255, 255));
+    if (counting.sprites != QuadCount()) {
+        state.SkipWithError("the font did not draw a quad a character");
         return false;
     }
     if (!Stb().ok) {
