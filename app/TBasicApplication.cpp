@@ -91,6 +91,11 @@ void TBasicApplication::OnStartupDone()
         LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), GetWidth(), GetHeight());
     if (mResourceManager)
         screen->SetTitle(mResourceManager->FindFont("FONT_DEFAULT"), GetString("COMMON_TITLE"));
+    std::weak_ptr<Engine::ResourceManager> resources = mResourceManager;
+    screen->SetParticleSource([resources](const std::string& id) -> std::shared_ptr<Particles::ParticleSystem> {
+        std::shared_ptr<Engine::ResourceManager> manager = resources.lock();
+        return manager ? manager->CreateParticleSystem(id) : nullptr;
+    });
     PushScreen(screen, false);
     Engine::StartQueuedResourceLoading();
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {

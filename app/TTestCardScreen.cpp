@@ -3,11 +3,17 @@
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Color.h"
+#include "engine/scene/particles/ParticleManager.h"
+#include "engine/scene/particles/ParticleSystem.h"
 #include "engine/app/core/Font.h"
 
 TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite,
                                  int gameWidth, int gameHeight)
-    : mCard(std::move(card)), mSprite(std::move(sprite)), mGameWidth(gameWidth), mGameHeight(gameHeight)
+    : mCard(std::move(card)),
+      mSprite(std::move(sprite)),
+      mGameWidth(gameWidth),
+      mGameHeight(gameHeight),
+      mParticles(std::make_shared<Particles::ParticleManager>())
 {
     // A 25 x 16 grid over the game area, each copy tinted by its place: hues run
     // across, brightness down, and every other copy is half transparent.
@@ -34,6 +40,41 @@ TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::share
     }
 }
 
+void TTestCardScreen::SetParticleSource(ParticleSource source)
+{
+    mParticleSource = std::move(source);
+    if (!mParticleSource)
+        return;
+    if (std::shared_ptr<Particles::ParticleSystem> fountain = mParticleSource("PARTICLE_FOUNTAIN"))
+        mParticles->AddSystem(fountain, mGameWidth / 2.0f, mGameHeight - 40.0f);
+    AddBurst();
+}
+
+void TTestCardScreen::AddBurst()
+{
+    mSinceBurst = 0.0f;
+    if (!mParticleSource)
+        return;
+    // A fresh copy each time (a system plays its sounds once); the places walk over
+    // the upper part of the game area.
+    std::shared_ptr<Particles::ParticleSystem> burst = mParticleSource("PARTICLE_H_GOAL_REACHED");
+    if (!burst)
+        return;
+    const float x = 150.0f + static_cast<float>((mBursts * 337) % (mGameWidth > 300 ? mGameWidth - 300 : 1));
+    const float y = 120.0f + static_cast<float>((mBursts * 191) % (mGameHeight > 400 ? mGameHeight - 400 : 1));
+    ++mBursts;
+    mParticles->AddSystem(burst, x, y);
+}
+
+void TTestCardScreen::Update(float frameTime)
+{
+    Engine::Widget::Update(frameTime);
+    mSinceBurst += frameTime;
+    if (mSinceBurst >= kBurstInterval)
+        AddBurst();
+    mParticles->Update(frameTime);
+}
+
 void TTestCardScreen::Draw(Engine::Graphics* graphics)
 {
     Engine::Widget::Draw(graphics);
@@ -47,6 +88,7 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
         const float y = (mGameHeight - mCard->GetHeight()) / 2.0f;
         graphics->DrawImage(mCard.get(), x, y);
     }
+    mParticles->Render(graphics);
     if (mTitleFont && !mTitle.empty())
         mTitleFont->DrawStringAligned(graphics, mGameWidth / 2.0f, 24.0f, mTitle, Engine::ELayout::kTop,
                                       Engine::Color(255, 255, 255, 255));

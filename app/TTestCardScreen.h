@@ -1,9 +1,11 @@
 #pragma once
 // The least form of the first screen, until the menu screens replace it: the test
 // card centred on the game area over 400 tinted copies of the sample sprite, drawn in
-// one sprite batch, and the window title above them in the default font. On the null
-// renderer it draws nothing.
+// one sprite batch, particle effects over them (an endless fountain, and a burst at a
+// new place every 3 s) and the window title above all in the default font. On the
+// null renderer it draws nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@ class Font;
 class Image;
 }
 
+namespace Particles {
+class ParticleManager;
+class ParticleSystem;
+}  // namespace Particles
+
 class TTestCardScreen : public Engine::Widget {
 public:
     static constexpr int kSpriteCount = 400;
@@ -24,6 +31,15 @@ public:
     TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite, int gameWidth,
                     int gameHeight);
 
+    // New particle systems by resource id (empty when there is none).
+    using ParticleSource = std::function<std::shared_ptr<Particles::ParticleSystem>(const std::string& id)>;
+    static constexpr float kBurstInterval = 3.0f;
+
+    // The effects come from the source: the fountain at once, a burst now and every
+    // kBurstInterval seconds.
+    void SetParticleSource(ParticleSource source);
+
+    void Update(float frameTime) override;
     void Draw(Engine::Graphics* graphics) override;
 
     // The title, centred at the top of the game area; no font (not loaded) leaves it
@@ -31,6 +47,7 @@ public:
     void SetTitle(Engine::Font* font, const std::wstring& title);
 
     const std::vector<Engine::SpriteRecord>& GetSprites() const { return mSprites; }
+    const std::shared_ptr<Particles::ParticleManager>& GetParticles() const { return mParticles; }
 
 private:
     std::shared_ptr<Engine::Image> mCard;
@@ -40,6 +57,12 @@ private:
     std::vector<Engine::SpriteRecord> mSprites;
     Engine::Font* mTitleFont = nullptr;
     std::wstring mTitle;
+    std::shared_ptr<Particles::ParticleManager> mParticles;
+    ParticleSource mParticleSource;
+    float mSinceBurst = 0.0f;
+    int mBursts = 0;
+
+    void AddBurst();
 };
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,

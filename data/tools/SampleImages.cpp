@@ -49,6 +49,9 @@ const SampleImage kImages[] = {
     {"Game", "images/common/heart.png", 32, 32, SampleData::DrawHeart},
     {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
     {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
+    // Found by the particle files beside them (their texture names are relative).
+    {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
+    {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},
     {"Game_en", "images/en/title_logo.png", 512, 256, SampleData::DrawTitleLogo},
 };
 

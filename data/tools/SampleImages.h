@@ -46,4 +46,9 @@ void DrawHeart(Canvas& canvas);
 void DrawBubble(Canvas& canvas);
 void DrawHotelBackground(Canvas& canvas);
 
+// Textures of the sample particle effects, beside their particle files: a spark (a
+// soft four-pointed star, 32 x 32) and a dot (a soft disc, 16 x 16), both white.
+void DrawSpark(Canvas& canvas);
+void DrawDot(Canvas& canvas);
+
 }  // namespace SampleData

@@ -180,7 +180,7 @@ public:
     // ---- Non-virtual accessors -------------------------------------------------------
     bool AllowsLooseImages() const { return !mAtlasOnly; }
     bool AllowsNonNativeImages() const { return !mNativeOnly; }
-    int GetFPS() const { return mFramesPerSecond; }
+    int GetFPS() const override { return mFramesPerSecond; }
     float GetLastFrameTime() const override { return mLastFrameTime; }
     std::shared_ptr<Image> GetBackRenderTarget() const { return mBackRenderTarget; }
     Renderer* GetRendererPtr() const;

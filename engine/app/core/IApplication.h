@@ -53,6 +53,9 @@ public:
     // Seconds of the last frame, before the frame time's 0.1 s limit (the music
     // sets' song timer runs on it).
     virtual float GetLastFrameTime() const = 0;
+    // Frames counted during the last whole second (0 before the first one); the
+    // particle density follows it.
+    virtual int GetFPS() const = 0;
     virtual std::string GetCompanyName() = 0;
     virtual std::string GetProductName() = 0;
     virtual std::string GetInternalName() = 0;
