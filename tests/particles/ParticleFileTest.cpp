@@ -292,6 +292,8 @@ TEST_F(ParticleFiles, DamagedFilesFailWithoutLargeAllocations)
         {"more colours than the array holds", replaced("<count>4</count>", "<count>5</count>")},
         {"more periods than the array holds", replaced("<count>2</count>", "<count>3</count>")},
         {"a bool that is not 0 or 1", replaced("<bRelative>1</bRelative>", "<bRelative>2</bRelative>")},
+        {"a closing tag that names another item", replaced("</fSpread>", "</fSpeed_>")},
+        {"a closing tag longer than its item's name", replaced("</r>", "</" + std::string(300, 'r') + ">")},
     };
     for (const Patch& p : xmlPatches) {
         WriteFile("bad.xml", p.file);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/archive/xml_oarchive.hpp>
+
 #include <climits>
+#include <sstream>
 
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/scene/particles/ParticleTemplates.h"
@@ -191,10 +194,15 @@ TEST_F(ResourceManifest, EveryFailureStopsTheManifestWithItsText)
 
 TEST_F(ResourceManifest, ParticleTemplatesLoadWithTheirTextureAndAMissingFileIsNotAFailure)
 {
-    WriteFile("particles/spark.xml",
-              "<?xml version=\"1.0\"?><!DOCTYPE boost_serialization><boost_serialization version=\"5\">"
-              "<thePSinfo class_id=\"0\" version=\"5\"><mTextureName>../images/spark.png</mTextureName>"
-              "<nEmission>10</nEmission></thePSinfo></boost_serialization>");
+    Particles::TParticleSystemInfo info;
+    info.mTextureName = "../images/spark.png";
+    info.nEmission = 10.0f;
+    std::ostringstream file;
+    {
+        boost::archive::xml_oarchive archive(file);
+        archive << boost::serialization::make_nvp("thePSinfo", info);
+    }
+    WriteFile("particles/spark.xml", file.str());
     ASSERT_TRUE(Group("Tex", "<Image path=\"images/spark\" id=\"IMAGE_SPARK\"/>"));
     ASSERT_TRUE(manager->GetImagePtr("IMAGE_SPARK"));
 

@@ -5,6 +5,8 @@
 
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/detail/register_archive.hpp>
+#include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <boost/archive/xml_archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/exception/exception.hpp>
 #include <boost/serialization/array_wrapper.hpp>
@@ -79,32 +81,77 @@ private:
 };
 
 // boost's XML archive, knowing what is left of the file for the point lists' counts
-// (strings are read from the text itself and can't be longer than it).
-class ParticleXmlIArchive : public boost::archive::xml_iarchive, public IArchiveBytesLeft {
+// (strings are read from the text itself and can't be longer than it). It checks
+// the closing tags itself: boost's check reads the expected name as far as the name
+// found in the file goes, past its end when the file's is longer.
+class ParticleXmlIArchive : public boost::archive::xml_iarchive_impl<ParticleXmlIArchive>,
+                            public IArchiveBytesLeft {
+    using Base = boost::archive::xml_iarchive_impl<ParticleXmlIArchive>;
+
 public:
-    ParticleXmlIArchive(std::istream& in, std::streambuf& buffer) : xml_iarchive(in, 0), mBuffer(buffer) {}
+    ParticleXmlIArchive(std::istream& in, std::streambuf& buffer) : Base(in, 0), mBuffer(buffer) { init(); }
 
     std::size_t BytesLeft() const override { return BytesLeftIn(mBuffer); }
 
+    template <class T>
+    void load_override(T& t)
+    {
+        Base::load_override(t);
+    }
+    template <class T>
+    void load_override(const boost::serialization::nvp<T>& t)
+    {
+        this->load_start(t.name());
+        if (t.name())
+            ++mDepth;
+        boost::archive::load(*this->This(), t.value());
+        LoadEnd(t.name());
+    }
+
 private:
+    friend class boost::archive::detail::interface_iarchive<ParticleXmlIArchive>;
+    friend class boost::archive::basic_xml_iarchive<ParticleXmlIArchive>;
+    friend class boost::archive::load_access;
+
+    void LoadEnd(const char* name)
+    {
+        if (!name)
+            return;
+        if (!this->gimpl->parse_end_tag(this->get_is()))
+            ThrowDamaged();
+        // The outermost item's closing tag is not checked.
+        if (--mDepth == 0)
+            return;
+        if (this->gimpl->rv.object_name != name)
+            boost::serialization::throw_exception(boost::archive::xml_archive_exception(
+                boost::archive::xml_archive_exception::xml_archive_tag_mismatch, name));
+    }
+
     std::streambuf& mBuffer;
+    unsigned mDepth = 0;
 };
 
 }  // namespace Particles::Files
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(Particles::Files::ParticleBinaryIArchive)
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(Particles::Files::ParticleXmlIArchive)
 BOOST_SERIALIZATION_USE_ARRAY_OPTIMIZATION(Particles::Files::ParticleBinaryIArchive)
 
-// The binary archive's templates, instantiated for the derived archive.
+// The archives' templates, instantiated for the derived archives.
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
+#include <boost/archive/impl/basic_xml_iarchive.ipp>
+#include <boost/archive/impl/xml_iarchive_impl.ipp>
 
 namespace boost::archive {
 template class basic_binary_iprimitive<Particles::Files::ParticleBinaryIArchive, char, std::char_traits<char>>;
 template class basic_binary_iarchive<Particles::Files::ParticleBinaryIArchive>;
 template class binary_iarchive_impl<Particles::Files::ParticleBinaryIArchive, char, std::char_traits<char>>;
 template class detail::archive_serializer_map<Particles::Files::ParticleBinaryIArchive>;
+template class basic_xml_iarchive<Particles::Files::ParticleXmlIArchive>;
+template class xml_iarchive_impl<Particles::Files::ParticleXmlIArchive>;
+template class detail::archive_serializer_map<Particles::Files::ParticleXmlIArchive>;
 }  // namespace boost::archive
 
 namespace Particles {
