@@ -87,8 +87,13 @@ void TBasicApplication::OnStartupDone()
 {
     // The first screen keeps the application running until it is asked to close; the
     // game's groups load behind it.
+    std::weak_ptr<TBasicApplication> self = mSelf;
+    Engine::Font* font = mResourceManager ? mResourceManager->GetDefaultFont() : nullptr;
     std::shared_ptr<TTestCardScreen> screen = CreateTestCardScreen(
-        LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), GetWidth(), GetHeight());
+        LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), font, GetWidth(), GetHeight(), [self] {
+            if (std::shared_ptr<TBasicApplication> app = self.lock())
+                app->Quit();
+        });
     if (mResourceManager)
         screen->SetTitle(mResourceManager->FindFont("FONT_DEFAULT"), GetString("COMMON_TITLE"));
     std::weak_ptr<Engine::ResourceManager> resources = mResourceManager;

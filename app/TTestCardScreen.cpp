@@ -6,14 +6,28 @@
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/app/core/Font.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/EditWidget.h"
+
+namespace {
+
+// The name field and the Quit button under the card.
+constexpr int kFieldWidth = 200;
+constexpr int kFieldHeight = 28;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 28;
+constexpr int kGap = 16;
+
+}  // namespace
 
 TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite,
-                                 int gameWidth, int gameHeight)
+                                 Engine::Font* font, int gameWidth, int gameHeight, std::function<void()> quit)
     : mCard(std::move(card)),
       mSprite(std::move(sprite)),
       mGameWidth(gameWidth),
       mGameHeight(gameHeight),
-      mParticles(std::make_shared<Particles::ParticleManager>())
+      mParticles(std::make_shared<Particles::ParticleManager>()),
+      mQuit(std::move(quit))
 {
     // A 25 x 16 grid over the game area, each copy tinted by its place: hues run
     // across, brightness down, and every other copy is half transparent.
@@ -38,6 +52,34 @@ TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::share
         s.mColor = alpha << 24 | red << 16 | green << 8 | blue;
         mSprites.push_back(s);
     }
+
+    // Below the card (256 pixels high, centred): the field, then the button.
+    const int fieldY = gameHeight / 2 + 128 + 2 * kGap;
+    mNameField = std::make_shared<Engine::EditWidget>(kNameFieldId, nullptr);
+    mNameField->SetFont(font, nullptr);
+    mNameField->SetMaxChars(kNameMaxChars);
+    mNameField->Resize((gameWidth - kFieldWidth) / 2, fieldY, kFieldWidth, kFieldHeight);
+    AddWidget(mNameField.get());
+
+    mQuitButton = std::make_shared<Engine::ButtonWidget>(kQuitButtonId, this);
+    mQuitButton->SetFont(font);
+    mQuitButton->SetLabel(L"Quit");
+    mQuitButton->Resize(static_cast<float>((gameWidth - kButtonWidth) / 2),
+                        static_cast<float>(fieldY + kFieldHeight + kGap), static_cast<float>(kButtonWidth),
+                        static_cast<float>(kButtonHeight));
+    AddWidget(mQuitButton.get());
+}
+
+TTestCardScreen::~TTestCardScreen()
+{
+    // The children go with the members below: out of the tree first.
+    RemoveAllWidgets(false, false);
+}
+
+void TTestCardScreen::ButtonDepress(int id, int button)
+{
+    if (id == kQuitButtonId && button == 0 && mQuit)
+        mQuit();
 }
 
 void TTestCardScreen::SetParticleSource(ParticleSource source)
@@ -101,8 +143,11 @@ void TTestCardScreen::SetTitle(Engine::Font* font, const std::wstring& title)
 }
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,
-                                                      std::shared_ptr<Engine::Image> sprite, int gameWidth,
-                                                      int gameHeight)
+                                                      std::shared_ptr<Engine::Image> sprite, Engine::Font* font,
+                                                      int gameWidth, int gameHeight, std::function<void()> quit)
 {
-    return std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), gameWidth, gameHeight);
+    auto screen = std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), font, gameWidth, gameHeight,
+                                                    std::move(quit));
+    screen->SetWeakSelf(screen);
+    return screen;
 }

@@ -2,8 +2,10 @@
 // The least form of the first screen, until the menu screens replace it: the test
 // card centred on the game area over 400 tinted copies of the sample sprite, drawn in
 // one sprite batch, particle effects over them (an endless fountain, and a burst at a
-// new place every 3 s) and the window title above all in the default font. On the
-// null renderer it draws nothing.
+// new place every 3 s), the window title above all in the default font, and under the
+// card a name field (at most 8 characters, as the profile dialog will have it) and a
+// frame-drawn "Quit" button whose release quits, both in the resource manager's default
+// font. On the null renderer it draws nothing.
 
 #include <functional>
 #include <memory>
@@ -11,9 +13,12 @@
 #include <vector>
 
 #include "Renderer/Renderer/RendererTypes.h"
+#include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/Widget.h"
 
 namespace Engine {
+class ButtonWidget;
+class EditWidget;
 class Font;
 class Image;
 }
@@ -23,13 +28,19 @@ class ParticleManager;
 class ParticleSystem;
 }  // namespace Particles
 
-class TTestCardScreen : public Engine::Widget {
+class TTestCardScreen : public Engine::Widget, public Engine::ButtonListener {
 public:
     static constexpr int kSpriteCount = 400;
+    static constexpr int kNameMaxChars = 8;
+    static constexpr int kQuitButtonId = 1;
+    static constexpr int kNameFieldId = 2;
 
-    // The images may be empty (not loaded): the screen then leaves them out.
-    TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite, int gameWidth,
-                    int gameHeight);
+    // The images and the font may be empty (not loaded): the screen then leaves them
+    // out (a field without a font takes no input). Quit is called when the Quit
+    // button is released over it.
+    TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite, Engine::Font* font,
+                    int gameWidth, int gameHeight, std::function<void()> quit);
+    ~TTestCardScreen() override;
 
     // New particle systems by resource id (empty when there is none).
     using ParticleSource = std::function<std::shared_ptr<Particles::ParticleSystem>(const std::string& id)>;
@@ -46,8 +57,20 @@ public:
     // out. The font stays the resource manager's.
     void SetTitle(Engine::Font* font, const std::wstring& title);
 
+    void ButtonPress(int id, int button, int clickCount) override {}
+    void ButtonPress(int id, int clickCount) override {}
+    void ButtonPress(int id) override {}
+    void ButtonDepress(int id, int button) override;
+    void ButtonDownTick(int id) override {}
+    void ButtonMouseEnter(int id) override {}
+    void ButtonMouseLeave(int id) override {}
+    void ButtonMouseMove(int id, int x, int y) override {}
+    void ButtonMouseDrag(int id, int x, int y) override {}
+
     const std::vector<Engine::SpriteRecord>& GetSprites() const { return mSprites; }
     const std::shared_ptr<Particles::ParticleManager>& GetParticles() const { return mParticles; }
+    Engine::EditWidget* GetNameField() const { return mNameField.get(); }
+    Engine::ButtonWidget* GetQuitButton() const { return mQuitButton.get(); }
 
 private:
     std::shared_ptr<Engine::Image> mCard;
@@ -63,8 +86,11 @@ private:
     int mBursts = 0;
 
     void AddBurst();
+    std::function<void()> mQuit;
+    std::shared_ptr<Engine::EditWidget> mNameField;
+    std::shared_ptr<Engine::ButtonWidget> mQuitButton;
 };
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,
-                                                      std::shared_ptr<Engine::Image> sprite, int gameWidth,
-                                                      int gameHeight);
+                                                      std::shared_ptr<Engine::Image> sprite, Engine::Font* font,
+                                                      int gameWidth, int gameHeight, std::function<void()> quit);

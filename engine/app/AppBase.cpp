@@ -547,6 +547,11 @@ void AppBase::PlaySound(const std::string& resourceId)
     PlaySample(soundId, false);
 }
 
+void AppBase::PlaySample(const std::string& soundResourceId)
+{
+    PlaySound(soundResourceId);
+}
+
 void AppBase::ReleaseSample(SoundInstance* instance)
 {
     if (instance != nullptr)

@@ -127,6 +127,8 @@ public:
     virtual bool ReservedQuery1(int) { return false; }
     virtual void PlaySound(const std::string& resourceId, int pan, float volume, bool looping);
     virtual void PlaySound(const std::string& resourceId);
+    // The sound of a resource once, the instance dropped (the widgets' sound).
+    void PlaySample(const std::string& soundResourceId) override;
     virtual std::shared_ptr<SoundInstance> PlaySample(int soundId, int pan, float volume, bool looping);
     virtual std::shared_ptr<SoundInstance> PlaySample(int soundId, int pan, bool looping);
     virtual std::shared_ptr<SoundInstance> PlaySample(int soundId, bool looping);
@@ -183,7 +185,9 @@ public:
     int GetFPS() const override { return mFramesPerSecond; }
     float GetLastFrameTime() const override { return mLastFrameTime; }
     std::shared_ptr<Image> GetBackRenderTarget() const { return mBackRenderTarget; }
-    Renderer* GetRendererPtr() const;
+    Renderer* GetRendererPtr() const override;
+    // The cursor manager's cursor: 0 pointer, 1 hand, 3 text.
+    void SetCursorIndex(int index) override;
     bool IsWindowedAllowed() const { return mWindowedAllowed; }
     // Alt+Enter: flips the full-screen wish and returns the new value.
     bool ToggleFullscreenWanted()
@@ -210,9 +214,9 @@ public:
     bool LoadResourceGroup(const std::string& name) override;
 
     // Saved drawing states of widgets that have a view of their own.
-    void SetupScreenTransform(Widget* widget);
-    void GetScreenState();
-    void PopScreenState();
+    void SetupScreenTransform(Widget* widget) override;
+    void GetScreenState() override;
+    void PopScreenState() override;
 
     // Product names of the application.
     void SetCompanyName(const std::string& name) { mCompanyName = name; }

@@ -74,6 +74,12 @@ Renderer* AppBase::GetRendererPtr() const
     return System::GetRenderer().get();
 }
 
+void AppBase::SetCursorIndex(int index)
+{
+    if (std::shared_ptr<ICursorManager> cursors = System::GetCursorManager())
+        cursors->SetCursorIndex(index);
+}
+
 // ---- Start ---------------------------------------------------------------------------------
 
 void AppBase::Start()

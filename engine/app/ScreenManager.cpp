@@ -86,7 +86,7 @@ void ScreenManager::DoPushScreen(const std::shared_ptr<Widget>& screen, bool rem
     if (!mScreens.empty()) {
         const std::shared_ptr<Widget>& top = mScreens.back();
         if (screen != mLoadingScreen)
-            top->OnCoveredBy(screen.get());
+            top->OnCovered(screen.get());
         if (removeCovered) {
             if (widgets)
                 widgets->RemoveWidget(top.get());
@@ -131,8 +131,8 @@ void ScreenManager::DoPopScreen()
 
 void ScreenManager::DoPopToRootScreen()
 {
-    // Every screen that leaves the stack leaves the widget tree too: the tree holds
-    // its own references, so a screen left there would stay alive, drawn and hit.
+    // Every screen that leaves the stack leaves the widget tree too: a screen left
+    // there, still owned by someone else, would stay drawn and hit.
     std::shared_ptr<WidgetManager> widgets = GetWidgetManager();
     while (mScreens.size() > 1) {
         std::shared_ptr<Widget> top = mScreens.back();
@@ -160,10 +160,10 @@ void ScreenManager::ActivateTopScreen()
     top->SetDisabled(false);
     top->SetVisible(true);
     if (std::shared_ptr<WidgetManager> widgets = GetWidgetManager()) {
-        widgets->AddWidget(top);
+        widgets->AddWidget(top.get());
         widgets->SetFocus(top.get());
     }
-    top->OnBecameTop();
+    top->OnShownOnTop();
 }
 
 void ScreenManager::RemoveAllScreens()
@@ -179,7 +179,7 @@ void ScreenManager::RemoveAllScreens()
 
 void ScreenManager::ReleaseHiddenScreenResources()
 {
-    if (mScreens.empty() || mScreens.back()->KeepsResources())
+    if (mScreens.empty() || mScreens.back()->KeepsScreensBelowLoaded())
         return;
     mReleasingResources = true;
     std::size_t top = mScreens.size() - 1;
@@ -188,7 +188,7 @@ void ScreenManager::ReleaseHiddenScreenResources()
     bool endedEarly = false;
     for (std::size_t i = top; i-- > 0;) {
         Widget* screen = mScreens[i].get();
-        if (screen->KeepsResources()) {
+        if (screen->KeepsScreensBelowLoaded()) {
             endedEarly = true;
             break;
         }

@@ -6,91 +6,106 @@
 
 namespace Engine {
 
-WidgManInputListener::WidgManInputListener(std::shared_ptr<WidgetManager> widgetManager)
-    : mWidgetManager(std::move(widgetManager))
+namespace {
+
+// Far outside every widget: a move there takes the hover away.
+constexpr int kNowhere = -65536;
+
+bool TouchActive()
+{
+    std::shared_ptr<InputManager> input = System::GetInputManager();
+    return input && input->IsTouchActive();
+}
+
+}  // namespace
+
+WidgManInputListener::WidgManInputListener(const std::shared_ptr<WidgetManager>& widgetManager)
+    : mWidgetManager(widgetManager)
 {
 }
 
-Vector2 WidgManInputListener::ToGame(float x, float y)
+TPoint<int> WidgManInputListener::ToGame(float x, float y)
 {
-    std::shared_ptr<IZoomManager> zoom = System::GetZoomManager();
-    if (!zoom)
-        return Vector2(x, y);
-    zoom->SetMousePos(x, y);
-    return zoom->GetGameMousePos();
+    Vector2 p(x, y);
+    if (std::shared_ptr<IZoomManager> zoom = System::GetZoomManager()) {
+        zoom->SetMousePos(x, y);
+        p = zoom->GetGameMousePos();
+    }
+    return TPoint<int>(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 void WidgManInputListener::OnKeyDown(int key)
 {
-    if (mWidgetManager)
-        mWidgetManager->KeyDown(key);
+    if (std::shared_ptr<WidgetManager> manager = mWidgetManager.lock())
+        manager->KeyDown(key);
 }
 
 void WidgManInputListener::OnKeyUp(int key)
 {
-    if (mWidgetManager)
-        mWidgetManager->KeyUp(key);
+    if (std::shared_ptr<WidgetManager> manager = mWidgetManager.lock())
+        manager->KeyUp(key);
 }
 
 void WidgManInputListener::OnKeyChar(int character)
 {
-    if (mWidgetManager)
-        mWidgetManager->KeyChar(character);
+    if (std::shared_ptr<WidgetManager> manager = mWidgetManager.lock())
+        manager->KeyChar(static_cast<wchar_t>(character));
 }
 
-void WidgManInputListener::OnMouseDown(float x, float y, int button)
+void WidgManInputListener::OnMouseDown(float x, float y, int code)
 {
-    Vector2 p = ToGame(x, y);
-    if (mWidgetManager)
-        mWidgetManager->MouseDown(p.x, p.y, button);
+    std::shared_ptr<WidgetManager> manager = mWidgetManager.lock();
+    if (!manager)
+        return;
+    TPoint<int> p = ToGame(x, y);
+    if (TouchActive())
+        manager->MouseMoveOrDrag(p.mX, p.mY);
+    manager->MouseDown(p.mX, p.mY, code);
 }
 
-void WidgManInputListener::OnMouseUp(float x, float y, int button)
+void WidgManInputListener::OnMouseUp(float x, float y, int code)
 {
-    Vector2 p = ToGame(x, y);
-    if (mWidgetManager)
-        mWidgetManager->MouseUp(p.x, p.y, button);
+    std::shared_ptr<WidgetManager> manager = mWidgetManager.lock();
+    if (!manager)
+        return;
+    TPoint<int> p = ToGame(x, y);
+    const bool touch = TouchActive();
+    if (touch)
+        manager->MouseMoveOrDrag(p.mX, p.mY);
+    manager->MouseUp(p.mX, p.mY, code);
+    if (touch)
+        manager->MouseMoveOrDrag(kNowhere, kNowhere);
 }
 
 void WidgManInputListener::OnMouseMove(float x, float y)
 {
-    Vector2 p = ToGame(x, y);
-    if (mWidgetManager)
-        mWidgetManager->MouseMove(p.x, p.y);
+    std::shared_ptr<WidgetManager> manager = mWidgetManager.lock();
+    if (!manager)
+        return;
+    TPoint<int> p = ToGame(x, y);
+    // A finger that only moves hovers nothing, unless a dragged slider follows it.
+    if (TouchActive() && !manager->GetTouchMoveTracking())
+        p = TPoint<int>(kNowhere, kNowhere);
+    manager->MouseMoveOrDrag(p.mX, p.mY);
 }
 
-void WidgManInputListener::OnMouseWheel(float, float delta)
+void WidgManInputListener::OnMouseLeave()
 {
-    if (mWidgetManager)
-        mWidgetManager->MouseWheel(delta);
-}
-
-void WidgManInputListener::OnTouchBegan(int, float x, float y, bool primary)
-{
-    if (primary)
-        OnMouseDown(x, y, 1);
-}
-
-void WidgManInputListener::OnTouchEnded(int, float x, float y, bool primary)
-{
-    if (primary)
-        OnMouseUp(x, y, 1);
-}
-
-void WidgManInputListener::OnTouchMoved(int, float x, float y, bool primary)
-{
-    if (primary)
-        OnMouseMove(x, y);
+    if (std::shared_ptr<WidgetManager> manager = mWidgetManager.lock())
+        manager->MouseExit();
 }
 
 void WidgManInputListener::OnGesture3(std::shared_ptr<InputEvent> event)
 {
-    if (!event || event->AsTap() == nullptr)
+    std::shared_ptr<WidgetManager> manager = mWidgetManager.lock();
+    if (!manager || !event || event->GetKind() != InputEvent::Tap)
         return;
-    Vector2 at = event->GetPosition();
-    OnMouseMove(at.x, at.y);
-    OnMouseDown(at.x, at.y, 1);
-    OnMouseUp(at.x, at.y, 1);
+    const Vector2& at = event->GetPosition();
+    TPoint<int> p = ToGame(at.x, at.y);
+    manager->MouseMoveOrDrag(p.mX, p.mY);
+    manager->MouseDown(p.mX, p.mY, 1);
+    manager->MouseUp(p.mX, p.mY, 1);
+    manager->MouseMoveOrDrag(kNowhere, kNowhere);
 }
 
 }  // namespace Engine

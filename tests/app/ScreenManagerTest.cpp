@@ -24,8 +24,8 @@ public:
         ++mDraws;
         Widget::Draw(graphics);
     }
-    void OnBecameTop() override { ++mBecameTop; }
-    void OnCoveredBy(Widget* screen) override { mCoveredBy = screen; }
+    void OnShownOnTop() override { ++mBecameTop; }
+    void OnCovered(Widget* screen) override { mCoveredBy = screen; }
     bool ReleaseResourceGroups() override
     {
         ++mReleases;
@@ -172,7 +172,7 @@ TEST_F(ScreenManagerTest, PopToRootTakesThePoppedScreensOutOfTheTree)
 
     ASSERT_EQ(app->GetScreenCount(), 1);
     ASSERT_EQ(widgets->GetWidgets().size(), 1u);
-    EXPECT_EQ(widgets->GetWidgets()[0], root);
+    EXPECT_EQ(widgets->GetWidgets().front(), root.get());
     EXPECT_EQ(widgets->GetFocus(), root.get());
     EXPECT_EQ(root->mDraws, 1);
     for (const auto& screen : {a, b, c, d}) {
@@ -191,29 +191,34 @@ TEST_F(ScreenManagerTest, DeferredDeletionLetsGoOfSharedWidgetsAfterTheFrame)
     app->PushScreen(Screen(), false);
     RunDrawnFrame();
 
-    // Owned by the tree alone: it stays through the frame, then leaves the tree and goes.
+    // Handed over by its last owner: it stays through the frame, then leaves the tree
+    // and goes.
     auto popup = Screen();
-    widgets->AddWidget(popup);
+    widgets->AddWidget(popup.get());
     std::weak_ptr<RecordingScreen> popupGone = popup;
     Engine::Widget* raw = popup.get();
-    popup.reset();
     app->SafeDeleteWidget(raw);
+    popup.reset();
     RunFrame();
     EXPECT_FALSE(popupGone.expired());
+    EXPECT_TRUE(widgets->HasWidget(raw));
     app->Draw();
     EXPECT_TRUE(popupGone.expired());
-    EXPECT_FALSE(widgets->HasWidget(raw));
+    EXPECT_EQ(widgets->GetWidgets().size(), 1u);
 
     // Held by someone else too: it leaves the tree but lives on.
     auto kept = Screen();
-    widgets->AddWidget(kept);
+    widgets->AddWidget(kept.get());
     app->SafeDeleteWidget(kept.get());
     app->Draw();
     EXPECT_FALSE(widgets->HasWidget(kept.get()));
     EXPECT_EQ(kept.use_count(), 1);
+    EXPECT_EQ(kept->GetParent(), nullptr);
 
-    // Owned by no shared reference: deleted.
-    app->SafeDeleteWidget(new RecordingScreen);
+    // Owned by no shared reference: deleted, and out of the tree with it.
+    auto* loose = new RecordingScreen;
+    widgets->AddWidget(loose);
+    app->SafeDeleteWidget(loose);
     app->Draw();
     EXPECT_EQ(widgets->GetWidgets().size(), 1u);
 }

@@ -12,6 +12,8 @@
 namespace Engine {
 
 class IZoomManager;
+class Renderer;
+class Widget;
 
 class IApplication {
 public:
@@ -78,6 +80,19 @@ public:
     virtual bool LoadResourceGroup(const std::string& name) = 0;
     virtual bool ShowLoadingScreen(int resourceCount) = 0;
     virtual void NotifyLoadingFinished() = 0;
+
+    // What the widget layer asks of the application.
+    // Plays the sound of a sound resource once; nothing when the id can't be resolved.
+    virtual void PlaySample(const std::string& soundResourceId) = 0;
+    // The drawing-state bracket of a widget with a view of its own: the state is saved,
+    // the widget's transform set, and the saved state put back afterwards.
+    virtual void GetScreenState() = 0;
+    virtual void SetupScreenTransform(Widget* widget) = 0;
+    virtual void PopScreenState() = 0;
+    // The program's renderer; null without one.
+    virtual Renderer* GetRendererPtr() const = 0;
+    // Selects the cursor of the cursor manager: 0 pointer, 1 hand, 3 text.
+    virtual void SetCursorIndex(int index) = 0;
 };
 
 }  // namespace Engine
