@@ -247,7 +247,13 @@ void EventTranslator::TranslateKey(const SDL_KeyboardEvent& e, std::vector<Windo
     case Vk::Tab: ch = 9; break;
     case Vk::Return: ch = 13; break;
     case Vk::Escape: ch = 27; break;
-    default: break;
+    default:
+        // Ctrl+A..Ctrl+Z type the control characters 1-26 (copy, cut, paste and undo
+        // of edit boxes among them), as the desktop's character messages do; not with
+        // Alt.
+        if (vk >= 'A' && vk <= 'Z' && ctrl && (mMods & KMOD_ALT) == 0)
+            ch = vk - 'A' + 1;
+        break;
     }
     if (ch != 0) {
         WindowMessage c = Make(window, AltWithoutCtrl() ? Msg::SysChar : Msg::Char, e.timestamp);

@@ -8,7 +8,8 @@
 // - keys: KeyDown/KeyUp with the virtual key (SysKeyDown/SysKeyUp while Alt is held
 //   without Ctrl, for Alt itself and for F10), the auto-repeat flag in lParam;
 //   Backspace, Tab, Enter and Escape also give their character (8, 9, 13, 27) on
-//   every key-down, since text input carries no control characters;
+//   every key-down, and Ctrl+A..Ctrl+Z without Alt the characters 1-26, since text
+//   input carries no control characters;
 // - text input: one Char per code point (SysChar while Alt is held without Ctrl);
 // - mouse: moves and button downs/ups of the left, right and middle buttons in client
 //   pixels (always plain downs: the window class has no double-click style), the wheel

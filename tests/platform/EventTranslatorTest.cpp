@@ -125,6 +125,36 @@ TEST_F(EventTranslatorTest, EditingKeysAlsoGiveTheirCharacters)
     }
 }
 
+TEST_F(EventTranslatorTest, ControlLettersGiveControlCharacters)
+{
+    // Ctrl+A..Ctrl+Z type 1-26 (Ctrl+C, X, V, Z are the edit box's commands), with
+    // Shift too and on auto-repeat; not with Alt, and not without Ctrl.
+    struct {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint16 mod;
+        Uint8 repeat;
+        int character;  // 0: no character
+    } const cases[] = {{SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, 0, 1},
+                       {SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, 0, 3},
+                       {SDLK_v, SDL_SCANCODE_V, KMOD_RCTRL, 0, 22},
+                       {SDLK_x, SDL_SCANCODE_X, KMOD_LCTRL | KMOD_LSHIFT, 0, 24},
+                       {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL, 1, 26},
+                       {SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LALT, 0, 0},
+                       {SDLK_c, SDL_SCANCODE_C, KMOD_NONE, 0, 0},
+                       {SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, 0, 0}};
+    for (const auto& c : cases) {
+        auto out = Translate(Key(SDL_KEYDOWN, c.key, c.scancode, c.mod, c.repeat));
+        ASSERT_EQ(out.size(), c.character != 0 ? 2u : 1u) << c.key;
+        EXPECT_NE(out[0].message, Msg::Char);
+        if (c.character != 0) {
+            EXPECT_EQ(out[1].message, Msg::Char);
+            EXPECT_EQ(out[1].wParam, static_cast<std::uintptr_t>(c.character));
+        }
+        EXPECT_EQ(Translate(Key(SDL_KEYUP, c.key, c.scancode, c.mod)).size(), 1u) << c.key;
+    }
+}
+
 TEST_F(EventTranslatorTest, AltMakesSystemKeysAndCharacters)
 {
     auto alt = Translate(Key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT));
