@@ -334,7 +334,7 @@ void EditWidget::Resize(int x, int y, int width, int height)
 void EditWidget::FocusCursor(bool bigJump)
 {
     const int step = bigJump ? 10 : 1;
-    while (mCursor < mLeft) {
+    while (mCursor < mLeft && mLeft > 0) {
         mLeft = std::max(0, mLeft - step);
         MarkDirty();
     }
