@@ -108,9 +108,8 @@ void TTestCardScreen::AddBurst()
     mParticles->AddSystem(burst, x, y);
 }
 
-void TTestCardScreen::Update(float frameTime)
+void TTestCardScreen::UpdateF(float frameTime)
 {
-    Engine::Widget::Update(frameTime);
     mSinceBurst += frameTime;
     if (mSinceBurst >= kBurstInterval)
         AddBurst();

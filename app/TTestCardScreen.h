@@ -50,7 +50,7 @@ public:
     // kBurstInterval seconds.
     void SetParticleSource(ParticleSource source);
 
-    void Update(float frameTime) override;
+    void UpdateF(float frameTime) override;
     void Draw(Engine::Graphics* graphics) override;
 
     // The title, centred at the top of the game area; no font (not loaded) leaves it

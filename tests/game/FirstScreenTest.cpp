@@ -27,9 +27,13 @@ namespace {
 // run after a few frames.
 class FirstScreenRenderer : public RendererTest::RecordingRenderer {
 public:
+    static constexpr float kTitleBand = 100.0f;
+
     void DrawSprites(Engine::Image* image, const Engine::SpriteRecord* items, int count) override
     {
-        if (image != nullptr && image == FontImage())
+        // The title is the default font's batch at the top; the widgets under the card
+        // draw theirs in the same font lower down.
+        if (image != nullptr && image == FontImage() && count > 0 && items[0].mY < kTitleBand)
             titleBatches.emplace_back(items, items + count);
         else
             ++otherBatches;

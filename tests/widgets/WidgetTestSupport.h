@@ -21,6 +21,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/WindowMessage.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/core/StubFont.h"
 
 namespace WidgetTest {
 
@@ -108,8 +109,10 @@ inline std::shared_ptr<RecordingWidget> MakeWidget(const std::string& name, Log*
 
 // Every character is 10 wide and advances 10, except '#', which has no glyph (it is
 // placed nowhere and the pen stays), and the control codes, which have none either.
-class StubFont : public Engine::Font {
+class StubFont : public CoreTest::StubFont {
 public:
+    using CoreTest::StubFont::DrawString;
+    using CoreTest::StubFont::StringWidth;
     static constexpr wchar_t kMissing = L'#';
 
     bool HasChar(wchar_t c) override { return c >= 32 && c != kMissing; }
