@@ -6,14 +6,19 @@
 
 #include "tests/resman/FontTestSupport.h"
 
-namespace {
+namespace Engine {
 
-using namespace FontTest;
-
+// Found by argument lookup, so that failed expectations print rectangles readably.
 std::ostream& operator<<(std::ostream& out, const FRect& r)
 {
     return out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
 }
+
+}  // namespace Engine
+
+namespace {
+
+using namespace FontTest;
 
 class SimpleFontLayoutTest : public FontFixture {
 protected:
