@@ -36,6 +36,16 @@ Item* TranslatedCopy(std::vector<Item>& scratch, const Item* items, int count, b
     return scratch.data();
 }
 
+// The draw matrix of a quad centred on the point (x, y) of m's space: m with that
+// point as its origin, then the context's translation (tx, ty) on the screen.
+void PlaceInMatrix(Matrix3x3* out, const Matrix3& m, float x, float y, float tx, float ty)
+{
+    m.GetMatrix3x3(out);
+    out->m[6] += x * out->m[0] + y * out->m[3];
+    out->m[7] += x * out->m[1] + y * out->m[4];
+    *out *= Matrix3x3::Translation(tx, ty);
+}
+
 }  // namespace
 
 Graphics::Graphics()
@@ -279,8 +289,7 @@ void Graphics::DrawImageTransformed(Image* image, const Matrix3& m, float x, flo
     if (!image)
         return;
     Matrix3x3 matrix;
-    m.GetMatrix3x3(&matrix);
-    matrix *= Matrix3x3::Translation(mTranslateX + x, mTranslateY + y);
+    PlaceInMatrix(&matrix, m, x, y, mTranslateX, mTranslateY);
     ImageDrawParams p;
     p.mFlags = ImageDrawParams::kColor | ImageDrawParams::kBlend;
     p.mColor = GetPackedColor();
@@ -294,8 +303,7 @@ void Graphics::DrawImageRegionTransformed(Image* image, const Matrix3& m, const 
     if (!image)
         return;
     Matrix3x3 matrix;
-    m.GetMatrix3x3(&matrix);
-    matrix *= Matrix3x3::Translation(mTranslateX + x, mTranslateY + y);
+    PlaceInMatrix(&matrix, m, x, y, mTranslateX, mTranslateY);
     ImageDrawParams p;
     p.mFlags = ImageDrawParams::kWidth | ImageDrawParams::kHeight | ImageDrawParams::kColor |
                ImageDrawParams::kSourcePixels | ImageDrawParams::kBlend;

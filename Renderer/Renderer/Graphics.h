@@ -107,8 +107,11 @@ public:
     void FillRectTransformed(const Matrix3& m, float w, float h);
     void DrawRect(float x, float y, float w, float h);
     void DrawImage(Image* image, float x, float y);
+    // The whole image at its size, centred on the point (x, y) of m's space (so an
+    // offset turns and scales with m), then moved by the translation.
     void DrawImageTransformed(Image* image, const Matrix3& m, float x, float y);
-    // source in pixels of the image.
+    // The same for a region of the image (source in pixels of the image), drawn at
+    // the region's size.
     void DrawImageRegionTransformed(Image* image, const Matrix3& m, const FRect& source,
                                     float x, float y);
     // The translation is added to copies of the items: the caller's array is left as

@@ -176,6 +176,18 @@ TEST_F(GraphicsTest, ImagesDrawEvenWithTransparentColour)
     EXPECT_EQ(v[4].x, 20.0f);
     EXPECT_FLOAT_EQ(v[0].u, 0.5f);
     EXPECT_FLOAT_EQ(v[4].u, 1.0f);
+
+    // The point is one of the matrix's space: with a scale of 2 the offset doubles,
+    // and the translation is added on the screen: centre (5 x 2 + 5, 5).
+    Matrix3 doubled;
+    Matrix3::MakeScale(&doubled, 2, 2);
+    g.DrawImageRegionTransformed(&image, doubled, FRect(0, 0, 10, 10), 5, 0);
+    g.DrawImageTransformed(&image, doubled, 5, 0);
+    ASSERT_EQ(renderer->draws.size(), 4u);
+    EXPECT_EQ(renderer->draws[2].vertices[0].x, 5.0f);
+    EXPECT_EQ(renderer->draws[2].vertices[0].y, -5.0f);
+    EXPECT_EQ(renderer->draws[3].vertices[0].x, -5.0f);  // the whole 20 x 10 image: 40 x 20
+    EXPECT_EQ(renderer->draws[3].vertices[0].y, -5.0f);
 }
 
 TEST_F(GraphicsTest, ClipRectNarrowsAndCanEmpty)

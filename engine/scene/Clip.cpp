@@ -1,0 +1,603 @@
+#include "engine/scene/Clip.h"
+
+#include <algorithm>
+
+#include "engine/app/core/System.h"
+#include "engine/app/core/ZoomManager.h"
+#include "engine/scene/GuiGraphicsHook.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+void SplitClipPath(std::string& path, const char** parts, int* count)
+{
+    *count = 0;
+    if (path.empty())
+        return;
+    char* text = path.data();
+    const std::size_t length = path.size();
+    int n = 0;
+    parts[n++] = text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != '.')
+            continue;
+        text[i] = '\0';
+        if (i + 1 == length)
+            break;  // a final dot adds no empty part
+        if (n == kMaxClipPathParts)
+            return;  // too many parts: the path finds nothing
+        parts[n++] = text + i + 1;
+    }
+    *count = n;
+}
+
+Clip::Handle Clip::CreateForScene(const std::string& name, const std::shared_ptr<Scene>& scene)
+{
+    Handle clip(new Clip(name));
+    clip->mSelf = clip;
+    clip->SetSceneLink(scene);
+    return clip;
+}
+
+Clip::Handle Clip::Create(const std::string& name)
+{
+    return CreateForScene(name, nullptr);
+}
+
+Clip::Clip(const std::string& name) : mName(name) {}
+
+Clip::Clip(const Clip& other)
+    : TTransform(other),
+      mName(other.mName),
+      mTransModifier(other.mTransModifier),
+      mRenderModifier(other.mRenderModifier),
+      mInheritedColor(other.mInheritedColor),
+      mOwnColor(other.mOwnColor),
+      mScene(other.mScene),
+      mSceneAddress(other.mSceneAddress),
+      mVisible(other.mVisible),
+      mDrawCenter(other.mDrawCenter),
+      mCenterColor(other.mCenterColor),
+      mMask(other.mMask),
+      mUseGuiGraphics(other.mUseGuiGraphics),
+      mFollowZoom(other.mFollowZoom)
+{
+}
+
+Clip::~Clip()
+{
+    Clear();
+}
+
+void Clip::SetSceneLink(const std::shared_ptr<Scene>& scene)
+{
+    mScene = scene;
+    mSceneAddress = scene.get();
+}
+
+bool Clip::PassesSceneMask() const
+{
+    // Main thread only: a scene that has not expired stays alive while this runs.
+    if (mSceneAddress == nullptr || mScene.expired())
+        return true;
+    return (mSceneAddress->GetDrawMask() & mMask) != 0;
+}
+
+// ---- Colour and transform propagation --------------------------------------------
+
+void Clip::SetColorARGB(uint32_t argb)
+{
+    SetColor(Color(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                   static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)));
+}
+
+void Clip::SetColor(const Color& color)
+{
+    mOwnColor = color;
+    const Color effective = ColorMultiply(mOwnColor, mInheritedColor);
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->SetInheritedColor(effective);
+    if (mContent)
+        mContent->SetInheritedColor(effective);
+}
+
+void Clip::SetInheritedColor(const Color& c)
+{
+    mInheritedColor = c;
+    SetColor(mOwnColor);
+}
+
+Color Clip::GetColor() const
+{
+    return ColorMultiply(mOwnColor, mInheritedColor);
+}
+
+void Clip::OnTransformChanged()
+{
+    Matrix3 world;
+    ComputeWorldMatrix(&world);
+    if (mContent)
+        mContent->SetTransform(world);
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->SetParentMatrix(world);
+}
+
+// ---- Drawing and updating ----------------------------------------------------------
+
+void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
+{
+    if (!mVisible || !PassesSceneMask())
+        return;
+    Matrix3 world;
+    if (mTransModifier) {
+        // The modifier's matrix goes in front of the local one for this draw; the
+        // content and the children take the modified matrices (and keep them until
+        // the next transform change), the local matrix itself is put back.
+        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+        const Matrix3 kept = mLocalMatrix;
+        Matrix3 modified;
+        modifier->GetMatrix().Multiply(&modified, kept);
+        SetLocalMatrix(modified);
+        ComputeWorldMatrix(&world);
+        mLocalMatrix = kept;
+    } else {
+        ComputeWorldMatrix(&world);
+    }
+    Matrix3 drawMatrix;
+    world.Multiply(&drawMatrix, view);
+
+    if (mUseGuiGraphics) {
+        if (IGuiGraphics* gui = GetGuiGraphics())
+            g = gui->TakeGraphics(g);
+    }
+    // Handles on what runs: a callback inside may remove it from this clip.
+    const std::shared_ptr<TRenderModifer> renderModifier = mRenderModifier;
+    if (renderModifier)
+        renderModifier->PreDraw(this, g);
+    if (mContent) {
+        const std::shared_ptr<TClipContent> content = mContent;
+        content->Draw(g, drawMatrix);
+    }
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        const Handle child = mChildren[i];
+        child->DrawTransformed(g, view);
+    }
+    if (renderModifier)
+        renderModifier->PostDraw(this, g);
+}
+
+void Clip::DrawAt(Graphics* g, float x, float y)
+{
+    Matrix3 view;
+    Matrix3::MakeTranslation(&view, x, y);
+    DrawTransformed(g, view);
+}
+
+void Clip::Draw(Graphics* g)
+{
+    DrawAt(g, 0.0f, 0.0f);
+}
+
+void Clip::Update(float dt)
+{
+    if (!PassesSceneMask())
+        return;
+    // Handles on what runs: game callbacks inside may remove it from this clip.
+    if (mContent) {
+        const std::shared_ptr<TClipContent> content = mContent;
+        content->Update(dt);
+    }
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        const Handle child = mChildren[i];
+        child->Update(dt);
+    }
+    if (mTransModifier) {
+        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+        modifier->Update(dt);
+    }
+    if (mFollowZoom) {
+        if (std::shared_ptr<IZoomManager> zoom = System::GetZoomManager()) {
+            const float s = zoom->GetTransform().GetScale().x;
+            SetScale(s, s);
+        }
+    }
+}
+
+// ---- Lookups ------------------------------------------------------------------------
+
+Clip::Handle Clip::GetChild(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(mChildren.size()))
+        return nullptr;
+    return mChildren[static_cast<std::size_t>(i)];
+}
+
+Clip::Handle Clip::FindChildByParts(const char** parts, int count) const
+{
+    if (count <= 0 || parts == nullptr || parts[0] == nullptr)
+        return nullptr;
+    for (const Handle& child : mChildren) {
+        if (child->mName == parts[0])
+            return count == 1 ? child : child->FindChildByParts(parts + 1, count - 1);
+    }
+    return nullptr;
+}
+
+Clip::Handle Clip::FindChildByPath(const std::string& path) const
+{
+    if (path.empty())
+        return nullptr;
+    if (path.find('.') == std::string::npos) {
+        // One part: the first child of that name, without splitting a copy.
+        for (const Handle& child : mChildren) {
+            if (child->mName == path)
+                return child;
+        }
+        return nullptr;
+    }
+    std::string copy = path;
+    const char* parts[kMaxClipPathParts];
+    int count = 0;
+    SplitClipPath(copy, parts, &count);
+    return FindChildByParts(parts, count);
+}
+
+std::shared_ptr<TRenderable> Clip::GetRenderable() const
+{
+    return std::dynamic_pointer_cast<TRenderable>(mContent);
+}
+
+std::shared_ptr<TTransform> Clip::GetTransform() const
+{
+    if (Handle self = mSelf.lock())
+        return self;
+    return std::make_shared<TTransform>();
+}
+
+std::string Clip::GetFullName() const
+{
+    if (Handle parent = mParent.lock())
+        return parent->GetFullName() + "." + mName;
+    return mName;
+}
+
+bool Clip::IsSelfOrDescendantOf(const Clip* c) const
+{
+    if (c == nullptr)
+        return false;
+    if (c == this)
+        return true;
+    Handle parent = mParent.lock();
+    while (parent) {
+        if (parent.get() == c)
+            return true;
+        parent = parent->mParent.lock();
+    }
+    return false;
+}
+
+// ---- Hit tests ----------------------------------------------------------------------
+
+bool Clip::HitTestLocal(float x, float y) const
+{
+    if (auto* image = dynamic_cast<TImageExRenderable*>(mContent.get()))
+        return image->HitTest(x, y);
+    return false;
+}
+
+bool Clip::HitTest(float x, float y) const
+{
+    Matrix3 inverse = GetWorldMatrix();
+    inverse.Invert();
+    Vector2 local;
+    inverse.TransformPoint(&local, Vector2(x, y));
+    return HitTestLocal(local.x, local.y);
+}
+
+Clip::Handle Clip::FindClipAt(float x, float y) const
+{
+    if (HitTest(x, y))
+        return mSelf.lock();
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        const Handle child = mChildren[i];
+        if (Handle found = child->FindClipAt(x, y))
+            return found;
+    }
+    return nullptr;
+}
+
+Clip::Handle Clip::FindClipAtLocal(float x, float y) const
+{
+    Vector2 world;
+    GetWorldMatrix().TransformPoint(&world, Vector2(x, y));
+    return FindClipAt(world.x, world.y);
+}
+
+// ---- Content, modifiers, copies --------------------------------------------------
+
+void Clip::AttachContent(const std::shared_ptr<TClipContent>& content)
+{
+    mContent = content;
+    if (content) {
+        content->SetOwner(mSelf);
+        content->SetTransform(GetWorldMatrix());
+    }
+}
+
+void Clip::SetDrawCenter(bool flag, uint32_t color)
+{
+    mDrawCenter = flag;
+    mCenterColor = color;
+}
+
+void Clip::ApplyTransModifier()
+{
+    if (!mTransModifier)
+        return;
+    Matrix3 product;
+    mLocalMatrix.Multiply(&product, mTransModifier->GetMatrix());
+    SetLocalMatrix(product);
+}
+
+Clip::Handle Clip::Clone() const
+{
+    Handle copy(new Clip(*this));
+    copy->mSelf = copy;
+    if (mTransModifier)
+        copy->mTransModifier = mTransModifier->Clone();
+    if (mRenderModifier)
+        copy->mRenderModifier = mRenderModifier->Clone();
+    if (mContent)
+        copy->AttachContent(mContent->CloneContent());
+    copy->mChildren.reserve(mChildren.size());
+    for (const Handle& child : mChildren) {
+        Handle childCopy = child->Clone();
+        childCopy->mParent = copy;
+        copy->mChildren.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+// ---- Child management -------------------------------------------------------------
+
+int Clip::IndexOf(const Clip* child) const
+{
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        if (mChildren[i].get() == child)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Clip::HasChildNamed(const std::string& name) const
+{
+    for (const Handle& child : mChildren) {
+        if (child->mName == name)
+            return true;
+    }
+    return false;
+}
+
+void Clip::Adopt(const Handle& child)
+{
+    child->mParent = mSelf;
+    child->SetParentMatrix(GetWorldMatrix());
+}
+
+void Clip::SetParent(const Handle& parent)
+{
+    if (parent && parent->IsSelfOrDescendantOf(this))
+        return;
+    mParent = parent;
+}
+
+bool Clip::AddChild(const Handle& child)
+{
+    if (!child)
+        return false;
+    if (!child->mName.empty() && HasChildNamed(child->mName))
+        return false;
+    if (IsSelfOrDescendantOf(child.get()))
+        return false;
+    if (Handle oldParent = child->GetParent())
+        oldParent->RemoveChild(child);
+    Adopt(child);
+    mChildren.push_back(child);
+    return true;
+}
+
+bool Clip::InsertChildBefore(const Handle& existing, const Handle& child)
+{
+    if (!child || IndexOf(existing.get()) < 0 || HasChildNamed(child->mName) || IsSelfOrDescendantOf(child.get()))
+        return false;
+    if (Handle oldParent = child->GetParent())
+        oldParent->RemoveChild(child);
+    Adopt(child);
+    // The old parent is another clip (a child of this one would have clashed by
+    // name), so the index is still valid.
+    const int index = IndexOf(existing.get());
+    mChildren.insert(mChildren.begin() + index, child);
+    return true;
+}
+
+bool Clip::InsertChildAfter(const Handle& existing, const Handle& child)
+{
+    if (!child || IndexOf(existing.get()) < 0 || HasChildNamed(child->mName) || IsSelfOrDescendantOf(child.get()))
+        return false;
+    if (Handle oldParent = child->GetParent())
+        oldParent->RemoveChild(child);
+    Adopt(child);
+    const int index = IndexOf(existing.get());
+    mChildren.insert(mChildren.begin() + index + 1, child);
+    return true;
+}
+
+Clip::Handle Clip::CreateChild(const std::shared_ptr<TClipContent>& content, const std::string& name)
+{
+    return CreateChildAfter(nullptr, content, name);
+}
+
+Clip::Handle Clip::CreateChildAfter(const Handle& after, const std::shared_ptr<TClipContent>& content,
+                                    const std::string& name)
+{
+    if (!name.empty() && HasChildNamed(name))
+        return nullptr;
+    Handle child = CreateForScene(name, GetScene());
+    Adopt(child);
+    child->AttachContent(content);
+    const int index = after ? IndexOf(after.get()) : -1;
+    if (index < 0)
+        mChildren.push_back(child);
+    else
+        mChildren.insert(mChildren.begin() + index + 1, child);
+    return child;
+}
+
+Clip::Handle Clip::AddChildCopy(const Handle& source)
+{
+    return AddChildCopyAfter(nullptr, source);
+}
+
+Clip::Handle Clip::AddChildCopyAfter(const Handle& after, const Handle& source)
+{
+    if (!source || (!source->mName.empty() && HasChildNamed(source->mName)))
+        return nullptr;
+    Handle copy = source->Clone();
+    Adopt(copy);
+    const int index = after ? IndexOf(after.get()) : -1;
+    if (index < 0)
+        mChildren.push_back(copy);
+    else
+        mChildren.insert(mChildren.begin() + index + 1, copy);
+    return copy;
+}
+
+Clip::Handle Clip::PutInPlaceOf(const Handle& replacement, int index, bool keepTransform)
+{
+    const Handle replaced = mChildren[static_cast<std::size_t>(index)];
+    replacement->SetParentMatrix(GetWorldMatrix());
+    if (keepTransform)
+        static_cast<TTransform&>(*replacement) = static_cast<const TTransform&>(*replaced);
+    replacement->OnTransformChanged();
+    replaced->mParent.reset();
+    mChildren[static_cast<std::size_t>(index)] = replacement;
+    return replacement;
+}
+
+Clip::Handle Clip::ReplaceChildWithCopy(const Handle& source, const std::string& name, bool keepTransform)
+{
+    if (!source || source->mName.empty())
+        return nullptr;
+    int index = -1;
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        if (mChildren[i]->mName == name) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (index < 0)
+        return nullptr;
+    Handle copy = source->Clone();
+    copy->SetParent(mSelf.lock());
+    copy->SetName(name);
+    return PutInPlaceOf(copy, index, keepTransform);
+}
+
+Clip::Handle Clip::ReplaceChildWithNew(const std::shared_ptr<TClipContent>& content, const std::string& name,
+                                       bool keepTransform)
+{
+    if (name.empty())
+        return nullptr;
+    int index = -1;
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        if (mChildren[i]->mName == name) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (index < 0)
+        return nullptr;
+    Handle clip = CreateForScene(name, GetScene());
+    clip->SetParent(mSelf.lock());
+    PutInPlaceOf(clip, index, keepTransform);
+    clip->SetContent(content);
+    return clip;
+}
+
+void Clip::BringChildToFront(const Handle& child)
+{
+    const int index = IndexOf(child.get());
+    if (index < 0)
+        return;
+    mChildren.erase(mChildren.begin() + index);
+    mChildren.push_back(child);
+}
+
+void Clip::SendChildToBack(const Handle& child)
+{
+    const int index = IndexOf(child.get());
+    if (index < 0)
+        return;
+    mChildren.erase(mChildren.begin() + index);
+    mChildren.insert(mChildren.begin(), child);
+}
+
+void Clip::MoveChildAfter(const Handle& child, const Handle& after)
+{
+    const int index = IndexOf(child.get());
+    if (index < 0)
+        return;
+    const Handle kept = child;
+    mChildren.erase(mChildren.begin() + index);
+    const int afterIndex = IndexOf(after.get());
+    if (afterIndex < 0)
+        mChildren.push_back(kept);
+    else
+        mChildren.insert(mChildren.begin() + afterIndex + 1, kept);
+}
+
+bool Clip::RemoveChild(const Handle& child)
+{
+    const int index = IndexOf(child.get());
+    if (index < 0)
+        return false;
+    const Handle removed = mChildren[static_cast<std::size_t>(index)];
+    removed->mParent.reset();
+    mChildren.erase(mChildren.begin() + index);
+    return true;
+}
+
+bool Clip::RemoveChildByName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const Handle& child : mChildren) {
+        if (child->mName == name)
+            return RemoveChild(Handle(child));
+    }
+    return false;
+}
+
+bool Clip::RemoveChildByRenderable(const std::shared_ptr<TRenderable>& renderable)
+{
+    // An empty renderable would match the first child without a content.
+    if (!renderable)
+        return false;
+    for (const Handle& child : mChildren) {
+        if (child->GetRenderable() == renderable)
+            return RemoveChild(Handle(child));
+    }
+    return false;
+}
+
+void Clip::Clear()
+{
+    std::vector<Handle> children;
+    children.swap(mChildren);
+    for (const Handle& child : children)
+        child->mParent.reset();
+    mContent.reset();
+}
+
+}  // namespace Engine
