@@ -11,6 +11,7 @@
 #include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceLoader.h"
 #include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/Commands.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Widget.h"
 
@@ -19,6 +20,7 @@ bool TBasicApplication::Init(const std::shared_ptr<TBasicApplication>& self)
     if (!InitDefaults(self))
         return false;
     mSelf = self;
+    mCommandManager = std::make_shared<Engine::TCommandManager>();
     mAppInfo = GetCurrentAppInfo();
     if (mAppInfo == nullptr)
         return false;
@@ -101,6 +103,7 @@ void TBasicApplication::OnStartupDone()
         std::shared_ptr<Engine::ResourceManager> manager = resources.lock();
         return manager ? manager->CreateParticleSystem(id) : nullptr;
     });
+    screen->CreateClips(mCommandManager);
     PushScreen(screen, false);
     Engine::StartQueuedResourceLoading();
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
@@ -109,6 +112,20 @@ void TBasicApplication::OnStartupDone()
     }
     if (std::shared_ptr<Engine::InputManager> input = Engine::System::GetInputManager())
         input->AddListener(std::make_shared<TClickSoundListener>(mSelf));
+}
+
+void TBasicApplication::Update(float frameTime)
+{
+    AppBase::Update(frameTime);
+    // A handle: a command may end what owns the queue.
+    if (std::shared_ptr<Engine::TCommandManager> commands = mCommandManager)
+        commands->Update(frameTime);
+}
+
+void TBasicApplication::Shutdown()
+{
+    mCommandManager.reset();
+    AppBase::Shutdown();
 }
 
 void TBasicApplication::Quit()

@@ -3,9 +3,10 @@
 // the game's names and answers. It opens the window, loads the texts and the resource
 // manifests, loads the title resource groups at once and the game's groups in the
 // background behind its first screen (as the loading menu will), and runs the loop
-// with its first screen, a test card; a close request quits. Each group load and the
-// end of the background loading are logged. Its music is the set "Menu" of the set list, faded
-// out on quit; a left click plays the click.
+// with its first screen, a test card with clips faded in by its command queue; a
+// close request quits. Each group load and the end of the background loading are
+// logged. Its music is the set "Menu" of the set list, faded out on quit; a left
+// click plays the click.
 
 #include <memory>
 #include <string>
@@ -16,7 +17,8 @@ struct TAppInfo;
 
 namespace Engine {
 class Image;
-}
+class TCommandManager;
+}  // namespace Engine
 
 class TBasicApplication : public Engine::AppBase {
 public:
@@ -37,6 +39,10 @@ public:
     void OnStartupDone() override;
     void OnCloseRequested() override { Quit(); }
     void Quit() override;
+    // The engine's update, then the command queue.
+    void Update(float frameTime) override;
+    // Lets the command queue go, then the engine's shutdown.
+    void Shutdown() override;
 
     bool LoadResourceGroup(const std::string& name) override;
     void OnLoadingFinished() override;
@@ -53,8 +59,13 @@ public:
     // loaded); empty when the renderer makes no images.
     std::shared_ptr<Engine::Image> LoadScreenImage(const std::string& id);
 
+    // The application-wide timed-command queue, run after the engine's update each
+    // frame; made by the set-up.
+    std::shared_ptr<Engine::TCommandManager> GetCommandManager() const { return mCommandManager; }
+
 private:
     TAppInfo* mAppInfo = nullptr;
+    std::shared_ptr<Engine::TCommandManager> mCommandManager;
     std::weak_ptr<TBasicApplication> mSelf;
 };
 

@@ -9,6 +9,19 @@
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/EditWidget.h"
 
+#include <algorithm>
+
+#include "engine/app/core/Log.h"
+#include "engine/app/core/System.h"
+#include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/Commands.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/Modifiers.h"
+#include "engine/scene/RectContent.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextContent.h"
+#include "engine/scene/TimeAnimation.h"
+
 namespace {
 
 // The name field and the Quit button under the card.
@@ -17,6 +30,68 @@ constexpr int kFieldHeight = 28;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
 constexpr int kGap = 16;
+// The centre line of the clips' panel, clear of the title at the top.
+constexpr float kPanelY = 140.0f;
+
+using Engine::Clip;
+
+std::shared_ptr<Engine::TImageExRenderable> ImageOf(const char* id)
+{
+    return std::make_shared<Engine::TImageExRenderable>(std::string(id));
+}
+
+int CountBelow(const Clip& clip)
+{
+    int count = 1;
+    for (const Clip::Handle& child : clip.GetChildren())
+        count += CountBelow(*child);
+    return count;
+}
+
+// The star's key frames: round a loop of four corners in three seconds, turning,
+// growing and fading on the way, smooth throughout; a position key is the cel's
+// top-left corner, its pivot the cel's centre.
+Engine::TTimeline StarTimeline()
+{
+    struct Key {
+        int frame;
+        float x, y;
+        float turns;
+        float scale;
+        float opacity;
+    } keys[] = {
+        {0, 0, 0, 0.0f, 1.0f, 1.0f},
+        {45, 160, 40, 0.25f, 1.4f, 0.6f},
+        {90, 160, 200, 0.5f, 1.0f, 1.0f},
+        {135, 0, 160, 0.75f, 0.7f, 0.6f},
+        {180, 0, 0, 1.0f, 1.0f, 1.0f},
+    };
+    Engine::TTimeline timeline;
+    timeline.mId = "Star";
+    for (const Key& k : keys) {
+        Engine::TKeyframeAttributes key;
+        key.mFrame = k.frame;
+        key.mInterpolation = Engine::TKeyframeAttributes::Smooth;
+        key.mPosition = Engine::Vector2(k.x, k.y);
+        key.mPivot = Engine::Vector2(32, 32);
+        key.mRotation = k.turns * Engine::MATH_TWO_PI;
+        key.mScale = Engine::Vector2(k.scale, k.scale);
+        key.mOpacity = k.opacity;
+        timeline.mKeys.push_back(key);
+    }
+    return timeline;
+}
+
+Engine::TNamedFrame NamedFrame(const char* name, int frame, int command, const char* parameter)
+{
+    Engine::TNamedFrame named;
+    named.mName = name;
+    named.mFrame = frame;
+    named.mCommand = command;
+    named.mParameter = parameter;
+    return named;
+}
+
 
 }  // namespace
 
@@ -108,12 +183,113 @@ void TTestCardScreen::AddBurst()
     mParticles->AddSystem(burst, x, y);
 }
 
+void TTestCardScreen::CreateClips(const std::shared_ptr<Engine::TCommandManager>& commands)
+{
+    mScene = Engine::Scene::Create();
+    mScene->CreateClipTrees();
+    const Clip::Handle root = mScene->GetRoot();
+    const float w = static_cast<float>(mGameWidth);
+    const float h = static_cast<float>(mGameHeight);
+
+    // A spinning star from its sprite sheet.
+    auto sheet = ImageOf("IMAGE_SPRITE_SHEET");
+    sheet->ResetAnimation();
+    root->CreateChild(sheet, "Sprite")->SetPosition(120, 120);
+
+    // A sprite wobbling sideways and a little up and down.
+    auto waver = std::make_shared<Engine::TWaver>();
+    waver->SetWave(60, 2.0f, 12, 3.0f);
+    waver->SetRotation(10, 2.0f);
+    Clip::Handle waving = root->CreateChild(ImageOf("IMAGE_SPRITE"), "Waver");
+    waving->SetPosition(120, h - 120);
+    waving->SetTransModifier(waver);
+
+    // The tiling texture turning at a steady 45 degrees a second.
+    auto rotator = std::make_shared<Engine::TRotator>();
+    rotator->SetSpeed(45);
+    Clip::Handle turning = root->CreateChild(ImageOf("IMAGE_TILE"), "Rotator");
+    turning->SetPosition(w - 120, h - 120);
+    turning->SetTransModifier(rotator);
+
+    // The sprite breathing: wider, then taller.
+    auto scaler = std::make_shared<Engine::TScaler>();
+    scaler->SetAmplitude(0.3f, 0.3f);
+    scaler->SetSpeed(3.0f, 1.5f);
+    Clip::Handle breathing = root->CreateChild(ImageOf("IMAGE_SPRITE"), "Scaler");
+    breathing->SetPosition(w / 2 - 220, h - 90);
+    breathing->SetTransModifier(scaler);
+
+    // A panel under the title band: a translucent rectangle in a frame, the texture
+    // scrolling inside.
+    auto panel = std::make_shared<Engine::TRectRenderable>(360, 56);
+    panel->SetColor(Engine::Color(20, 12, 40, 200));
+    root->CreateChild(panel, "Panel")->SetPosition(w / 2, kPanelY);
+    // A source wider than the cel repeats the texture along the panel (it is drawn
+    // from the cel's left edge, so the clip stands that much to the left).
+    auto tile = ImageOf("IMAGE_TILE");
+    tile->SetSourceRect(Engine::FRect(0, 0, 352, 48));
+    tile->SetScrollSpeed(24, 12);
+    tile->SetColor(Engine::Color(255, 255, 255, 96));
+    root->CreateChild(tile, "Tile")->SetPosition(w / 2 - (352 - 64) / 2.0f, kPanelY);
+    auto frame = std::make_shared<Engine::TFrameRenderable>(380, 76, "IMAGE_FRAME_BORDER", "IMAGE_FRAME_CORNER");
+    frame->SetColor(Engine::Color(0, 0, 0, 0));
+    root->CreateChild(frame, "Frame")->SetPosition(w / 2, kPanelY);
+
+    // The subtitle, centred on the panel.
+    Engine::Font* font = nullptr;
+    if (std::shared_ptr<Engine::ResourceManager> resources = Engine::System::GetResourceManager())
+        font = resources->FindFont("FONT_DEFAULT");
+    auto title = std::make_shared<Engine::TRenderableString2>("COMMON_SUBTITLE", font);
+    title->SetAlign(0);
+    title->SetVAlign(0);
+    root->CreateChild(title, "Title")->SetPosition(w / 2, kPanelY);
+
+    // A star flying a loop by key frames: "end" goes back to "start".
+    Clip::Handle animated = root->CreateChild(nullptr, "Animation");
+    animated->SetPosition(w - 330, 110);
+    auto animation = std::make_shared<Engine::TTimeAnimation>();
+    animation->SetClip(animated);
+    animated->AttachContent(animation);
+    auto star = ImageOf("IMAGE_SPRITE_SHEET");
+    star->ResetAnimation();
+    animated->CreateChild(nullptr, "PIVOT_Star")->CreateChild(star, "Star");
+    animation->AddTimeline(StarTimeline());
+    animation->AddNamedFrame(NamedFrame("start", 0, Engine::TNamedFrame::Play, ""));
+    animation->AddNamedFrame(NamedFrame("end", 180, Engine::TNamedFrame::GotoAndPlay, "start"));
+    animation->GotoFrame(0);
+
+    MV_LOG(Engine::ELogLevel::Info, "First screen: %d clips", CountClips());
+
+    // Faded in from transparent by the application's command queue.
+    if (!commands)
+        return;
+    root->SetColor(Engine::Color(255, 255, 255, 0));
+    auto faded = std::make_shared<float>(0.0f);
+    std::weak_ptr<Engine::Scene> scene = mScene;
+    commands->AddProgressCommand(
+        [scene, faded](float dt) {
+            *faded += dt;
+            if (std::shared_ptr<Engine::Scene> alive = scene.lock()) {
+                const float share = std::clamp(*faded / kFadeInTime, 0.0f, 1.0f);
+                alive->GetRoot()->SetColor(Engine::Color(255, 255, 255, static_cast<int>(share * 255.0f)));
+            }
+        },
+        kFadeInTime, 0.0f);
+}
+
+int TTestCardScreen::CountClips() const
+{
+    return mScene && mScene->GetRoot() ? CountBelow(*mScene->GetRoot()) : 0;
+}
+
 void TTestCardScreen::UpdateF(float frameTime)
 {
     mSinceBurst += frameTime;
     if (mSinceBurst >= kBurstInterval)
         AddBurst();
     mParticles->Update(frameTime);
+    if (mScene)
+        mScene->Update(frameTime);
 }
 
 void TTestCardScreen::Draw(Engine::Graphics* graphics)
@@ -130,6 +306,8 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
         graphics->DrawImage(mCard.get(), x, y);
     }
     mParticles->Render(graphics);
+    if (mScene)
+        mScene->Draw(graphics);
     if (mTitleFont && !mTitle.empty())
         mTitleFont->DrawStringAligned(graphics, mGameWidth / 2.0f, 24.0f, mTitle, Engine::ELayout::kTop,
                                       Engine::Color(255, 255, 255, 255));

@@ -5,7 +5,11 @@
 // new place every 3 s), the window title above all in the default font, and under the
 // card a name field (at most 8 characters, as the profile dialog will have it) and a
 // frame-drawn "Quit" button whose release quits, both in the resource manager's default
-// font. On the null renderer it draws nothing.
+// font. In front of the card, until scene files load, a dozen clips made in code: an
+// animated sprite, a waver, a rotator, a scaler, a text, a rectangle, a frame, a
+// scrolling texture and a key-frame animation looping through named frames, faded in
+// by a command of the application's command queue. On the null renderer it draws
+// nothing.
 
 #include <functional>
 #include <memory>
@@ -21,7 +25,9 @@ class ButtonWidget;
 class EditWidget;
 class Font;
 class Image;
-}
+class Scene;
+class TCommandManager;
+}  // namespace Engine
 
 namespace Particles {
 class ParticleManager;
@@ -34,6 +40,8 @@ public:
     static constexpr int kNameMaxChars = 8;
     static constexpr int kQuitButtonId = 1;
     static constexpr int kNameFieldId = 2;
+    // Seconds of the clips' fade-in.
+    static constexpr float kFadeInTime = 1.5f;
 
     // The images and the font may be empty (not loaded): the screen then leaves them
     // out (a field without a font takes no input). Quit is called when the Quit
@@ -49,6 +57,11 @@ public:
     // The effects come from the source: the fountain at once, a burst now and every
     // kBurstInterval seconds.
     void SetParticleSource(ParticleSource source);
+
+    // Makes the clips (their pictures by resource id, the text in FONT_DEFAULT),
+    // logs how many there are, and fades them in with a progress command of
+    // `commands` (none: shown at once).
+    void CreateClips(const std::shared_ptr<Engine::TCommandManager>& commands);
 
     void UpdateF(float frameTime) override;
     void Draw(Engine::Graphics* graphics) override;
@@ -71,6 +84,10 @@ public:
     const std::shared_ptr<Particles::ParticleManager>& GetParticles() const { return mParticles; }
     Engine::EditWidget* GetNameField() const { return mNameField.get(); }
     Engine::ButtonWidget* GetQuitButton() const { return mQuitButton.get(); }
+    // The clips' scene; empty before CreateClips.
+    const std::shared_ptr<Engine::Scene>& GetScene() const { return mScene; }
+    // The clips below the scene's root, the root included.
+    int CountClips() const;
 
 private:
     std::shared_ptr<Engine::Image> mCard;
@@ -89,6 +106,7 @@ private:
     std::function<void()> mQuit;
     std::shared_ptr<Engine::EditWidget> mNameField;
     std::shared_ptr<Engine::ButtonWidget> mQuitButton;
+    std::shared_ptr<Engine::Scene> mScene;
 };
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,

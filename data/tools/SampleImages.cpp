@@ -41,6 +41,10 @@ const SampleImage kImages[] = {
     // The first screen's pictures.
     {"Game", "images/test_card.png", 256, 192, SampleData::DrawTestCard},
     {"Game", "images/sprite.png", 64, 64, SampleData::DrawSprite},
+    {"Game", "images/sprite_sheet.png", 256, 128, SampleData::DrawSpriteSheet},
+    {"Game", "images/tile.png", 64, 64, SampleData::DrawTileTexture},
+    {"Game", "images/ui/frame_border.png", 32, 12, SampleData::DrawFrameBorder},
+    {"Game", "images/ui/frame_corner.png", 16, 16, SampleData::DrawFrameCorner},
     {"Game", "images/cursors/game_cursor.png", 32, 32, SampleData::DrawGameCursor},
     {"Game", "images/loading/background.png", 1024, 768, SampleData::DrawLoadingBackground},
     {"Game", "images/loading/spinner.png", 512, 64, SampleData::DrawLoadingSpinner},

@@ -50,5 +50,12 @@ void DrawHotelBackground(Canvas& canvas);
 // soft four-pointed star, 32 x 32) and a dot (a soft disc, 16 x 16), both white.
 void DrawSpark(Canvas& canvas);
 void DrawDot(Canvas& canvas);
+// The first screen's clips: a spinning star on a grid of 4 x 2 cels of 64 x 64; a
+// frame's border strip (32 x 12, its top row outside) and its corner (16 x 16, the
+// top-right one); a 64 x 64 texture that tiles without a seam.
+void DrawSpriteSheet(Canvas& canvas);
+void DrawFrameBorder(Canvas& canvas);
+void DrawFrameCorner(Canvas& canvas);
+void DrawTileTexture(Canvas& canvas);
 
 }  // namespace SampleData

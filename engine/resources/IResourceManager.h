@@ -16,7 +16,8 @@ namespace Engine {
 class Image;
 class ImageTexture;
 
-// The animation of an image: frames on its cel grid with delays in milliseconds.
+// The animation of an image: frames on its cel grid with delays in hundredths of a
+// second (the time its users pass is seconds x 100).
 struct ImageAnimInfo {
     enum Type { kNone = 0, kOnce = 1, kPingPong = 2, kLoop = 3 };
 
@@ -27,7 +28,7 @@ struct ImageAnimInfo {
     std::vector<int> mFrameMap;
     int mTotalTime = 0;
 
-    // The frame shown at time t (milliseconds from the start).
+    // The frame shown at time t (hundredths of a second from the start).
     int GetFrameAtTime(int time) const;
 };
 

@@ -78,6 +78,7 @@ public:
     virtual std::shared_ptr<Scene> GetScene() const { return mScene.lock(); }
     virtual int GetChildCount() const { return static_cast<int>(mChildren.size()); }
     virtual std::vector<Handle>& GetChildren() { return mChildren; }
+    const std::vector<Handle>& GetChildren() const { return mChildren; }
     virtual Handle GetChild(int i) const;
     virtual std::shared_ptr<TTransModifer> GetTransModifier() const { return mTransModifier; }
     virtual std::shared_ptr<TRenderModifer> GetRenderModifier() const { return mRenderModifier; }

@@ -24,18 +24,16 @@ void TCommand::Update(float dt)
         dt = -mDelay;
     }
     mDuration -= dt;
-    // Copies: a function may end this command or replace its functions.
-    if (mProgress) {
-        const std::function<void(float)> progress = mProgress;
-        progress(mDuration < 0.0f ? dt + mDuration : dt);
-    }
-    if (mTick) {
-        const std::function<void()> tick = mTick;
-        tick();
-    }
+    // The manager holds this command while it runs, and nothing replaces its
+    // functions: they run in place.
+    if (mProgress)
+        mProgress(mDuration < 0.0f ? dt + mDuration : dt);
+    if (mTick)
+        mTick();
     if (mDuration <= 0.0f) {
-        const std::vector<std::function<void()>> completions = mCompletions;
-        for (const std::function<void()>& completion : completions) {
+        // Each from a copy: a completion may append others to the list.
+        for (std::size_t i = 0; i < mCompletions.size(); ++i) {
+            const std::function<void()> completion = mCompletions[i];
             if (completion)
                 completion();
         }

@@ -54,6 +54,10 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_GAME_CURSOR", "Init", 32, 32},
         {"IMAGE_TEST_CARD", "Init", 256, 192},
         {"IMAGE_SPRITE", "Init", 64, 64},
+        {"IMAGE_SPRITE_SHEET", "Init", 256, 128},
+        {"IMAGE_TILE", "Init", 64, 64},
+        {"IMAGE_FRAME_BORDER", "Init", 32, 12},
+        {"IMAGE_FRAME_CORNER", "Init", 16, 16},
         {"IMAGE_LOADING_BACKGROUND", "Loading", 1024, 768},
         {"IMAGE_LOADING_SPINNER", "Loading", 512, 64},
         {"IMAGE_INTRO_STUDIO", "TitleScreen", 0, 0},
@@ -80,6 +84,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mFrameCount, 8);
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_EQ(Image("IMAGE_MV_PLANT")->mAnimInfo.mType, Engine::ImageAnimInfo::kPingPong);
+    EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mFrameCount, 8);
+    EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_TRUE(Image("IMAGE_INTRO_MOON")->mAtlasInfo->mRotated);
 
     // The atlas texture is the size its description gives.
