@@ -76,18 +76,18 @@ void TRenderableString2::Layout()
     }
     unsigned flags = 0;
     if (mVAlign == 1)
-        flags = ETextLayout::Top;
+        flags = ELayout::kTop;
     else if (mVAlign == 2)
-        flags = ETextLayout::Bottom;
+        flags = ELayout::kBottom;
     if (mAlign == 1)
-        flags += ETextLayout::Right;
+        flags += ELayout::kRight;
     else if (mAlign == -1)
-        flags += ETextLayout::Left;
+        flags += ELayout::kLeft;
     mLayoutFlags = flags;
     mLaidOutText = mText;
     if (mWrapWidth > 0.0f)
         WordWrap(mFont, mLaidOutText, mWrapWidth);
-    mTextRect = mFont->LayoutString(mLaidOutText, static_cast<int>(mLayoutFlags), &mLines);
+    mTextRect = mFont->LayoutString(mLaidOutText, static_cast<int>(mLayoutFlags), mLines);
 }
 
 void TRenderableString2::Draw(Graphics* g, const Matrix3& m)

@@ -3,6 +3,7 @@
 #include "Renderer/Renderer/Renderer.h"
 #include "engine/app/core/IApplication.h"
 #include "engine/app/core/System.h"
+#include "engine/scene/GuiGraphicsHook.h"
 
 namespace Engine {
 
@@ -201,5 +202,20 @@ GuiGraphics* GetGuiGraphics(const Graphics* from)
         static_cast<GraphicsState&>(*instance) = static_cast<const GraphicsState&>(*from);
     return instance.get();
 }
+
+namespace {
+
+// Clips flagged to draw with the GUI graphics reach it through the clip layer's hook
+// (that layer lies below this one); registered while the program starts.
+class ClipGuiGraphics : public IGuiGraphics {
+public:
+    ClipGuiGraphics() { SetGuiGraphics(this); }
+    ~ClipGuiGraphics() override { SetGuiGraphics(nullptr); }
+    Graphics* TakeGraphics(const Graphics* from) override { return GetGuiGraphics(from); }
+};
+
+ClipGuiGraphics gClipGuiGraphics;
+
+}  // namespace
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TTestCardScreen.h"
+#include "Renderer/Renderer/Graphics.h"
 #include "engine/scene/Commands.h"
 #include "engine/scene/Scene.h"
 #include "tests/renderer/RecordingRenderer.h"

@@ -1,7 +1,8 @@
 // The game's own application run in this process on the sample archives (this test's
 // folder holds them, as the program's folder does), drawing on the recording renderer:
 // the first screen shows the window title in the default font, one sprite batch of
-// glyph quads a frame.
+// glyph quads a frame, and its clips (made in code) are drawn every frame while the
+// application's command queue fades them in.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TAppInfo.h"
@@ -28,6 +30,7 @@ namespace {
 class FirstScreenRenderer : public RendererTest::RecordingRenderer {
 public:
     static constexpr float kTitleBand = 100.0f;
+    static constexpr int kFrames = 5;
 
     void DrawSprites(Engine::Image* image, const Engine::SpriteRecord* items, int count) override
     {
@@ -39,9 +42,18 @@ public:
             ++otherBatches;
         RecordingRenderer::DrawSprites(image, items, count);
     }
+    // The clips' panel is the one 360 x 56 rectangle: its colour's alpha each frame.
+    void SubmitRectTransformed(const Engine::Matrix3x3& m, float w, float h, uint32_t color) override
+    {
+        if (w == 360.0f && h == 56.0f)
+            panelAlphas.push_back({endedFrames, static_cast<int>(color >> 24)});
+        RecordingRenderer::SubmitRectTransformed(m, w, h, color);
+    }
+    // Frames of at least 20 ms, so that the fade moves on visibly from one to the next.
     bool EndFrame() override
     {
-        if (++endedFrames == 5) {
+        SDL_Delay(20);
+        if (++endedFrames == kFrames) {
             SDL_Event event;
             SDL_zero(event);
             event.type = SDL_QUIT;
@@ -65,6 +77,7 @@ public:
 
     std::vector<std::vector<Engine::SpriteRecord>> titleBatches;
     int otherBatches = 0;
+    std::vector<std::pair<int, int>> panelAlphas;  // frame, alpha
     int endedFrames = 0;
     Engine::Image* fontImage = nullptr;
     std::wstring title;
@@ -110,6 +123,26 @@ TEST(FirstScreen, DrawsTheWindowTitleInTheDefaultFontAsOneBatchOfGlyphQuads)
         EXPECT_GE(batch.front().mY, 24.0f);
         EXPECT_LT(batch.front().mY, 60.0f);
     }
+}
+
+TEST(FirstScreen, DrawsItsClipsEveryFrameWhileTheCommandQueueFadesThemIn)
+{
+    AppTest::UseTestEnvironment(true);
+    ASSERT_TRUE(SelectAppInfo("Mireveil"));
+    GameSystem system;
+    const char* argv[] = {"test_game", "-null_renderer", nullptr};
+    ASSERT_EQ(system.Run(2, const_cast<char**>(argv), 1), 0);
+
+    // One panel a frame once the fade has begun (a fully transparent one may be left
+    // out), more opaque from frame to frame, never past its own alpha of 200.
+    const std::vector<std::pair<int, int>>& alphas = system.renderer->panelAlphas;
+    ASSERT_GE(alphas.size(), 3u);
+    for (std::size_t i = 1; i < alphas.size(); ++i) {
+        EXPECT_EQ(alphas[i].first, alphas[i - 1].first + 1) << "one panel a frame";
+        EXPECT_GT(alphas[i].second, alphas[i - 1].second) << "frame " << alphas[i].first;
+    }
+    EXPECT_GT(alphas.back().second, 0);
+    EXPECT_LT(alphas.back().second, 200);  // 5 frames are well within the 1.5 s fade
 }
 
 }  // namespace

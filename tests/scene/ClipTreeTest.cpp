@@ -460,7 +460,10 @@ TEST_F(ClipTreeTest, GuiFlaggedSubtreesDrawThroughTheRegisteredGraphics)
     flagged->SetUseGuiGraphics(true);
     Graphics g;
 
-    // Nothing registered: drawn directly.
+    // Nothing registered: drawn directly. (The widget layer registers its GUI
+    // graphics when it is linked in: put aside for this test.)
+    IGuiGraphics* const registered = GetGuiGraphics();
+    SetGuiGraphics(nullptr);
     root->Draw(&g);
     ASSERT_EQ(renderer->draws.size(), 2u);
     EXPECT_EQ(Corner(0).x, -5.0f);
@@ -468,7 +471,7 @@ TEST_F(ClipTreeTest, GuiFlaggedSubtreesDrawThroughTheRegisteredGraphics)
     SetGuiGraphics(&gui);
     renderer->ClearLogs();
     root->Draw(&g);
-    SetGuiGraphics(nullptr);
+    SetGuiGraphics(registered);
     EXPECT_EQ(gui.takes, 1);
     ASSERT_EQ(renderer->draws.size(), 2u);
     EXPECT_EQ(Corner(0).x, 995.0f);  // the subtree

@@ -371,6 +371,21 @@ TEST_F(ContentTest, ParticleHostsCopyTheirSystem)
     EXPECT_EQ(copy->GetSystem()->GetName(), "PARTICLE_X");
     EXPECT_TRUE(copy->GetMoveParticles());
 
+    // The clip's operations reach the system: time, the world matrix (with the
+    // emitter only or the particles too), the inherited colour and the draw scale.
+    host.Update(0.05f);
+    EXPECT_FLOAT_EQ(system->GetStepAccumulator(), 0.05f - Particles::ParticleSystem::kStepTime);
+    Matrix3 moved;
+    Matrix3::MakeScale(&moved, 3, 2);
+    moved.SetTranslation(40, 50);
+    host.SetTransform(moved);
+    EXPECT_EQ(system->GetTransform().GetTranslation(), Vector2(40, 50));
+    host.SetInheritedColor(Color(255, 0, 255, 51));
+    EXPECT_FLOAT_EQ(system->GetEffectiveColor()[0], 0.2f);  // alpha first
+    EXPECT_FLOAT_EQ(system->GetEffectiveColor()[2], 0.0f);
+    host.Draw(&g, moved);
+    EXPECT_FLOAT_EQ(system->GetDrawScale(), 3.0f);
+
     TParticleControler empty(nullptr, false);
     auto emptyCopy = std::dynamic_pointer_cast<TParticleControler>(empty.CloneContent());
     ASSERT_TRUE(emptyCopy);

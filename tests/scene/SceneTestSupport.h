@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "Renderer/Renderer/Graphics.h"
 #include "engine/app/core/Font.h"
+#include "tests/core/StubFont.h"
 #include "engine/app/core/Random.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageContent.h"
@@ -68,7 +70,7 @@ public:
 
 // Every character 10 wide, ascent 8 (the base layout of the font interface);
 // records each layout and each draw of a layout.
-class FakeFont : public Font {
+class FakeFont : public CoreTest::StubFont {
 public:
     struct Layout {
         std::wstring text;
@@ -82,6 +84,7 @@ public:
         uint32_t color;
     };
 
+    // Every character is 10 wide; lines are 8 high, the ascent.
     void GetCharExtents(const wchar_t* text, int count, float* lefts, float* widths, bool) override
     {
         for (int i = 0; i < count; ++i) {
@@ -92,13 +95,42 @@ public:
         }
     }
     float GetAscent() override { return 8.0f; }
+    float GetLineHeight() override { return 8.0f; }
+    using StubFont::StringWidth;
     float StringWidth(const wchar_t*, int count) override { return 10.0f * static_cast<float>(count); }
-    void DrawString(Graphics*, float, float, const Matrix3*, const wchar_t*, int, const Color&) override {}
-    FRect LayoutString(const wchar_t* text, int count, int flags, std::vector<TextLine>* lines) override
+    using StubFont::MeasureString;
+    FRect MeasureString(const wchar_t*, int count) override
+    {
+        return FRect(0.0f, -8.0f, 10.0f * static_cast<float>(count), 8.0f);
+    }
+    // Lines end at line feeds; the rectangle is placed by the alignment flags.
+    using StubFont::LayoutString;
+    FRect LayoutString(const wchar_t* text, int count, int flags, std::vector<TextLine>& lines) override
     {
         layouts.push_back({std::wstring(text, static_cast<size_t>(count)), flags});
-        return Font::LayoutString(text, count, flags, lines);
+        lines.clear();
+        std::vector<float> widths(1, 0.0f);
+        for (int i = 0; i < count; ++i) {
+            if (text[i] == L'\n')
+                widths.push_back(0.0f);
+            else
+                widths.back() += 10.0f;
+        }
+        float widest = 0.0f;
+        for (float w : widths)
+            widest = std::max(widest, w);
+        const float k = (flags & ELayout::kLeft) ? 0.0f : (flags & ELayout::kRight) ? 1.0f : 0.5f;
+        for (float w : widths)
+            lines.push_back(TextLine{-widest * k + (widest - w) * k, -widest * k + (widest - w) * k + w});
+        const float height = 8.0f * static_cast<float>(widths.size());
+        const int vertical = flags & 0x70;
+        const float y = vertical == ELayout::kTop      ? 0.0f
+                        : vertical == ELayout::kBottom ? -height
+                        : vertical == ELayout::kBaseline ? -8.0f
+                                                         : -height / 2;
+        return FRect(-widest * k, y, widest, height);
     }
+    using StubFont::DrawLayout;
     void DrawLayout(Graphics*, float, float, const Matrix3* m, const wchar_t* text, int count, const FRect& rect,
                     const std::vector<TextLine>&, int flags, const Color& color) override
     {

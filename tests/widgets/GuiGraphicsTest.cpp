@@ -1,10 +1,14 @@
 // The GUI graphics: draw calls are queued with the drawing state of their moment and
-// replayed in order by the flush; empty texts and batches are skipped. And the tap
-// effect without its particle resource.
+// replayed in order by the flush; empty texts and batches are skipped; clips flagged
+// for the GUI graphics queue their draws in it. And the tap effect without its
+// particle resource.
 
 #include <algorithm>
 
 #include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/GuiGraphicsHook.h"
+#include "engine/scene/RectContent.h"
 #include "engine/widgets/GuiGraphics.h"
 #include "engine/widgets/TapEffect.h"
 #include "tests/renderer/RecordingRenderer.h"
@@ -75,6 +79,27 @@ TEST_F(GuiGraphicsTest, CallsAreReplayedInOrderEachInTheStateOfItsMoment)
     ASSERT_GE(blends.size(), 2u);
     EXPECT_EQ(blends[0], "SetBlendFunc(4,5)");
     EXPECT_EQ(blends[1], "SetBlendFunc(4,1)");
+}
+
+TEST_F(GuiGraphicsTest, ClipsFlaggedForItQueueTheirDrawsInIt)
+{
+    // The clip layer below reaches this layer's GUI graphics through its hook.
+    Engine::IGuiGraphics* hook = Engine::GetGuiGraphics();
+    ASSERT_NE(hook, nullptr);
+    Engine::Graphics frame;
+    EXPECT_EQ(hook->TakeGraphics(&frame), gui);
+
+    Engine::Clip::Handle root = Engine::Clip::Create("root");
+    Engine::Clip::Handle flagged = root->CreateChild(nullptr, "gui");
+    flagged->CreateChild(std::make_shared<Engine::TRectRenderable>(10, 10), "inside");
+    root->CreateChild(std::make_shared<Engine::TRectRenderable>(10, 10), "outside");
+    flagged->SetUseGuiGraphics(true);
+    renderer->ClearLogs();
+    root->Draw(&frame);
+    EXPECT_EQ(gui->GetCommands().size(), 1u);  // the flagged subtree's rectangle
+    EXPECT_EQ(renderer->draws.size(), 1u);     // its sibling's, drawn at once
+    gui->FlushCommands();
+    EXPECT_EQ(renderer->draws.size(), 2u);
 }
 
 TEST_F(GuiGraphicsTest, EmptyTextsAndBatchesAreRecordedButSkipped)
