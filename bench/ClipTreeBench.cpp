@@ -408,7 +408,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.skipped || run.iterations == 0)
+            if (run.error_occurred || run.iterations == 0)
                 continue;
             const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
             const std::string name = run.benchmark_name();
