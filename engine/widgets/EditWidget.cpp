@@ -512,6 +512,10 @@ void EditWidget::Draw(Graphics* g)
         }
         clone->SetColor(textColor);
         clone->DrawString(visible, textX, textY, -1);
+        // The clone's clip went to the renderer: it stays there past the clone, so the
+        // box's outline and whatever draws next would be cut to the caret.
+        const FRect clip = g->GetClipRect();
+        g->SetClipRect(clip);
     }
 
     g->SetColor(GetColor(1));

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "engine/widgets/EditWidget.h"
 #include "platform/Clipboard.h"
 #include "platform/EventTranslator.h"
+#include "tests/renderer/RecordingRenderer.h"
 #include "tests/platform/SdlEvents.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
@@ -257,6 +259,26 @@ TEST_F(EditWidgetTest, CharactersWithoutAGlyphTakeNoWidthInTheCaretPositions)
     EXPECT_FLOAT_EQ(font.draws[1].clip.height, 16);
     EXPECT_EQ(font.draws[1].color, 0xFFFFFFFFu);  // selected-text colour while focused
     EXPECT_FLOAT_EQ(font.draws[0].y, 100 + 7 + 12);
+}
+
+TEST_F(EditWidgetTest, DrawingGivesTheRendererItsClipRectangleBack)
+{
+    // The passes clip the renderer to the text area and the caret; the outline and the
+    // widgets drawn after the box (the button beside it) need the whole clip again.
+    auto renderer = std::make_shared<RendererTest::RecordingRenderer>();
+    RendererTest::TestHost host{renderer};
+    const std::shared_ptr<Engine::Renderer> saved = system.mRenderer;
+    system.mRenderer = renderer;
+    edit->SetText(L"ab", true);
+    Engine::Graphics g;
+    g.SetClipRect(10, 20, 500, 400);
+    const Engine::FRect before = renderer->GetClipRect();
+    renderer->ClearLogs();
+    edit->Draw(&g);
+    EXPECT_NE(std::count(renderer->calls.begin(), renderer->calls.end(), "SetClipRect"), 0);
+    EXPECT_EQ(renderer->GetClipRect(), before);
+    EXPECT_EQ(g.GetClipRect(), Engine::FRect(10, 20, 500, 400));
+    system.mRenderer = saved;
 }
 
 TEST_F(EditWidgetTest, WordCharactersComeFromTheUsersLocaleWithoutTouchingTheGlobalOne)
