@@ -142,9 +142,6 @@ void WidgetContainer::RemoveAllWidgets(bool destroy, bool recursive)
             mWidgets.remove(child);  // a handler put it back: it still leaves
         if (recursive)
             child->RemoveAllWidgets(destroy, recursive);
-        // Deleting a widget that shared pointers own would free it under them.
-        if (destroy && child->weak_from_this().expired())
-            delete child;
     }
 }
 

@@ -68,9 +68,10 @@ public:
     virtual bool HasWidget(Widget* widget);
     // The manager drops its references to the widget; nothing here.
     virtual void DisableWidget(Widget* widget) {}
-    // Removes every child (recursively into their children when asked). With
-    // destroy, a child that no shared pointer owns is destroyed; a shared one is only
-    // removed, its owners decide when it goes.
+    // Removes every child (recursively into their children when asked). Containers
+    // own no children: with destroy too a child is only removed, its owner decides
+    // when it goes (deleting it here would free widgets that shared pointers or
+    // other objects still hold).
     virtual void RemoveAllWidgets(bool destroy, bool recursive);
     // The manager implements focus; nothing here.
     virtual void SetFocus(Widget* widget) {}

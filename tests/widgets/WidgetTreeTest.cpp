@@ -328,21 +328,23 @@ TEST_F(WidgetTreeTest, AContainerThatGoesFirstLeavesItsChildrenDetached)
     screen.reset();  // no call into the freed manager (the address checker would see it)
 }
 
-TEST_F(WidgetTreeTest, RemovingAllWithDestroyLeavesSharedWidgetsToTheirOwners)
+TEST_F(WidgetTreeTest, RemovingAllWithDestroyOnlyRemovesTheWidgetsTheirOwnersHold)
 {
     auto parent = Make("P", 0, 0, 0, 100, 100);
     auto shared = Make("shared");
     auto grandchild = Make("grandchild");
     shared->AddWidget(grandchild.get());
     parent->AddWidget(shared.get());
-    auto* loose = new RecordingWidget("loose", &log);  // no shared owner: the container's to destroy
+    RecordingWidget member("member", &log);  // held by value, as a screen holds its parts
     std::weak_ptr<RecordingWidget> watch = shared;
-    parent->AddWidget(loose);
+    parent->AddWidget(&member);
     parent->RemoveAllWidgets(true, true);
     EXPECT_TRUE(parent->GetWidgets().empty());
     EXPECT_TRUE(shared->GetWidgets().empty());
     EXPECT_FALSE(watch.expired());
     EXPECT_EQ(shared->GetParent(), nullptr);
+    EXPECT_EQ(grandchild->GetParent(), nullptr);
+    EXPECT_EQ(member.GetParent(), nullptr);  // still there (the address checker sees a free)
 }
 
 }  // namespace
