@@ -13,7 +13,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libx11-dev
   libopenal-dev sox vorbis-tools lame
   libfreetype-dev fonts-dejavu-core libstb-dev
-  xvfb xauth
+  xvfb xauth xdotool xclip
 )
 
 missing=()
