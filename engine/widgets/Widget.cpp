@@ -203,6 +203,10 @@ void Widget::DrawNumber(Graphics* g, int number, int x, int y, Image* strip, int
         clone->DrawImage(strip, static_cast<float>(x + offset - celWidth * digit), static_cast<float>(y));
         offset += celWidth + spacing;
     }
+    // The clones' clips went to the renderer and outlive them: what draws next gets
+    // this context's clip back, not the last digit's cel.
+    const FRect clip = g->GetClipRect();
+    g->SetClipRect(clip);
 }
 
 bool Widget::Contains(int x, int y)

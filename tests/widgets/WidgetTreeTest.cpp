@@ -273,7 +273,10 @@ TEST_F(WidgetTreeTest, NumbersAreDrawnOneClippedCelPerDigit)
     auto drawn = [&](int number) {
         renderer->ClearLogs();
         Engine::Graphics g;
+        g.SetClipRect(5, 5, 500, 400);
         w->DrawNumber(&g, number, 50, 30, &strip, 2);
+        // Each cel was clipped on the renderer; the context's own clip is back.
+        EXPECT_EQ(renderer->GetClipRect(), Engine::FRect(5, 5, 500, 400));
         std::vector<Cel> cels;
         for (const auto& draw : renderer->draws) {
             Cel cel{1e9f, -1e9f, 1e9f};
