@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/NullRenderer.h"
@@ -324,8 +326,11 @@ void BM_SfmlVertexArray(benchmark::State& state)
 BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMicrosecond);
 
 // Remembers each row's items per second (the median of the repetitions).
+// Colours only on a terminal, as --benchmark_color=auto gives the built-in reporter.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
+    RateReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
