@@ -12,6 +12,7 @@
 #include "engine/resources/manager/ResourceLoader.h"
 #include "engine/resources/manager/ResourceManager.h"
 #include "engine/scene/Commands.h"
+#include "engine/scene/SceneMusicSetList.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Widget.h"
 
@@ -107,6 +108,7 @@ void TBasicApplication::OnStartupDone()
     PushScreen(screen, false);
     Engine::StartQueuedResourceLoading();
     if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface()) {
+        Engine::InstallSceneMusicSetListReader();
         music->LoadMusicSets("properties\\MusicSetList.xml");
         music->PlayMusicSet("Menu");
     }

@@ -69,6 +69,15 @@ struct TNamedFrame {
     int32_t mCurrentWait = -1;
     bool mHasDelay = false;  // delay above 0
     bool mRandomDelay = false;
+
+    // The code of the command word (compared exactly); another word leaves it.
+    void SetCommand(const std::string& word)
+    {
+        static const char* const kWords[] = {"play", "stop", "goto", "gotoandplay", "gotoandstop"};
+        for (int i = 0; i < 5; ++i)
+            if (word == kWords[i])
+                mCommand = i;
+    }
 };
 
 class TTimeAnimation : public TUpdatable, public TRenderable, public TTimeUpdatable, public TClipContent {
