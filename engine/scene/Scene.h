@@ -116,7 +116,8 @@ protected:
     bool IncludeLibrary(const std::string& file);
     // The element's end tag must be the next node.
     void ExpectEndTag();
-    // Reads past the element's end tag; the input ending first is an error.
+    // Reads past the element's end tag (nesting counted); the input ending first is an
+    // error.
     void SkipElement(const XMLElement& e);
     void ReadChildren(const std::shared_ptr<Clip>& parent);
     std::shared_ptr<Clip> ReadClip(XMLElement& e, const std::shared_ptr<Clip>& parent, bool setRoot);

@@ -123,11 +123,18 @@ void Scene::ExpectEndTag()
 
 void Scene::SkipElement(const XMLElement& e)
 {
-    if (!mReader->SkipElement(e)) {
-        if (mReader->HasFailed())
-            ThrowError("Malformed XML");
-        ThrowError("Brak zamkniecia elementu");
+    // Nesting is counted, so that a skipped clip takes all its children with it, also
+    // those of its own element name.
+    (void)e;
+    XMLElement n;
+    int depth = 1;
+    while (NextNode(n)) {
+        if (n.mType == XMLElement::kStartTag)
+            ++depth;
+        else if (n.mType == XMLElement::kEndTag && --depth == 0)
+            return;
     }
+    ThrowError("Brak zamkniecia elementu");
 }
 
 bool Scene::Load(const std::string& file)
