@@ -290,6 +290,7 @@ void TTestCardScreen::UpdateF(float frameTime)
     mParticles->Update(frameTime);
     if (mScene)
         mScene->Update(frameTime);
+    mSampleScene.Update(frameTime);
 }
 
 void TTestCardScreen::Draw(Engine::Graphics* graphics)
@@ -305,6 +306,7 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
         const float y = (mGameHeight - mCard->GetHeight()) / 2.0f;
         graphics->DrawImage(mCard.get(), x, y);
     }
+    mSampleScene.Draw(graphics);
     mParticles->Render(graphics);
     if (mScene)
         mScene->Draw(graphics);
@@ -326,5 +328,6 @@ std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Im
     auto screen = std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), font, gameWidth, gameHeight,
                                                     std::move(quit));
     screen->SetWeakSelf(screen);
+    screen->GetSampleScene().Load(screen->GetParticles());
     return screen;
 }

@@ -5,10 +5,11 @@
 // new place every 3 s), the window title above all in the default font, and under the
 // card a name field (at most 8 characters, as the profile dialog will have it) and a
 // frame-drawn "Quit" button whose release quits, both in the resource manager's default
-// font. In front of the card, until scene files load, a dozen clips made in code: an
-// animated sprite, a waver, a rotator, a scaler, a text, a rectangle, a frame, a
-// scrolling texture and a key-frame animation looping through named frames, faded in
-// by a command of the application's command queue. On the null renderer it draws
+// font. In front of the card a dozen clips made in code (an animated sprite, a waver, a
+// rotator, a scaler, a text, a rectangle, a frame, a scrolling texture and a key-frame
+// animation looping through named frames, faded in by a command of the application's
+// command queue), and the sample scene (a scene file) under the effects. On the null
+// renderer it draws
 // nothing.
 
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "Renderer/Renderer/RendererTypes.h"
 #include "engine/widgets/ButtonListener.h"
+#include "app/TSampleScene.h"
 #include "engine/widgets/Widget.h"
 
 namespace Engine {
@@ -80,6 +82,8 @@ public:
     void ButtonMouseMove(int id, int x, int y) override {}
     void ButtonMouseDrag(int id, int x, int y) override {}
 
+    TSampleScene& GetSampleScene() { return mSampleScene; }
+
     const std::vector<Engine::SpriteRecord>& GetSprites() const { return mSprites; }
     const std::shared_ptr<Particles::ParticleManager>& GetParticles() const { return mParticles; }
     Engine::EditWidget* GetNameField() const { return mNameField.get(); }
@@ -107,6 +111,7 @@ private:
     std::shared_ptr<Engine::EditWidget> mNameField;
     std::shared_ptr<Engine::ButtonWidget> mQuitButton;
     std::shared_ptr<Engine::Scene> mScene;
+    TSampleScene mSampleScene;
 };
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,

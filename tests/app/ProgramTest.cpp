@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -414,3 +417,90 @@ TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample archives as the build packs them, beside the program.
+void CopySampleArchives(const fs::path& gameDir)
+{
+    for (const char* archive : {"Game.pak", "Game_en.pak", "Game_music.pak", "Game_sound.pak"})
+        fs::copy_file(fs::path(MV_BINARY_DIR) / "game" / archive, gameDir / archive,
+                      fs::copy_options::overwrite_existing);
+}
+
+// Waits until the log holds the text (or 30 s pass).
+bool WaitForLog(const fs::path& log, const std::string& text)
+{
+    auto end = std::chrono::steady_clock::now() + 30s;
+    while (ReadFile(log).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The loudest 16-bit sample after the header.
+int PeakOfWave(const std::string& wav)
+{
+    int peak = 0;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+        const int v = static_cast<int16_t>(static_cast<unsigned char>(wav[at]) |
+                                           static_cast<unsigned char>(wav[at + 1]) << 8);
+        peak = std::max(peak, v < 0 ? -v : v);
+    }
+    return peak;
+}
+
+}  // namespace
+
+// The first screen shows the sample scene and logs what it read; the menu music set,
+// read from the set list scene, plays into the capture.
+TEST_F(ProgramTest, FirstScreenReadsTheSampleSceneAndTheMusicPlays)
+{
+    WriteGameIni("Mireveil");
+    CopySampleArchives(gameDir);
+    const fs::path capture = root / "out.wav";
+    Process process(executable, home, root / "errors.txt", {"-null_renderer"},
+                    {"MIREVEIL_AUDIO_CAPTURE=" + capture.string()});
+    ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "walks from Door to Desk"));
+    std::this_thread::sleep_for(2500ms);
+    process.Terminate();
+    EXPECT_EQ(process.Wait(), 0) << Errors();
+
+    const std::string log = ReadFile(userDir / "log.txt");
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(":I: Scene properties/scene/Sample\\.xml: [0-9]+ clips, [0-9]+ variables, 1 graphs\n")))
+        << log;
+    EXPECT_NE(log.find(":I: Scene properties/scene/Sample.xml: graph \"Lobby\" walks from Door to Desk: "
+                       "Door > Hall > Stairs > Desk\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No scene reader"), std::string::npos) << log;
+    // Not silent: the menu's first song plays.
+    EXPECT_GT(PeakOfWave(ReadFile(capture)), 1000);
+}
+
+// A damaged sample scene is logged with its file and line; the program runs on with an
+// empty first screen and ends in order.
+TEST_F(ProgramTest, ABrokenSampleSceneIsLoggedAndTheProgramRunsOn)
+{
+    WriteGameIni("Mireveil");
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("properties/resourcemanifest.xml", "<ResourceManifest><Resources id=\"Init\"/></ResourceManifest>\n");
+    zip.Add("properties/resourcemanifest_fonts.xml", "<ResourceManifest><Resources id=\"Init\"/></ResourceManifest>\n");
+    zip.Add("properties/scene/sample.xml", "<scene>\n  <root>\n    <clip name=\"a\">\n    <clip name=\"b\" <<\n");
+    WriteFile(gameDir / "Game.pak", zip.Build());
+    Process process(executable, home, root / "errors.txt");
+    ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "Scene properties/scene/Sample.xml, line"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(process.Running());
+    process.Terminate();
+    EXPECT_EQ(process.Wait(), 0) << Errors();
+    const std::string log = ReadFile(userDir / "log.txt");
+    EXPECT_NE(log.find(":E: Scene properties/scene/Sample.xml, line 5: Malformed XML\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("walks from Door"), std::string::npos) << log;
+}
