@@ -17,6 +17,7 @@ namespace Engine {
 class XMLElement;
 class TTransform;
 class Image;
+class Clip;
 
 // "true", "1", "false", "0" in any case.
 bool ReadAttributeBool(const XMLElement& e, const char* name, bool defaultValue);
@@ -75,6 +76,9 @@ void ReadClipAttributes(const XMLElement& e, TClipAttributes& a);
 void ApplyClipTransform(TTransform& t, const TClipAttributes& a);
 // Half or the whole application width and height for centre and right / bottom.
 Vector2 GetScreenAlignOffset(const TClipAttributes& a);
+// Sets the "color" of a clip just read (Clip::SetColorARGB), leaving out the walk down
+// the subtree where it would change nothing.
+void SetReadColor(Clip& clip, uint32_t argb);
 
 // ---- Records of the content elements ------------------------------------------------
 

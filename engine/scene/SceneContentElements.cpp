@@ -45,7 +45,7 @@ void Scene::ReadModifierClip(const XMLElement& e, const std::shared_ptr<Clip>& p
     clip->SetMask(a->mGroup);
     ApplyClipTransform(*clip, *a);
     ReadChildren(clip);
-    clip->SetColorARGB(a->mColor);
+    SetReadColor(*clip, a->mColor);
 
     std::shared_ptr<TTransModifer> modifier;
     if (a == &waver) {

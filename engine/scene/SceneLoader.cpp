@@ -7,7 +7,7 @@
 // message, and leaves both trees empty without the variables and graphs this file
 // added. A failed include is logged as a warning and reading goes on. A file already
 // being read further up the chain of includes and merges is refused like a missing
-// file, and chains stop at 16 files.
+// file, and chains stop at 16 files; element lists nest at most 256 deep.
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +28,24 @@ namespace {
 
 // The most files read inside one another (includes and merges).
 constexpr std::size_t kMaxNestedFiles = 16;
+// The most element lists read inside one another, over all files being read: the
+// reader recurses once per level, and a damaged or hostile file must not run the
+// stack out.
+constexpr int kMaxNestedLists = 256;
+int gNestedLists = 0;
+
+class NestedList {
+public:
+    NestedList()
+    {
+        if (gNestedLists >= kMaxNestedLists)
+            Scene::ThrowError("Elements nested too deep");
+        ++gNestedLists;
+    }
+    ~NestedList() { --gNestedLists; }
+    NestedList(const NestedList&) = delete;
+    NestedList& operator=(const NestedList&) = delete;
+};
 
 // The files being read, outermost first (main thread only, as all scene loading).
 std::vector<std::string>& FilesBeingRead()
@@ -84,6 +102,28 @@ public:
 
 const char* NameOf(const XMLElement& e) { return e.mName ? e.mName : ""; }
 
+}  // namespace
+
+// Opaque white on a clip that is white and whose children inherited white changes
+// nothing (every clip element sets its colour, most of them white).
+void SetReadColor(Clip& clip, uint32_t argb)
+{
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    if (argb == kWhite && clip.GetOwnColor().ToARGB() == kWhite && clip.GetInheritedColor().ToARGB() == kWhite) {
+        bool childrenWhite = true;
+        for (const std::shared_ptr<Clip>& child : clip.GetChildren())
+            if (child->GetInheritedColor().ToARGB() != kWhite) {
+                childrenWhite = false;
+                break;
+            }
+        if (childrenWhite)
+            return;
+    }
+    clip.SetColorARGB(argb);
+}
+
+namespace {
+
 // Scene files are read as resource manifests are: UTF-8 unless the file says.
 constexpr int kSceneEncoding = 1;
 
@@ -91,7 +131,10 @@ constexpr int kSceneEncoding = 1;
 
 Scene::xSceneException::xSceneException(const char* message)
 {
-    std::snprintf(mText, sizeof(mText), "%s", message ? message : "");
+    std::size_t i = 0;
+    for (; message && message[i] && i + 1 < sizeof(mText); ++i)
+        mText[i] = message[i];
+    mText[i] = 0;
 }
 
 void Scene::ThrowError(const char* format, ...)
@@ -255,6 +298,7 @@ void Scene::ReadChildren(const std::shared_ptr<Clip>& parent)
 {
     if (mReader->HasFailed())
         return;
+    NestedList nested;
     XMLElement e;
     while (NextNode(e)) {
         if (e.mType == XMLElement::kEndTag)
@@ -262,40 +306,91 @@ void Scene::ReadChildren(const std::shared_ptr<Clip>& parent)
         if (!e.mName)
             continue;
         const char* name = e.mName;
+        const auto is = [name](const char* known) { return std::strcmp(name, known) == 0; };
+        // The handlers by name, tested on the first letter before the whole name.
         if (e.mType == XMLElement::kStartTag) {
-            if (std::strcmp(name, "clip") == 0)
-                ReadClip(e, parent, false);
-            else if (std::strcmp(name, "Image") == 0 || std::strcmp(name, "ImageEx") == 0)
-                ReadImageClip(e, parent);
-            else if (std::strcmp(name, "text") == 0 || std::strcmp(name, "text2") == 0)
-                ReadTextClip(e, parent);
-            else if (std::strcmp(name, "include") == 0)
-                ReadInclude(e);
-            else if (std::strcmp(name, "waver") == 0 || std::strcmp(name, "rotator") == 0 ||
-                     std::strcmp(name, "scaler") == 0)
-                ReadModifierClip(e, parent);
-            else if (std::strcmp(name, "FilledRect") == 0)
-                ReadRectClip(e, parent);
-            else if (std::strcmp(name, "Frame") == 0)
-                ReadFrameClip(e, parent);
-            else if (std::strcmp(name, "int") == 0 || std::strcmp(name, "float") == 0 ||
-                     std::strcmp(name, "bool") == 0 || std::strcmp(name, "string") == 0)
-                ReadValueClip(e, parent);
-            else if (std::strcmp(name, "particle") == 0)
-                ReadParticleClip(e, parent);
-            else if (std::strcmp(name, "import") == 0)
-                ReadImport(e, parent);
-            else if (std::strcmp(name, "merge") == 0)
-                ReadMerge(e, parent);
+            switch (name[0]) {
+            case 'c':
+                if (is("clip"))
+                    ReadClip(e, parent, false);
+                break;
+            case 'I':
+                if (is("Image") || is("ImageEx"))
+                    ReadImageClip(e, parent);
+                break;
+            case 't':
+                if (is("text") || is("text2"))
+                    ReadTextClip(e, parent);
+                break;
+            case 'i':
+                if (is("include"))
+                    ReadInclude(e);
+                else if (is("int"))
+                    ReadValueClip(e, parent);
+                else if (is("import"))
+                    ReadImport(e, parent);
+                break;
+            case 'w':
+                if (is("waver"))
+                    ReadModifierClip(e, parent);
+                break;
+            case 'r':
+                if (is("rotator"))
+                    ReadModifierClip(e, parent);
+                break;
+            case 's':
+                if (is("scaler"))
+                    ReadModifierClip(e, parent);
+                else if (is("string"))
+                    ReadValueClip(e, parent);
+                break;
+            case 'F':
+                if (is("FilledRect"))
+                    ReadRectClip(e, parent);
+                else if (is("Frame"))
+                    ReadFrameClip(e, parent);
+                break;
+            case 'f':
+                if (is("float"))
+                    ReadValueClip(e, parent);
+                break;
+            case 'b':
+                if (is("bool"))
+                    ReadValueClip(e, parent);
+                break;
+            case 'p':
+                if (is("particle"))
+                    ReadParticleClip(e, parent);
+                break;
+            case 'm':
+                if (is("merge"))
+                    ReadMerge(e, parent);
+                break;
+            default:
+                break;
+            }
         }
-        if (std::strcmp(name, "Animation") == 0)
-            ReadAnimation(e, parent);
-        else if (std::strcmp(name, "graph") == 0)
-            ReadGraph(e);
-        else if (std::strcmp(name, "Timelines") == 0)
-            ReadTimelines(e, parent);
-        else if (std::strcmp(name, "SoundXAudio") == 0)
-            ReadSoundClip(e, parent);
+        // Then the readers that take any node of their name that is not an end tag.
+        switch (name[0]) {
+        case 'A':
+            if (is("Animation"))
+                ReadAnimation(e, parent);
+            break;
+        case 'g':
+            if (is("graph"))
+                ReadGraph(e);
+            break;
+        case 'T':
+            if (is("Timelines"))
+                ReadTimelines(e, parent);
+            break;
+        case 'S':
+            if (is("SoundXAudio"))
+                ReadSoundClip(e, parent);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -316,7 +411,7 @@ std::shared_ptr<Clip> Scene::ReadClip(XMLElement& e, const std::shared_ptr<Clip>
     if (setRoot)
         mRoot = clip;
     ReadChildren(clip);
-    clip->SetColorARGB(a.mColor);
+    SetReadColor(*clip, a.mColor);
     clip->SetMask(a.mGroup);
     if (parent)
         parent->AddChild(clip);
@@ -430,7 +525,7 @@ void Scene::ReadAnimation(const XMLElement& e, const std::shared_ptr<Clip>& pare
     clip->SetDrawCenter(a.mDrawCenter, a.mCenterColor);
     clip->SetVisible(a.mVisible);
     clip->SetUseGuiGraphics(a.mDrawAbsolute);
-    clip->SetColorARGB(a.mColor);
+    SetReadColor(*clip, a.mColor);
     clip->SetMask(a.mGroup);
     if (parent)
         parent->AddChild(clip);
@@ -455,7 +550,7 @@ void Scene::ReadSoundClip(const XMLElement& e, const std::shared_ptr<Clip>& pare
         clip->SetDrawCenter(a.mDrawCenter, a.mCenterColor);
         clip->SetVisible(false);
         clip->SetUseGuiGraphics(a.mDrawAbsolute);
-        clip->SetColorARGB(a.mColor);
+        SetReadColor(*clip, a.mColor);
         clip->SetMask(a.mGroup);
         const auto sound = std::make_shared<TSoundXAudio>(path);
         sound->SetVolume(ReadAttributeFloat(e, "volume", 1.0f));

@@ -71,6 +71,25 @@ TEST_F(SceneFileTest, BrokenFilesFailWholeAndNameFileAndLine)
     }
 }
 
+TEST_F(SceneFileTest, DeepNestingFailsBeforeTheStackRunsOut)
+{
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<clip name=\"c\">";
+    for (int i = 0; i < 300; ++i)
+        deep += "</clip>";
+    EXPECT_FALSE(LoadRoot(deep));
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 0);
+    EXPECT_NE(Log().find("Elements nested too deep\n"), std::string::npos);
+    // 200 levels are fine.
+    deep.clear();
+    for (int i = 0; i < 200; ++i)
+        deep += "<clip name=\"c\">";
+    for (int i = 0; i < 200; ++i)
+        deep += "</clip>";
+    EXPECT_TRUE(LoadRoot(deep));
+}
+
 TEST_F(SceneFileTest, AnEmptyFileFails)
 {
     EXPECT_FALSE(LoadText(""));
