@@ -209,14 +209,11 @@ void Scene::ReadParticleClip(const XMLElement& e, const std::shared_ptr<Clip>& p
         const std::shared_ptr<Particles::ParticleSystem> system =
             resources ? resources->GetParticleSystem(a.mPath) : nullptr;
         if (system) {
-#if __has_include("engine/scene/particles/ParticleManager.h")
             system->StartAt(a.mTransX, a.mTransY, a.mDelay);
-#endif
             const auto controller = std::make_shared<TParticleControler>(system, a.mMoveParticles);
             clip->SetContent(controller);
             clip->SetDrawCenter(a.mDrawCenter, a.mCenterColor);
             clip->SetVisible(a.mVisible);
-#if __has_include("engine/scene/particles/ParticleManager.h")
             system->SetPaused(a.mPaused);
             system->SetInfinite(a.mInfinite);
             const Color color(a.mColor);
@@ -224,7 +221,6 @@ void Scene::ReadParticleClip(const XMLElement& e, const std::shared_ptr<Clip>& p
             if (a.mScaleX != 1.0f)
                 system->SetScale(a.mScaleX);
             system->SetOptional(a.mOptional);
-#endif
             ApplyClipTransform(*clip, a);
             if (parent)
                 parent->AddChild(clip);

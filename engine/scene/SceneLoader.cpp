@@ -15,6 +15,7 @@
 
 #include "engine/app/core/Log.h"
 #include "engine/app/core/PathUtils.h"
+#include "engine/resources/IResourceManager.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/XMLParser.h"
 #include "engine/scene/Scene.h"
@@ -206,6 +207,8 @@ bool Scene::Load(const std::string& file)
         mReader.reset();
         mLoaded = true;
         return true;
+    } catch (const ResourceManagerException& error) {
+        message = error.mMessage;
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {
@@ -283,6 +286,9 @@ bool Scene::IncludeLibrary(const std::string& file)
             ReadChildren(mLibrary);
             result = true;
         }
+    } catch (const ResourceManagerException& error) {
+        MV_LOG(ELogLevel::Warning, "Scene library %s, line %d: %s", file.c_str(), mReader->GetCurrentLineNum(),
+               error.mMessage.c_str());
     } catch (const std::exception& error) {
         MV_LOG(ELogLevel::Warning, "Scene library %s, line %d: %s", file.c_str(), mReader->GetCurrentLineNum(),
                error.what());
