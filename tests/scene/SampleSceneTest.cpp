@@ -1,10 +1,13 @@
-// The sample scene of the first screen (data/Game/properties/scene) read whole with
-// the sample manifests, updated and drawn through the recording renderer; and the
-// music set list read through the scene layer's reader.
+// The sample scene of the first screen (data/Game/properties/scene) read whole from the
+// built Game.pak with the sample manifests and particle files, updated and drawn
+// through the recording renderer; and the music set list read through the scene
+// layer's reader.
 
 #include <functional>
 
 #include "engine/scene/ImageContent.h"
+#include "engine/scene/ParticleContent.h"
+#include "engine/scene/particles/ParticleSystem.h"
 #include "engine/scene/RectContent.h"
 #include "engine/scene/SceneMusicSetList.h"
 #include "engine/scene/TextContent.h"
@@ -21,7 +24,7 @@ protected:
     void SetUp() override
     {
         SceneFileTest::SetUp();
-        ASSERT_TRUE(Engine::PakMount(MV_SAMPLE_DATA_DIR, nullptr, true));
+        ASSERT_TRUE(Engine::PakMount(MV_SAMPLE_ARCHIVE, nullptr, true));
         ASSERT_TRUE(manager->LoadManifest("properties/ResourceManifest.xml"));
         ASSERT_TRUE(manager->LoadManifest("properties/ResourceManifest_fonts.xml"));
         ASSERT_TRUE(manager->LoadResources("Init"));
@@ -44,7 +47,11 @@ protected:
 
 TEST_F(SampleSceneTest, LoadsWholeAndDrawsEveryContentKind)
 {
+    scene->SetParticleManager(std::make_shared<Particles::ParticleManager>());
     ASSERT_TRUE(scene->Load("properties/scene/Sample.xml")) << Log();
+    const auto fountain = scene->FindClipContentAs<TParticleControler>("_root.Fountain");
+    ASSERT_TRUE(fountain);
+    EXPECT_TRUE(fountain->GetSystem()->IsInfinite());
     EXPECT_EQ(Log().find(":E:"), std::string::npos) << Log();
 
     // Library: the included library (its tablet clip left out), the merged library

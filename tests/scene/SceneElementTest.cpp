@@ -5,11 +5,13 @@
 #include "engine/resources/XMLParser.h"
 #include "engine/scene/ImageContent.h"
 #include "engine/scene/Modifiers.h"
+#include "engine/scene/ParticleContent.h"
 #include "engine/scene/PlatformMask.h"
 #include "engine/scene/RectContent.h"
 #include "engine/scene/SceneAttributes.h"
 #include "engine/scene/TextContent.h"
 #include "engine/scene/TimeAnimation.h"
+#include "engine/scene/particles/ParticleSystem.h"
 #include "tests/scene/SceneFileSupport.h"
 
 namespace {
@@ -219,6 +221,37 @@ TEST_F(SceneFileTest, ContentElements)
     EXPECT_TRUE(Find("_root.afterParticle"));
 }
 
+TEST_F(SceneFileTest, ParticleElements)
+{
+    scene->SetParticleManager(std::make_shared<Particles::ParticleManager>());
+    ASSERT_TRUE(LoadRoot("<particle name=\"p\" Path=\"PARTICLE_SPARK\" transx=\"10\" transy=\"20\" delay=\"0.5\" "
+                         "Paused=\"true\" bInfinite=\"1\" color=\"0x80FF0000\" ScaleX=\"2\" optional=\"true\" "
+                         "bMoveParticles=\"false\" group=\"10\"/>"
+                         "<particle name=\"q\" Path=\"PARTICLE_SPARK\" platform=\"mac\"/>"
+                         "<particle name=\"r\" Path=\"PARTICLE_SPARK\"/>"));
+    const Clip::Handle p = Find("_root.p");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetPosition(), Vector2(10, 20));
+    EXPECT_EQ(p->GetScale(), Vector2(2, 1));
+    EXPECT_EQ(p->GetMask(), 2);
+    const auto controller = scene->FindClipContentAs<TParticleControler>("_root.p");
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(controller->GetMoveParticles());
+    const auto& system = controller->GetSystem();
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->GetStartDelay(), 0.5f);
+    EXPECT_TRUE(system->IsPaused());
+    EXPECT_TRUE(system->IsInfinite());
+    EXPECT_TRUE(system->IsOptional());
+    EXPECT_EQ(system->GetScale(), 2.0f);
+    EXPECT_FALSE(Find("_root.q"));
+    const auto plain = scene->FindClipContentAs<TParticleControler>("_root.r");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->GetMoveParticles());
+    EXPECT_FALSE(plain->GetSystem()->IsPaused());
+    EXPECT_EQ(plain->GetSystem()->GetScale(), 1.0f);
+}
+
 TEST_F(SceneFileTest, ContentElementsThatMustBeEmpty)
 {
     const char* bodies[] = {
@@ -228,7 +261,9 @@ TEST_F(SceneFileTest, ContentElementsThatMustBeEmpty)
         "<Image Path=\"IMAGE_A\" platform=\"mac\"><clip/></Image>",
         "<SoundXAudio path=\"SOUND_CLICK\"><clip/></SoundXAudio>",
         "<import id=\"x\"><clip/></import>",
+        "<particle Path=\"PARTICLE_SPARK\"><clip/></particle>",
     };
+    scene->SetParticleManager(std::make_shared<Particles::ParticleManager>());
     for (const char* body : bodies) {
         Engine::RestartLogFiles();
         EXPECT_FALSE(LoadRoot(body)) << body;

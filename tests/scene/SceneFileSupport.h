@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the scene-file tests: the hand-written files of tests/scene/data
 // mounted through the archive layer beside a private folder the tests write into, a
-// resource manager whose fonts are fake fonts, sample images, fonts and sounds, an
+// resource manager whose fonts are fake fonts, sample images, fonts, sounds and a
+// particle system, an
 // application of 1024 x 768 for screen alignment, and the log in a folder of its own.
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "engine/app/core/PathUtils.h"
 #include "engine/resources/PakFile.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/particles/ParticleManager.h"
+#include "engine/scene/particles/ParticleTemplates.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/particles/ParticleTestSupport.h"
 #include "tests/resman/ResmanTestSupport.h"
 #include "tests/scene/SceneTestSupport.h"
 
@@ -37,13 +41,16 @@ protected:
         manager = std::make_shared<FontResources>();
         ResourceTest::SetUp();
         system.mSoundManager = recording;
+        Particles::RegisterParticleTemplates(*manager);
+        WriteFile("particles/spark.xml", ParticleTest::WriteXml(ParticleTest::PlainInfo()));
         ASSERT_TRUE(Engine::PakMount(MV_SCENE_DATA_DIR, nullptr, true));
         ASSERT_TRUE(Group("G", "<Image path=\"a\" id=\"IMAGE_A\" W=\"64\" H=\"32\"/>"
                                "<Image path=\"b\" id=\"IMAGE_B\" W=\"16\" H=\"16\"/>"
                                "<Image path=\"sheet\" id=\"IMAGE_SHEET\" W=\"64\" H=\"32\" cols=\"4\" rows=\"2\" "
                                "anim=\"loop\" framedelay=\"10\"/>"
                                "<Font path=\"f\" id=\"FONT_DEFAULT\"/><Font path=\"g\" id=\"FONT_OTHER\"/>"
-                               "<Sound path=\"click\" id=\"SOUND_CLICK\"/>"));
+                               "<Sound path=\"click\" id=\"SOUND_CLICK\"/>"
+                               "<Particle path=\"particles/spark.xml\" id=\"PARTICLE_SPARK\"/>"));
         ASSERT_TRUE(manager->LoadResources("G"));
         app = AppTest::MakeApp<>();
         AppTest::UseAppDataFolder(logFolder);
