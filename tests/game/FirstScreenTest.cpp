@@ -113,8 +113,9 @@ TEST(FirstScreen, DrawsTheWindowTitleInTheDefaultFontAsOneBatchOfGlyphQuads)
         for (std::size_t i = 0; i < batch.size(); ++i) {
             EXPECT_EQ(batch[i].mColor, 0xFFFFFFFFu);
             EXPECT_GT(batch[i].mWidth, 0.0f);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(batch[i].mX, batch[i - 1].mX);
+            }
         }
         const float left = batch.front().mX;
         const float right = batch.back().mX + batch.back().mWidth;
