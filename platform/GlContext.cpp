@@ -65,6 +65,10 @@ const ProcNeed kProcs[] = {
     {"glReadPixels", 11, nullptr},
     {"glFinish", 11, nullptr},
     {"glFlush", 11, nullptr},
+    {"glCullFace", 11, nullptr},
+    {"glFrontFace", 11, nullptr},
+    {"glColor4f", 11, nullptr},
+    {"glClearDepth", 11, nullptr},
     {"glActiveTexture", 13, nullptr},
     {"glClientActiveTexture", 13, nullptr},
     {"glCompressedTexImage2D", 13, nullptr},
@@ -231,6 +235,17 @@ void SwapGlWindow(WindowHandle window)
 {
     if (window != nullptr)
         SDL_GL_SwapWindow(window);
+}
+
+void GetGlDrawableSize(WindowHandle window, int* width, int* height)
+{
+    int w = 0, h = 0;
+    if (window != nullptr)
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
 }
 
 bool DescribeGlPixelFormat(GlPixelFormat& format)

@@ -41,6 +41,8 @@ void DeleteGlContext(GlContextHandle context);
 GlContextHandle GetCurrentGlContext();
 // Presents the back buffer of the window.
 void SwapGlWindow(WindowHandle window);
+// The size in pixels of the window's default frame buffer (0, 0 without a window).
+void GetGlDrawableSize(WindowHandle window, int* width, int* height);
 
 // What the current context's default frame buffer has.
 struct GlPixelFormat {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Renderer/Renderer/DirectX/D3D9Renderer.h"
+#include "Renderer/Renderer/DirectX8/D3D8Renderer.h"
 #include "Renderer/Renderer/GlWinRenderer.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "engine/app/core/Log.h"
@@ -19,8 +21,8 @@ std::shared_ptr<Renderer> MakeGlRenderer()
 }  // namespace
 
 // The device renderers register here as they become part of the build.
-DeviceRendererMakers::Maker DeviceRendererMakers::D3D9 = nullptr;
-DeviceRendererMakers::Maker DeviceRendererMakers::D3D8 = nullptr;
+DeviceRendererMakers::Maker DeviceRendererMakers::D3D9 = &MakeD3D9Renderer;
+DeviceRendererMakers::Maker DeviceRendererMakers::D3D8 = &MakeD3D8Renderer;
 DeviceRendererMakers::Maker DeviceRendererMakers::OpenGL = &MakeGlRenderer;
 
 namespace {

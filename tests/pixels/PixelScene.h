@@ -4,7 +4,8 @@
 // outlined rectangles, a point-filtered image, alpha and additive blending, a clip
 // rectangle cutting an image, a rotated atlas region, 192 sprites (two batches),
 // colour and alpha stage operations, a combiner, a render target drawn back, and a
-// DXT5 texture from hand-built blocks.
+// DXT5 texture from hand-built blocks. Where the renderers' own rules differ (which
+// stage a combiner's second material takes), the scene follows the renderer's type.
 //
 // A renderer's test makes the assets, draws DrawSmallTarget into Assets::target in a
 // frame of its own, then DrawScene into a 256 x 256 render target and into the back
@@ -173,6 +174,37 @@ inline void DrawSmallTarget(Renderer& renderer)
     g.FillRect(16, 16, 16, 16);
 }
 
+// Draws an image with given stage operations. The image's own Apply comes first (on
+// Direct3D it sets the stage to modulate), then the operations.
+class StageOps : public Material {
+public:
+    StageOps(Renderer& renderer, Image* image, int colourOp, int alphaOp)
+        : mRenderer(renderer), mImage(image), mColourOp(colourOp), mAlphaOp(alphaOp)
+    {
+        mWidth = image->GetWidthInt();
+        mHeight = image->GetHeightInt();
+        for (int i = 0; i < 4; ++i)
+            mTexCoords[i] = image->GetTexCoords()[i];
+        mStageCount = 1;
+    }
+    void Reset() override {}
+    bool Apply(int stage) override
+    {
+        mImage->Apply(stage);
+        mRenderer.SetTextureStage(stage);
+        mRenderer.SetMaterial(mImage);
+        mRenderer.SetColorOp(mColourOp);
+        mRenderer.SetAlphaOp(mAlphaOp);
+        return true;
+    }
+
+private:
+    Renderer& mRenderer;
+    Image* mImage;
+    int mColourOp;
+    int mAlphaOp;
+};
+
 inline SpriteRecord Sprite(int i)
 {
     SpriteRecord s;
@@ -255,7 +287,8 @@ inline void DrawScene(Renderer& renderer, Assets& a)
         renderer.SetColorOp(op.colourOp);
         renderer.SetAlphaOp(EStageOp::SelectTexture);
         renderer.SetBlendEnabled(true);
-        renderer.DrawMaterial(a.blue.get(), static_cast<float>(op.x), 56.0f, 0xFFFF0000);
+        StageOps blue(renderer, a.blue.get(), op.colourOp, EStageOp::SelectTexture);
+        renderer.DrawMaterial(&blue, static_cast<float>(op.x), 56.0f, 0xFFFF0000);
     }
     // Alpha from the vertex colour (half) over the clear colour, colour from the
     // texture (blue).
@@ -263,17 +296,22 @@ inline void DrawScene(Renderer& renderer, Assets& a)
     renderer.SetMaterial(a.blue.get());
     renderer.SetColorOp(EStageOp::SelectTexture);
     renderer.SetAlphaOp(EStageOp::SelectIncoming);
-    renderer.DrawMaterial(a.blue.get(), 232.0f, 56.0f, 0x80FF0000);
+    StageOps halfBlue(renderer, a.blue.get(), EStageOp::SelectTexture, EStageOp::SelectIncoming);
+    renderer.DrawMaterial(&halfBlue, 232.0f, 56.0f, 0x80FF0000);
     renderer.SetColorOp(EStageOp::Modulate);
     renderer.SetAlphaOp(EStageOp::Modulate);
 
     // The combiner: yellow on stage 0 times cyan on stage 1 gives green. The
-    // combiner is 1 x 1: a matrix makes it 16 x 16.
+    // combiner is 1 x 1: a matrix makes it 16 x 16. Direct3D's combiner takes its
+    // second material one stage further on (the stage between stays without a
+    // texture): cyan is bound there too.
     if (a.combiner) {
         renderer.SetTextureStage(0);
         renderer.SetMaterial(a.stageA.get());
         renderer.SetColorOp(EStageOp::Modulate);
         renderer.SetAlphaOp(EStageOp::Modulate);
+        if (renderer.GetRendererType() == ERendererType::Direct3D && renderer.SetTextureStage(2))
+            renderer.SetMaterial(a.stageB.get());
         if (renderer.SetTextureStage(1)) {
             renderer.SetMaterial(a.stageB.get());
             Matrix3x3 m;

@@ -1,0 +1,213 @@
+#pragma once
+// The objects behind the version-9 and version-8 faces. One object carries both faces
+// (members) and one reference count; a face hands its calls to the object, which takes
+// its device's lock. The devices (D3DDevice.h) keep the states and make the objects.
+//
+// References: AddRef and Release of either face count the object's external
+// references. While it has any, the object keeps itself alive and counts as live
+// (D3DLiveObjectCount). The device may hold an object internally as well (a texture
+// bound to a stage, the render target in use); that neither counts as a reference nor
+// keeps Reset from succeeding.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/d3d/D3D8.h"
+#include "platform/d3d/D3D9.h"
+
+namespace Platform {
+
+class D3DDeviceBase;
+class D3DSurfaceObject;
+class D3DTextureObject;
+
+// Objects of the layer (Direct3D objects, devices, textures, surfaces) that are held
+// through their faces now.
+int D3DLiveObjectCount();
+
+class D3DObject : public std::enable_shared_from_this<D3DObject> {
+public:
+    D3DObject() = default;
+    virtual ~D3DObject() = default;
+    D3DObject(const D3DObject&) = delete;
+    D3DObject& operator=(const D3DObject&) = delete;
+
+    std::uint32_t AddRef();
+    std::uint32_t Release();
+    std::uint32_t References() const { return mRefs.load(); }
+
+protected:
+    // After the last external reference went: the object may be destroyed once this
+    // returns (when nothing inside holds it).
+    virtual void OnReleased() {}
+
+private:
+    std::mutex mRefLock;
+    std::atomic<std::uint32_t> mRefs{0};
+    std::shared_ptr<D3DObject> mHold;
+};
+
+// What a device keeps of its own for a texture or surface (OpenGL names).
+class D3DDeviceData {
+public:
+    virtual ~D3DDeviceData() = default;
+};
+
+// ---- Faces -----------------------------------------------------------------------------
+
+class D3DSurface9Face final : public IDirect3DSurface9 {
+public:
+    explicit D3DSurface9Face(D3DSurfaceObject& owner) : mOwner(owner) {}
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
+    HRESULT UnlockRect() override;
+    D3DSurfaceObject& Owner() { return mOwner; }
+
+private:
+    D3DSurfaceObject& mOwner;
+};
+
+class D3DSurface8Face final : public IDirect3DSurface8 {
+public:
+    explicit D3DSurface8Face(D3DSurfaceObject& owner) : mOwner(owner) {}
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
+    HRESULT UnlockRect() override;
+    D3DSurfaceObject& Owner() { return mOwner; }
+
+private:
+    D3DSurfaceObject& mOwner;
+};
+
+class D3DTexture9Face final : public IDirect3DTexture9 {
+public:
+    explicit D3DTexture9Face(D3DTextureObject& owner) : mOwner(owner) {}
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    std::uint32_t GetLevelCount() override;
+    HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(std::uint32_t level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
+    HRESULT UnlockRect(std::uint32_t level) override;
+    D3DTextureObject& Owner() { return mOwner; }
+
+private:
+    D3DTextureObject& mOwner;
+};
+
+class D3DTexture8Face final : public IDirect3DTexture8 {
+public:
+    explicit D3DTexture8Face(D3DTextureObject& owner) : mOwner(owner) {}
+    std::uint32_t AddRef() override;
+    std::uint32_t Release() override;
+    std::uint32_t GetLevelCount() override;
+    HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(std::uint32_t level, IDirect3DSurface8** surface) override;
+    HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
+    HRESULT UnlockRect(std::uint32_t level) override;
+    D3DTextureObject& Owner() { return mOwner; }
+
+private:
+    D3DTextureObject& mOwner;
+};
+
+// ---- Resources ---------------------------------------------------------------------------
+
+// Pixels kept in memory: a managed texture's copy (which survives every lock), a
+// system-memory surface, or, on the recording device, a render target.
+struct D3DPixelStore {
+    std::vector<std::uint8_t> bytes;
+    int pitch = 0;  // bytes from one row (of blocks for DXT5) to the next
+
+    bool Allocate(D3DFORMAT format, std::uint32_t width, std::uint32_t height);
+};
+
+// Bytes of one row of pixels (of 4 x 4 blocks for DXT5) and the number of such rows.
+int D3DRowPitch(D3DFORMAT format, std::uint32_t width);
+int D3DRowCount(D3DFORMAT format, std::uint32_t height);
+
+class D3DTextureObject final : public D3DObject {
+public:
+    D3DTextureObject(std::shared_ptr<D3DDeviceBase> device, std::uint32_t width, std::uint32_t height,
+                     std::uint32_t usage, D3DFORMAT format, D3DPOOL pool);
+    ~D3DTextureObject() override;
+
+    std::uint32_t GetLevelCount() const { return 1; }
+    HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc);
+    HRESULT GetSurfaceLevel(std::uint32_t level, std::shared_ptr<D3DSurfaceObject>* surface);
+    HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags);
+    HRESULT UnlockRect(std::uint32_t level);
+
+    const D3DSURFACE_DESC& Desc() const { return mDesc; }
+    bool IsRenderTarget() const { return (mDesc.usage & D3DUSAGE_RENDERTARGET) != 0; }
+    bool IsDefaultPool() const { return mDesc.pool == D3DPOOL_DEFAULT; }
+    D3DDeviceBase& Device() { return *mDevice; }
+    D3DPixelStore& Store() { return mStore; }
+    bool HasStore() const { return !mStore.bytes.empty(); }
+    // Raised by every unlock that may have written: a device copy older than it is stale.
+    std::uint64_t ContentVersion() const { return mContentVersion; }
+    void Touch() { ++mContentVersion; }
+
+    std::unique_ptr<D3DDeviceData> deviceData;
+    D3DTexture9Face face9{*this};
+    D3DTexture8Face face8{*this};
+
+private:
+    std::shared_ptr<D3DDeviceBase> mDevice;
+    D3DSURFACE_DESC mDesc;
+    D3DPixelStore mStore;
+    std::weak_ptr<D3DSurfaceObject> mLevel;
+    bool mLocked = false;
+    std::uint32_t mLockFlags = 0;
+    std::uint64_t mContentVersion = 1;
+};
+
+class D3DSurfaceObject final : public D3DObject {
+public:
+    enum class Kind {
+        TextureLevel,  // level 0 of a texture
+        Plain,         // a system-memory surface
+        DepthStencil,  // a depth-stencil surface made by the caller
+        BackBuffer,    // the device's own colour target
+        AutoDepth,     // the device's own depth-stencil surface
+    };
+
+    D3DSurfaceObject(std::shared_ptr<D3DDeviceBase> device, Kind kind, const D3DSURFACE_DESC& desc,
+                     std::shared_ptr<D3DTextureObject> texture);
+
+    HRESULT GetDesc(D3DSURFACE_DESC* desc);
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags);
+    HRESULT UnlockRect();
+
+    Kind GetKind() const { return mKind; }
+    const D3DSURFACE_DESC& Desc() const { return mDesc; }
+    void SetSize(std::uint32_t width, std::uint32_t height);
+    D3DTextureObject* Texture() const { return mTexture.get(); }
+    D3DPixelStore& Store() { return mStore; }
+    bool IsRenderTarget() const;
+    bool IsDepthStencil() const { return mKind == Kind::DepthStencil || mKind == Kind::AutoDepth; }
+    // Held by the caller, it keeps Reset from succeeding.
+    bool BlocksReset() const;
+    D3DDeviceBase& Device() { return *mDevice; }
+
+    std::unique_ptr<D3DDeviceData> deviceData;
+    D3DSurface9Face face9{*this};
+    D3DSurface8Face face8{*this};
+
+private:
+    std::shared_ptr<D3DDeviceBase> mDevice;
+    Kind mKind;
+    D3DSURFACE_DESC mDesc;
+    std::shared_ptr<D3DTextureObject> mTexture;
+    D3DPixelStore mStore;
+    bool mLocked = false;
+};
+
+}  // namespace Platform
