@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,6 +32,17 @@ struct Table {
 Table& TheTable()
 {
     static Table table;
+    static const bool environmentRead = [] {
+        if (const char* hidden = std::getenv("MIREVEIL_HIDE_LIBRARIES")) {
+            std::istringstream names(hidden);
+            std::string name;
+            while (std::getline(names, name, ','))
+                if (!name.empty())
+                    table.hidden.insert(Fold(name));
+        }
+        return true;
+    }();
+    (void)environmentRead;
     return table;
 }
 

@@ -3,7 +3,9 @@
 // touch functions of "user32.dll" by library and entry-point name, and falls back when
 // one is missing. This build has no such libraries; instead each stand-in that
 // provides a facility registers its entry points here under the name the engine asks
-// for. Tests hide an entry to exercise the engine's fallbacks.
+// for. Tests hide an entry to exercise the engine's fallbacks; so does the environment
+// variable MIREVEIL_HIDE_LIBRARIES (library names separated by commas), read when the
+// table is first used, which stands a program in for a machine without them.
 
 #include <string>
 

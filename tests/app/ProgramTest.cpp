@@ -184,9 +184,9 @@ protected:
     }
 
     // Starts the program, waits until it runs, ends it with a termination signal.
-    int RunAndTerminate(std::vector<std::string> args = {"-null_renderer"})
+    int RunAndTerminate(std::vector<std::string> args = {"-null_renderer"}, std::vector<std::string> extraEnv = {})
     {
-        Process process(executable, home, root / "errors.txt", std::move(args));
+        Process process(executable, home, root / "errors.txt", std::move(args), std::move(extraEnv));
         EXPECT_TRUE(process.Started());
         if (!WaitUntilRunning(process))
             return process.Wait(1s);
@@ -326,9 +326,9 @@ TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
     EXPECT_EQ(log.find("could not be mounted"), std::string::npos) << log;
     EXPECT_NE(log.find(":W: No language archive could be mounted, not even Game_en.pak"), std::string::npos) << log;
 
-    // A renderer asked for but not available: chosen before the log files' folder is
-    // known, the warning still reaches them.
-    EXPECT_EQ(RunAndTerminate({"-dx9"}), 0) << Errors();
+    // A renderer asked for but not available (a machine without Direct3D): chosen
+    // before the log files' folder is known, the warning still reaches them.
+    EXPECT_EQ(RunAndTerminate({"-dx9"}, {"MIREVEIL_HIDE_LIBRARIES=d3d9.dll,d3d8.dll"}), 0) << Errors();
     log = ReadFile(userDir / "log.txt");
     EXPECT_NE(log.find(":W: The renderer of \"-dx9\" is not available; falling back to the default choice\n"),
               std::string::npos)
@@ -398,6 +398,17 @@ TEST_F(ProgramTest, AnIdDeclaredTwiceEndsWithItsLineAndFile)
                             "'properties/ResourceManifest.xml'"),
               std::string::npos)
         << Errors();
+}
+
+TEST_F(ProgramTest, WithoutASwitchTheDefaultRendererRunsHeadlessDrawingNothing)
+{
+    // Direct3D 9 is chosen; the dummy video driver has no OpenGL, so its device cannot
+    // be made, and the program runs on without drawing.
+    WriteGameIni("Mireveil");
+    EXPECT_EQ(RunAndTerminate({}), 0) << Errors();
+    const std::string log = ReadFile(userDir / "log.txt");
+    EXPECT_EQ(log.find("falling back"), std::string::npos) << log;
+    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)

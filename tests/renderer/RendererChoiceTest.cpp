@@ -8,11 +8,14 @@
 #include <string>
 
 #include "RecordingRenderer.h"
+#include "Renderer/Renderer/DirectX/D3D9Renderer.h"
+#include "Renderer/Renderer/DirectX8/D3D8Renderer.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "Renderer/Renderer/RendererChoice.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/PathUtils.h"
 #include "platform/Libraries.h"
+#include "platform/d3d/D3DRecordingDevice.h"
 
 using namespace RendererTest;
 using Engine::DeviceRendererMakers;
@@ -38,8 +41,9 @@ protected:
     void TearDown() override
     {
         Engine::FreeDirect3DLibrary();
-        Platform::UnregisterLibrary("d3d9.dll");
-        Platform::UnregisterLibrary("d3d8.dll");
+        Platform::SetLibraryHidden("d3d9.dll", false);
+        Platform::SetLibraryHidden("d3d8.dll", false);
+        Platform::UseD3DRecordingDevices(false);
         DeviceRendererMakers::D3D9 = mD3D9;
         DeviceRendererMakers::D3D8 = mD3D8;
         DeviceRendererMakers::OpenGL = mOpenGL;
@@ -48,6 +52,13 @@ protected:
     const DeviceRendererMakers::Maker mD3D9 = DeviceRendererMakers::D3D9;
     const DeviceRendererMakers::Maker mD3D8 = DeviceRendererMakers::D3D8;
     const DeviceRendererMakers::Maker mOpenGL = DeviceRendererMakers::OpenGL;
+
+    // A machine without either Direct3D library.
+    static void HideDirect3D()
+    {
+        Platform::SetLibraryHidden("d3d9.dll", true);
+        Platform::SetLibraryHidden("d3d8.dll", true);
+    }
 
     static void ProvideDirect3D()
     {
@@ -72,6 +83,7 @@ protected:
 
 TEST_F(RendererChoiceTest, WithoutDirect3DTheDefaultIsTheNullRenderer)
 {
+    HideDirect3D();
     const int before = Platform::LoadedLibraryCount();
     EXPECT_EQ(Choose({"game"}), -1);
     EXPECT_EQ(Choose({"game", "-dx9"}), -1);  // the library does not load: default
@@ -92,6 +104,7 @@ TEST_F(RendererChoiceTest, FallbacksAreWarnedInTheLog)
     Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
     Engine::RestartLogFiles();
 
+    HideDirect3D();
     EXPECT_EQ(Choose({"game", "-null_renderer"}), -1);  // asked for: no warning
     EXPECT_EQ(Choose({"game", "-dx9"}), -1);  // no "d3d9.dll" here
 
@@ -129,6 +142,26 @@ TEST_F(RendererChoiceTest, FirstExactSwitchDecides)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Choose(c.args), c.type) << c.args.back();
+}
+
+TEST_F(RendererChoiceTest, TheDirect3DRenderersAreTheDefault)
+{
+    auto kind = [](std::vector<std::string> args) -> std::string {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        std::shared_ptr<Renderer> r = Engine::ChooseRenderer(int(argv.size()), argv.data());
+        if (std::dynamic_pointer_cast<Engine::D3D9Renderer>(r))
+            return "Direct3D 9";
+        if (std::dynamic_pointer_cast<Engine::D3D8Renderer>(r))
+            return "Direct3D 8";
+        return r ? std::to_string(r->GetRendererType()) : "none";
+    };
+    EXPECT_EQ(kind({"game"}), "Direct3D 9");
+    EXPECT_EQ(kind({"game", "-dx8"}), "Direct3D 8");
+    Platform::SetLibraryHidden("d3d9.dll", true);
+    EXPECT_EQ(kind({"game"}), "Direct3D 8");
+    EXPECT_EQ(kind({"game", "-dx9"}), "Direct3D 8");  // the default choice
 }
 
 TEST_F(RendererChoiceTest, DefaultTriesDirect3D9Then8)

@@ -353,15 +353,19 @@ void D3DRendererBase<Api>::ResetDevice()
             it = mRegistry.erase(it);
         }
     }
-    if (D3DFailed(mDevice->Reset(&mPresent)) && !mPresent.windowed) {
+    bool reset = D3DSucceeded(mDevice->Reset(&mPresent));
+    if (!reset && !mPresent.windowed) {
         // Full screen cannot be had: a window, while the stored parameters keep asking
         // for full screen.
         typename Api::PresentParameters windowed = mPresent;
         windowed.windowed = true;
         if constexpr (Api::kVersion == 8)
             windowed.fullScreenPresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-        mDevice->Reset(&windowed);
+        reset = D3DSucceeded(mDevice->Reset(&windowed));
     }
+    // A device that is back draws from the next frame on.
+    if (reset)
+        mDeviceLost = false;
     for (int s = 0; s < kMaxStages; ++s)
         mStageTextures[s] = nullptr;
     for (const std::shared_ptr<D3DDeviceTexture<Api>>& texture : live)
