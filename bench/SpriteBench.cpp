@@ -3,10 +3,11 @@
 // sprites of one texture at seeded positions. One iteration clears, draws all the
 // sprites and presents; the items are sprites.
 //
-// Rows: the engine's OpenGL renderer through Engine::Graphics, as one DrawSprites batch
-// and as one DrawImage per sprite; SFML 2.5 as one sf::VertexArray and as one
-// sf::Sprite per sprite; SDL_Renderer with one SDL_RenderCopy per sprite, blending on.
-// At the end the engine's rows are compared with SFML's (above 1 = the engine faster).
+// Rows: the engine's OpenGL renderer, and its Direct3D 9 and Direct3D 8 renderers on
+// the OpenGL device, through Engine::Graphics, as one DrawSprites batch and as one
+// DrawImage per sprite; SFML 2.5 as one sf::VertexArray and as one sf::Sprite per
+// sprite; SDL_Renderer with one SDL_RenderCopy per sprite, blending on. At the end the
+// engine's rows are compared with SFML's (above 1 = the engine faster).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -22,6 +24,7 @@
 
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/GlWinRenderer.h"
+#include "Renderer/Renderer/RendererChoice.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "platform/Window.h"
@@ -96,17 +99,40 @@ private:
     std::shared_ptr<Engine::Renderer> mRenderer;
 };
 
-// The engine on its own window: the OpenGL renderer made as the program makes it.
+using MakeRenderer = std::shared_ptr<Engine::Renderer> (*)();
+
+std::shared_ptr<Engine::Renderer> MakeOpenGl()
+{
+    return std::make_shared<Engine::GlWinRenderer>();
+}
+
+std::shared_ptr<Engine::Renderer> MakeDirect3D9()
+{
+    std::shared_ptr<Engine::Renderer> renderer;
+    Engine::CreateD3D9Renderer(renderer);
+    return renderer;
+}
+
+std::shared_ptr<Engine::Renderer> MakeDirect3D8()
+{
+    std::shared_ptr<Engine::Renderer> renderer;
+    Engine::CreateD3D8Renderer(renderer);
+    return renderer;
+}
+
+// The engine on its own window: a renderer made as the program makes it.
 struct EngineSetup {
     Platform::WindowHandle window = nullptr;
-    std::shared_ptr<Engine::GlWinRenderer> renderer;
+    std::shared_ptr<Engine::Renderer> renderer;
     std::unique_ptr<BenchHost> host;
     std::shared_ptr<Engine::Image> image;
 
-    bool Start()
+    bool Start(MakeRenderer make)
     {
         // As in the program: the renderer first, then the window it draws in.
-        renderer = std::make_shared<Engine::GlWinRenderer>();
+        renderer = make();
+        if (!renderer)
+            return false;
         if (!Platform::InitVideo())
             return false;
         window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
@@ -120,9 +146,18 @@ struct EngineSetup {
             return false;
         renderer->SetViewport(0, 0, kWidth, kHeight);
         renderer->SetVSync(false);
+        // As the application frame does: a Direct3D renderer sends its states again
+        // at the next frame after a change of target (SetVSync reset its device).
+        renderer->SetRenderTarget(nullptr);
         const std::vector<uint8_t> pixels = SpritePixels();
         image = renderer->CreateImage();
-        if (!image->CreateFromPixels(kSide, kSide, reinterpret_cast<const uint32_t*>(pixels.data())))
+        // The OpenGL renderer takes bytes R, G, B, A; Direct3D ARGB words.
+        std::vector<uint32_t> words(size_t(kSide) * kSide);
+        std::memcpy(words.data(), pixels.data(), pixels.size());
+        if (renderer->GetRendererType() != Engine::ERendererType::OpenGL)
+            for (uint32_t& w : words)
+                w = (w & 0xFF00FF00u) | (w & 0xFFu) << 16 | (w >> 16 & 0xFFu);
+        if (!image->CreateFromPixels(kSide, kSide, words.data()))
             return false;
         image->ComputeTexCoords();
         return true;
@@ -139,11 +174,11 @@ struct EngineSetup {
     }
 };
 
-void BM_EngineDrawSprites(benchmark::State& state)
+void BM_EngineDrawSprites(benchmark::State& state, MakeRenderer make)
 {
     EngineSetup setup;
-    if (!setup.Start()) {
-        state.SkipWithError("no OpenGL renderer");
+    if (!setup.Start(make)) {
+        state.SkipWithError("no renderer");
         return;
     }
     std::vector<Engine::SpriteRecord> sprites;
@@ -165,13 +200,24 @@ void BM_EngineDrawSprites(benchmark::State& state)
         renderer.EndFrame();
     });
 }
-BENCHMARK(BM_EngineDrawSprites)->Name("Engine::Graphics::DrawSprites")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawSprites, gl, &MakeOpenGl)
+    ->Name("Engine::Graphics::DrawSprites")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawSprites, d3d9, &MakeDirect3D9)
+    ->Name("Direct3D9::DrawSprites")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawSprites, d3d8, &MakeDirect3D8)
+    ->Name("Direct3D8::DrawSprites")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_EngineDrawImage(benchmark::State& state)
+void BM_EngineDrawImage(benchmark::State& state, MakeRenderer make)
 {
     EngineSetup setup;
-    if (!setup.Start()) {
-        state.SkipWithError("no OpenGL renderer");
+    if (!setup.Start(make)) {
+        state.SkipWithError("no renderer");
         return;
     }
     Engine::Renderer& renderer = *setup.renderer;
@@ -184,7 +230,18 @@ void BM_EngineDrawImage(benchmark::State& state)
         renderer.EndFrame();
     });
 }
-BENCHMARK(BM_EngineDrawImage)->Name("Engine::Graphics::DrawImage")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawImage, gl, &MakeOpenGl)
+    ->Name("Engine::Graphics::DrawImage")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawImage, d3d9, &MakeDirect3D9)
+    ->Name("Direct3D9::DrawImage")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_EngineDrawImage, d3d8, &MakeDirect3D8)
+    ->Name("Direct3D8::DrawImage")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct SfmlSetup {
     sf::RenderWindow window;
@@ -358,5 +415,9 @@ int main(int argc, char** argv)
     Compare(reporter, "Engine::Graphics::DrawSprites", "sf::VertexArray", 1.0);
     Compare(reporter, "Engine::Graphics::DrawImage", "sf::Sprite", 1.0);
     Compare(reporter, "Engine::Graphics::DrawSprites", "SDL_RenderCopy", 0.0);
+    Compare(reporter, "Direct3D9::DrawSprites", "sf::VertexArray", 1.0);
+    Compare(reporter, "Direct3D9::DrawImage", "sf::Sprite", 1.0);
+    Compare(reporter, "Direct3D8::DrawSprites", "sf::VertexArray", 0.0);
+    Compare(reporter, "Direct3D8::DrawImage", "sf::Sprite", 0.0);
     return 0;
 }

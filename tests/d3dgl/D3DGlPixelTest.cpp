@@ -1,6 +1,8 @@
 // The shared scene drawn by both Direct3D renderers on the OpenGL device, into a
 // render target and into the back buffer, compared with the expected pixels.
 
+#include <thread>
+
 #include "tests/d3dgl/D3DGlTestSupport.h"
 #include "tests/pixels/PixelScene.h"
 
@@ -58,6 +60,40 @@ TYPED_TEST(D3DGlPixelTest, SceneIntoRenderTargetAndBackBufferAlsoAfterADeviceRes
     // empties the render targets: the next frames draw the same.
     this->renderer->ApplyDisplayMode();
     this->DrawAndCheck(assets, " after a reset");
+}
+
+TYPED_TEST(D3DGlPixelTest, TexturesFilledAndReleasedOnAnotherThreadDrawOnTheDevicesThread)
+{
+    ASSERT_TRUE(this->Init());
+    auto& renderer = this->renderer;
+    std::shared_ptr<Image> made, dropped = this->ImageOf(std::vector<uint32_t>(16, 0xFF0000FF), 4, 4);
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->DrawImage(dropped.get(), 0, 0, 0xFFFFFFFF);  // now it has an OpenGL name
+    ASSERT_TRUE(renderer->EndFrame());
+    // A loader thread: the pixels go into a managed texture there; OpenGL sees it when
+    // it is first drawn. The other image is let go there.
+    std::thread loader([&] {
+        made = this->ImageOf(std::vector<uint32_t>(16, 0xFF00FF00), 4, 4);
+        if (made)
+            made->GetTexture();
+        dropped.reset();
+    });
+    loader.join();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->GetTexture()->IsReady());
+    renderer->SetClearColor(0xFF000000);
+    ASSERT_TRUE(renderer->BeginFrame());
+    ImageDrawParams big;
+    big.mFlags = ImageDrawParams::kWidth | ImageDrawParams::kHeight;
+    big.mWidth = 32;
+    big.mHeight = 32;
+    renderer->DrawImageExAt(made.get(), 16, 16, big);
+    const std::vector<uint32_t> back = this->ReadBackBuffer();
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_EQ(back[size_t(30) * kSize + 30] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(back[size_t(60) * kSize + 60] & 0xFFFFFF, 0x000000u);
 }
 
 }  // namespace
