@@ -178,6 +178,10 @@ void D3DDeviceBase::OnReleased()
         texture.reset();
     mRenderTarget.reset();
     mDepthStencil.reset();
+    // The device's own surfaces hold the device: let them go (a caller still holding
+    // one keeps it, and the device, alive until it lets go too).
+    mBackBuffer.reset();
+    mAutoDepth.reset();
     Teardown();
 }
 

@@ -131,7 +131,11 @@ D3DTextureObject::D3DTextureObject(std::shared_ptr<D3DDeviceBase> device, std::u
         mStore.Allocate(format, width, height);
 }
 
-D3DTextureObject::~D3DTextureObject() = default;
+D3DTextureObject::~D3DTextureObject()
+{
+    // The device's part goes first, while the device is surely still there.
+    deviceData.reset();
+}
 
 HRESULT D3DTextureObject::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc)
 {

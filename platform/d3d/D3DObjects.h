@@ -50,7 +50,8 @@ private:
     std::shared_ptr<D3DObject> mHold;
 };
 
-// What a device keeps of its own for a texture or surface (OpenGL names).
+// What a device keeps of its own for a texture (OpenGL names). The texture lets go of
+// it before it lets go of its device.
 class D3DDeviceData {
 public:
     virtual ~D3DDeviceData() = default;
@@ -197,7 +198,6 @@ public:
     bool BlocksReset() const;
     D3DDeviceBase& Device() { return *mDevice; }
 
-    std::unique_ptr<D3DDeviceData> deviceData;
     D3DSurface9Face face9{*this};
     D3DSurface8Face face8{*this};
 

@@ -59,9 +59,11 @@ TYPED_TEST(D3DRendererStateTest, DeviceIsAskedForOnceWithTheFixedSettings)
                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED}));
     EXPECT_EQ(Count("SetRenderState", {D3DRS_CULLMODE, D3DCULL_NONE}), 2) << "at creation and in the states";
     EXPECT_EQ(Count("SetRenderState", {D3DRS_LIGHTING, 0}), 2);
-    // Every stage's arguments: the incoming colour first, then the texture.
-    EXPECT_EQ(Count("SetTextureStageState", {7, D3DTSS_COLORARG1, D3DTA_CURRENT}), 2);
-    EXPECT_EQ(Count("SetTextureStageState", {7, D3DTSS_ALPHAARG2, D3DTA_TEXTURE}), 2);
+    // Every stage's arguments: the incoming colour first, then the texture (version 9
+    // sets them up and then sends all states; version 8 only sends all states).
+    const int sent = TestFixture::kNine ? 2 : 1;
+    EXPECT_EQ(Count("SetTextureStageState", {7, D3DTSS_COLORARG1, D3DTA_CURRENT}), sent);
+    EXPECT_EQ(Count("SetTextureStageState", {7, D3DTSS_ALPHAARG2, D3DTA_TEXTURE}), sent);
 }
 
 TYPED_TEST(D3DRendererStateTest, FailedDeviceCreationUnloadsTheLibrary)

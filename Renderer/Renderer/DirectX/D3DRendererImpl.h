@@ -166,6 +166,9 @@ void D3DRendererBase<Api>::SetInitialStates()
         stage.alphaOp = CachedState<int>(0);
         mTexCoordIndex[s] = CachedState<int>(0);
         mStageTextures[s] = nullptr;
+        // Version 8 sends nothing here: its ResetRenderStates below sends every stage.
+        if constexpr (Api::kVersion == 8)
+            continue;
         Api::SetFilter(mDevice, s, false, D3DTEXF_POINT);
         Api::SetFilter(mDevice, s, true, D3DTEXF_POINT);
         Api::SetAddress(mDevice, s, true, D3DTADDRESS_CLAMP);
