@@ -102,13 +102,83 @@ void GlRenderer::SubmitImageTransformed(Image* image, const Matrix3x3& m, float 
 void GlRenderer::SubmitSpriteInstances(const Vector2* texCoords, const SpriteInstance* items, int count)
 {
     mSnapQuad = false;
-    SubmitSpriteInstanceBatches(texCoords, items, count);
+    // The clipper cuts triangle lists: a clipped batch takes the common path.
+    if (mClipping || !mDeviceReady) {
+        SubmitSpriteInstanceBatches(texCoords, items, count);
+        return;
+    }
+    StreamSprites(texCoords, items, count, [](const SpriteInstance& item, Vector2* corners) {
+        const float x = -item.mWidth / 2.0f;
+        const float y = -item.mHeight / 2.0f;
+        corners[0] = item.mTransform.TransformPoint(Vector2(x, y));
+        corners[1] = item.mTransform.TransformPoint(Vector2(x + item.mWidth, y));
+        corners[2] = item.mTransform.TransformPoint(Vector2(x + item.mWidth, y + item.mHeight));
+        corners[3] = item.mTransform.TransformPoint(Vector2(x, y + item.mHeight));
+    });
 }
 
 void GlRenderer::SubmitSprites(const Vector2* texCoords, const SpriteRecord* items, int count)
 {
     mSnapQuad = false;
-    SubmitSpriteBatches(texCoords, items, count);
+    if (mClipping || !mDeviceReady) {
+        SubmitSpriteBatches(texCoords, items, count);
+        return;
+    }
+    StreamSprites(texCoords, items, count, [](const SpriteRecord& item, Vector2* corners) {
+        corners[0] = Vector2(item.mX, item.mY);
+        corners[1] = Vector2(item.mX + item.mWidth, item.mY);
+        corners[2] = Vector2(item.mX + item.mWidth, item.mY + item.mHeight);
+        corners[3] = Vector2(item.mX, item.mY + item.mHeight);
+    });
+}
+
+// The sprite stream: four vertices a sprite, its corners in Quad order (top-left,
+// top-right, bottom-right, bottom-left) with the same values BuildQuad gives them,
+// written straight into vertices of 20 bytes (position, texture corner, colour bytes)
+// with the colour converted once a sprite, and up to kStreamSprites sprites in one
+// glDrawArrays of quads: two thirds of the vertices of six a sprite, and 11 draws of
+// a 2000-sprite batch become one. Mesa cuts a quad into the triangles (0, 1, 3) and
+// (1, 2, 3), the two BuildQuad lists, so the rasteriser sees the same triangles in
+// the same order and the pixels are the same. (Another implementation may cut along
+// the other diagonal; a sprite is a parallelogram, whose two halves cover the same
+// pixels either way, with values equal up to rounding.) An index list sharing the
+// corners measured slower on the software rasteriser than this plain list.
+template <class Item, class Corners>
+void GlRenderer::StreamSprites(const Vector2* texCoords, const Item* items, int count, Corners corners)
+{
+    if (!items || count <= 0)
+        return;
+    const int chunk = std::min(count, kStreamSprites);
+    if (mSpriteStream.size() < size_t(chunk) * 4)
+        mSpriteStream.resize(size_t(chunk) * 4);
+    SetClientArrays(true, true, true);
+    DisableExtraTexCoordArrays();
+    const int stride = static_cast<int>(sizeof(StreamVertex));
+    StreamVertex* base = mSpriteStream.data();
+    SetColorPointer(stride, &base[0].rgba);
+    SetVertexPointer(2, stride, &base[0].x);
+    SetTexCoordPointer(0, stride, &base[0].u);
+    for (int first = 0; first < count; first += kStreamSprites) {
+        const int n = std::min(count - first, kStreamSprites);
+        StreamVertex* out = base;
+        for (int i = 0; i < n; ++i, out += 4) {
+            const Item& item = items[first + i];
+            Vector2 uv[4];
+            MapSourceRect(texCoords, item.mSource, uv);
+            Vector2 xy[4];
+            corners(item, xy);
+            if (mScaled) {
+                for (Vector2& p : xy) {
+                    p.x *= mScale.x;
+                    p.y *= mScale.y;
+                }
+            }
+            const uint32_t rgba = ToVertexColor(item.mColor);
+            for (int c = 0; c < 4; ++c)
+                out[c] = StreamVertex{xy[c].x, xy[c].y, uv[c].x, uv[c].y, rgba};
+        }
+        TheGl.glDrawArrays(GL_QUADS, 0, n * 4);
+    }
 }
 
 void GlRenderer::SubmitMaterial(float x, float y, float w, float h, uint32_t color, const Vector2* texCoords,
@@ -148,6 +218,20 @@ void GlRenderer::SetClientArrays(bool texCoords, bool colors, bool vertices)
         else
             gl.glDisableClientState(GL_VERTEX_ARRAY);
         mVertexArray = vertices;
+    }
+}
+
+void GlRenderer::DisableExtraTexCoordArrays()
+{
+    // A multi-stage quad leaves the other stages' arrays on, pointing at its six
+    // vertices: a longer draw must not read them.
+    for (int s = 1; s < mStageCount; ++s) {
+        if (!mStage[s].texCoordArray)
+            continue;
+        ClientActiveTexture(GL_TEXTURE0 + s);
+        TheGl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        mStage[s].texCoordArray = false;
+        ClientActiveTexture(GL_TEXTURE0);
     }
 }
 

@@ -260,16 +260,30 @@ protected:
     std::recursive_mutex mLock;
     std::vector<ColorVertex> mLineScratch;
 
+    // The sprite stream: position, texture corner and colour bytes R, G, B, A.
+    struct StreamVertex {
+        float x;
+        float y;
+        float u;
+        float v;
+        uint32_t rgba;
+    };
+    static constexpr int kStreamSprites = 4096;
+    std::vector<StreamVertex> mSpriteStream;
+
 private:
     void SendStageOperation(bool alpha, int operation);
     void ComputeSnap(Image* image, float x, float y, float w, float h);
     void ComputeSnapTransformed(Image* image, const Matrix3x3& m, float w, float h);
     void SnapSize(Image* image, float w, float h);
     void SetClientArrays(bool texCoords, bool colors, bool vertices);
+    void DisableExtraTexCoordArrays();
     void SetVertexPointer(int size, int stride, const void* pointer);
     void SetColorPointer(int stride, const void* pointer);
     void SetTexCoordPointer(int stage, int stride, const void* pointer);
     void DrawMultiStageQuad(int stageCount);
+    template <class Item, class Corners>
+    void StreamSprites(const Vector2* texCoords, const Item* items, int count, Corners corners);
     void DrawLines(const ColorVertex* vertices, int vertexCount, bool threeD);
 };
 
