@@ -116,3 +116,80 @@ TEST_F(GlPixelTest, UnscaledLinesLeaveTheCallersArrayAndZeroCelCountsDoNotDivide
 }
 
 }  // namespace
+
+// A sprite batch goes to OpenGL in a form of its own (four corners a sprite, quads,
+// one draw): it must give exactly the pixels of the same sprites drawn one image at a
+// time as two triangles each, for plain and for rotated sprites with tints, alpha
+// and atlas regions, and with more sprites than one draw of the batch takes.
+TEST_F(GlPixelTest, SpriteBatchesDrawThePixelsOfOneImageAtATime)
+{
+    ASSERT_TRUE(Init());
+    // 32 x 32 texels, every one different, alpha from opaque to clear across.
+    std::vector<uint32_t> argb(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            argb[size_t(y) * 32 + x] = uint32_t(255 - x * 8) << 24 | uint32_t(x * 8) << 16 | uint32_t(y * 8) << 8 | 0x40u;
+    std::shared_ptr<Image> image = ImageOf(argb, 32, 32);
+    ASSERT_TRUE(image);
+    std::shared_ptr<Image> target = renderer->CreateImage();
+    ASSERT_TRUE(target->CreateRenderTarget(kSize, kSize, 0));
+
+    // Quarters of the image as sources: fractions and pixel rectangles agree exactly.
+    const FRect sources[3] = {FRect(0, 0, 1, 1), FRect(0.25f, 0.5f, 0.5f, 0.25f), FRect(0.75f, 0, 0.25f, 1)};
+    constexpr int kCount = 5000;  // more than one draw of the stream
+    std::vector<SpriteRecord> plain(kCount);
+    std::vector<SpriteInstance> turned(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        SpriteRecord& s = plain[size_t(i)];
+        s.mX = float((i * 37) % 230) + 0.3f * float(i % 4);
+        s.mY = float((i * 53) % 230) + 0.45f * float(i % 3);
+        s.mWidth = float(10 + i % 23);
+        s.mHeight = float(7 + i % 19);
+        s.mSource = sources[i % 3];
+        s.mColor = uint32_t(0x30 + (i * 7) % 0xC0) << 24 | uint32_t(i * 2654435761u) >> 8;
+        SpriteInstance& t = turned[size_t(i)];
+        Matrix3x3::MakeRotation(&t.mTransform, 0.1f * float(i % 17));
+        t.mTransform *= Matrix3x3::Translation(s.mX + 10.0f, s.mY + 10.0f);
+        t.mWidth = s.mWidth;
+        t.mHeight = s.mHeight;
+        t.mSource = s.mSource;
+        t.mColor = s.mColor;
+    }
+    auto params = [&](const FRect& source, float w, float h, uint32_t color) {
+        ImageDrawParams p;
+        p.mFlags = ImageDrawParams::kWidth | ImageDrawParams::kHeight | ImageDrawParams::kColor |
+                   ImageDrawParams::kSourcePixels;
+        p.mWidth = w;
+        p.mHeight = h;
+        p.mColor = color;
+        p.mSource = FRect(source.x * 32, source.y * 32, source.width * 32, source.height * 32);
+        return p;
+    };
+    auto frame = [&](auto draw) {
+        std::vector<uint32_t> pixels(size_t(kSize) * kSize);
+        EXPECT_TRUE(renderer->SetRenderTarget(target.get()));
+        renderer->SetClearColor(0xFF102030);
+        EXPECT_TRUE(renderer->BeginFrame());
+        draw();
+        EXPECT_TRUE(renderer->EndFrame());
+        EXPECT_TRUE(target->ReadPixels(pixels.data(), int(pixels.size() * 4)));
+        return pixels;
+    };
+
+    const std::vector<uint32_t> plainBatch = frame([&] { renderer->DrawSprites(image.get(), plain.data(), kCount); });
+    const std::vector<uint32_t> plainSingles = frame([&] {
+        for (const SpriteRecord& s : plain)
+            renderer->DrawImageExAt(image.get(), s.mX, s.mY, params(s.mSource, s.mWidth, s.mHeight, s.mColor));
+    });
+    EXPECT_TRUE(plainBatch == plainSingles) << "plain sprites";
+    EXPECT_NE(plainBatch[size_t(128) * kSize + 128], 0xFF102030u) << "the sprites drew something";
+
+    const std::vector<uint32_t> turnedBatch =
+        frame([&] { renderer->DrawSpriteInstances(image.get(), turned.data(), kCount); });
+    const std::vector<uint32_t> turnedSingles = frame([&] {
+        for (const SpriteInstance& t : turned)
+            renderer->DrawImageEx(image.get(), t.mTransform, params(t.mSource, t.mWidth, t.mHeight, t.mColor));
+    });
+    EXPECT_TRUE(turnedBatch == turnedSingles) << "rotated sprites";
+    renderer->SetRenderTarget(nullptr);
+}
