@@ -31,6 +31,10 @@ bool CopyName(const char* name, char (&buffer)[kLookupBuffer])
 template <typename Ask>
 auto Lookup(const char* name, Ask ask) -> decltype(ask(name))
 {
+    // Before the archives are set up (or after they are shut down) nothing is found;
+    // the library itself would read its unset state.
+    if (!PHYSFS_isInit())
+        return {};
     char buffer[kLookupBuffer];
     if (!CopyName(name, buffer))
         return {};

@@ -408,7 +408,12 @@ TEST_F(ProgramTest, WithoutASwitchTheDefaultRendererRunsHeadlessDrawingNothing)
     EXPECT_EQ(RunAndTerminate({}), 0) << Errors();
     const std::string log = ReadFile(userDir / "log.txt");
     EXPECT_EQ(log.find("falling back"), std::string::npos) << log;
-    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+    // The only errors are the scene files this test's archive leaves out.
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(":E:") != std::string::npos)
+            EXPECT_NE(line.find("SceneLoader.cpp"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)

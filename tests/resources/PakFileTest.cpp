@@ -236,3 +236,12 @@ TEST_F(PakTest, StreamOverAWholeFile)
     EXPECT_EQ(fromHandle.in_avail(), 21);
     EXPECT_EQ(PakClose(f), 0);  // the handle stays the caller's
 }
+
+TEST(PakWithoutInit, LookupsFindNothingBeforeTheArchivesAreSetUp)
+{
+    // A screen built before the archives (as tests do) looks files up and must not crash.
+    Engine::PakDeinit();
+    ASSERT_EQ(PHYSFS_isInit(), 0);
+    EXPECT_EQ(Engine::PakOpen("properties/scene/Sample.xml"), nullptr);
+    EXPECT_FALSE(Engine::PakExists("properties/scene/Sample.xml"));
+}

@@ -26,14 +26,10 @@ protected:
         SceneFileTest::SetUp();
         ASSERT_TRUE(Engine::PakMount(MV_SAMPLE_ARCHIVE, nullptr, true));
         ASSERT_TRUE(manager->LoadManifest("properties/ResourceManifest.xml"));
-        ASSERT_TRUE(manager->LoadManifest("properties/ResourceManifest_fonts.xml"));
+        // FONT_DEFAULT comes from the fixture's group (a stand-in font that records its
+        // draws), so the sample fonts' manifest, which declares it too, is not read.
         ASSERT_TRUE(manager->LoadResources("Init"));
-        if (!manager->FindFont("FONT_DEFAULT")) {
-            ASSERT_TRUE(Manifest("<ResourceManifest><Resources id=\"SampleFonts\"><Font path=\"fonts/sample\" "
-                                 "id=\"FONT_DEFAULT\"/></Resources></ResourceManifest>",
-                                 "fonts.xml"));
-            ASSERT_TRUE(manager->LoadResources("SampleFonts"));
-        }
+        ASSERT_TRUE(manager->FindFont("FONT_DEFAULT"));
     }
 
     // Calls fn on every clip of the tree.
@@ -100,7 +96,7 @@ TEST_F(SampleSceneTest, LoadsWholeAndDrawsEveryContentKind)
 
     // What a frame draws, by content kind; variant A of the group masks only.
     scene->SetDrawMask(1);
-    int images = 0, rects = 0, frames = 0, texts = 0;
+    int images = 0, rects = 0, frames = 0, texts = 0, particles = 0;
     Walk(scene->GetRoot(), [&](const Clip::Handle& clip) {
         std::shared_ptr<TClipContent> content = clip->GetContent();
         for (Clip::Handle c = clip; c; c = c->GetParent())
@@ -114,6 +110,8 @@ TEST_F(SampleSceneTest, LoadsWholeAndDrawsEveryContentKind)
             images += image->IsVisible() ? 1 : 0;
         else if (std::dynamic_pointer_cast<TRenderableString2>(content))
             ++texts;
+        else if (std::dynamic_pointer_cast<TParticleControler>(content))
+            ++particles;
     });
     EXPECT_GE(images, 10);
     EXPECT_EQ(rects, 2);  // the backdrop and variant A's dot
@@ -124,8 +122,10 @@ TEST_F(SampleSceneTest, LoadsWholeAndDrawsEveryContentKind)
     renderer->ClearLogs();
     Graphics g;
     scene->Draw(&g);
-    // A frame draws its rectangle, four borders and four corners.
-    EXPECT_EQ(static_cast<int>(renderer->draws.size()), images + rects + frames * 9);
+    // A frame draws its rectangle, four borders and four corners; a particle system its
+    // live particles as one batch.
+    EXPECT_EQ(particles, 1);
+    EXPECT_EQ(static_cast<int>(renderer->draws.size()), images + rects + frames * 9 + particles);
     int fontDraws = 0;
     for (const auto& font : {manager->FindFont("FONT_DEFAULT")})
         fontDraws += static_cast<int>(static_cast<SceneTest::FakeFont*>(font)->draws.size());

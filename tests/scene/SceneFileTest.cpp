@@ -47,7 +47,7 @@ TEST_F(SceneFileTest, BrokenFilesFailWholeAndNameFileAndLine)
         {"broken/timeline_without_id.xml", "Brak atrybutu 'Id' w sekcji 'Timeline'", 6},
         {"broken/malformed_midway.xml", "Malformed XML", 7},
         {"broken/cut_off.xml", "Brak zamkniecia elementu", 5},
-        {"broken/undeclared_particle.xml", "ResourceManager::Particle resource not found: PARTICLE_NOT_DECLARED", 5},
+        {"broken/undeclared_particle.xml", "Particle resource not found: PARTICLE_NOT_DECLARED", 5},
     };
     scene->SetParticleManager(std::make_shared<Particles::ParticleManager>());
     // Earlier loads keep what they added.
