@@ -30,14 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FontSpec {
+struct FontStyle {
     const char* name;   // fonts/<name>.txt
     int face;           // 0 regular, 1 bold
     int pixelSize;      // rendered at
     int layerScale;     // written as LayerSetScale when above 1
 };
 
-const FontSpec kFonts[] = {
+const FontStyle kFonts[] = {
     {"default", 0, 20, 1},
     {"title", 1, 64, 2},
 };
@@ -165,14 +165,14 @@ bool WritePng(const fs::path& path, int width, int height, const std::vector<uns
     return std::fclose(file) == 0 && ok;
 }
 
-bool MakeFont(FT_Library library, const std::string& ttf, const FontSpec& spec, const fs::path& folder)
+bool MakeFont(FT_Library library, const std::string& ttf, const FontStyle& style, const fs::path& folder)
 {
     FT_Face face = nullptr;
     if (FT_New_Face(library, ttf.c_str(), 0, &face) != 0) {
         std::cerr << "cannot open " << ttf << "\n";
         return false;
     }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize));
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixelSize));
     const int ascent = Pixels(face->size->metrics.ascender);
     const int descent = Pixels(face->size->metrics.descender);
     const int lineHeight = Pixels(face->size->metrics.height);
@@ -259,19 +259,19 @@ bool MakeFont(FT_Library library, const std::string& ttf, const FontSpec& spec, 
         list("KerningValues", numbers);
     }
     text << "CreateLayer               Main;\n";
-    text << "'" << spec.name << ".png';\n";
+    text << "'" << style.name << ".png';\n";
     text << "LayerSetAscent Main " << ascent << ";\n";
     text << "LayerSetDescent Main " << descent << ";\n";
     text << "LayerSetPointSize Main " << ascent << ";\n";
     text << "LayerSetLineHeight Main " << lineHeight << ";\n";
-    if (spec.layerScale > 1)
-        text << "LayerSetScale Main " << spec.layerScale << ";\n";
+    if (style.layerScale > 1)
+        text << "LayerSetScale Main " << style.layerScale << ";\n";
 
-    const fs::path descriptor = folder / (std::string(spec.name) + ".txt");
+    const fs::path descriptor = folder / (std::string(style.name) + ".txt");
     std::ofstream out(descriptor, std::ios::binary);
     out << text.str();
     out.close();
-    const fs::path picture = folder / ("_" + std::string(spec.name) + ".png");
+    const fs::path picture = folder / ("_" + std::string(style.name) + ".png");
     if (!out || !WritePng(picture, width, height, rgba)) {
         std::cerr << "cannot write " << descriptor << " or " << picture << "\n";
         return false;
@@ -296,8 +296,8 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ok = true;
-    for (const FontSpec& spec : kFonts)
-        ok = MakeFont(library, argv[2 + spec.face], spec, folder) && ok;
+    for (const FontStyle& style : kFonts)
+        ok = MakeFont(library, argv[2 + style.face], style, folder) && ok;
     FT_Done_FreeType(library);
     fs::copy_file(argv[4], folder / "dejavu-license.txt", fs::copy_options::overwrite_existing, error);
     if (error) {
