@@ -33,11 +33,6 @@ void TTransform::RebuildLocalMatrix()
     }
 }
 
-void TTransform::ComputeWorldMatrix(Matrix3* out) const
-{
-    mLocalMatrix.Multiply(out, mParentMatrix);
-}
-
 Matrix3 TTransform::GetWorldMatrix() const
 {
     Matrix3 world;

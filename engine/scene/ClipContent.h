@@ -108,7 +108,7 @@ protected:
     // The local matrix from the five values (no notification).
     void RebuildLocalMatrix();
     // The world matrix into out (no copy of a result).
-    void ComputeWorldMatrix(Matrix3* out) const;
+    void ComputeWorldMatrix(Matrix3* out) const { mLocalMatrix.Multiply(out, mParentMatrix); }
 
     Matrix3 mParentMatrix;
     Matrix3 mLocalMatrix;

@@ -8,20 +8,6 @@ const Matrix3 IdentityMatrix3;
 
 namespace {
 
-// out = a x b for row-major 3x3 element arrays; out may alias a or b.
-void Multiply3(float* out, const float* a, const float* b)
-{
-    float r[9];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i * 3 + j] = a[i * 3 + 0] * b[0 * 3 + j] + a[i * 3 + 1] * b[1 * 3 + j] + a[i * 3 + 2] * b[2 * 3 + j];
-        }
-    }
-    for (int k = 0; k < 9; ++k) {
-        out[k] = r[k];
-    }
-}
-
 float DegreesToRadians(float degrees)
 {
     return degrees * MATH_PI / 180.0f;
@@ -29,7 +15,7 @@ float DegreesToRadians(float degrees)
 
 }  // namespace
 
-float ReduceAngle(float radians)
+float ReduceAngleOutOfRange(float radians)
 {
     float r = std::fmod(radians, MATH_TWO_PI);
     if (r < 0.0f) {
@@ -67,13 +53,13 @@ void Matrix3x3::MakeRotation(Matrix3x3* out, float radians)
 Matrix3x3 Matrix3x3::operator*(const Matrix3x3& b) const
 {
     Matrix3x3 r;
-    Multiply3(r.m, m, b.m);
+    MultiplyElements3(r.m, m, b.m);
     return r;
 }
 
 Matrix3x3& Matrix3x3::operator*=(const Matrix3x3& b)
 {
-    Multiply3(m, m, b.m);
+    MultiplyElements3(m, m, b.m);
     return *this;
 }
 
@@ -208,17 +194,6 @@ void Matrix3::MakeTranslation(Matrix3* out, float tx, float ty)
     out->SetIdentity();
     out->m[6] = tx;
     out->m[7] = ty;
-}
-
-void Matrix3::Multiply(Matrix3* out, const Matrix3& b) const
-{
-    const float scaleX = mScaleX * b.mScaleX;
-    const float scaleY = mScaleY * b.mScaleY;
-    const float rotation = ReduceAngle(mRotation + b.mRotation);
-    Multiply3(out->m, m, b.m);
-    out->mScaleX = scaleX;
-    out->mScaleY = scaleY;
-    out->mRotation = rotation;
 }
 
 void Matrix3::Translate(float tx, float ty)

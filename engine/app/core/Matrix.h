@@ -81,6 +81,7 @@ struct Matrix3 {
     static void MakeTranslation(Matrix3* out, float tx, float ty);
 
     // out = this x b, scales multiplied, rotations added (out may be this or b).
+    // Inline: the clip tree runs two of these per clip and frame.
     void Multiply(Matrix3* out, const Matrix3& b) const;
 
     void Translate(float tx, float ty);
@@ -117,8 +118,51 @@ struct Matrix3 {
     void ToMatrix4x4(Matrix4x4* out) const;
 };
 
+// ReduceAngle's general case, for angles outside [0, 2 pi) (and NaN).
+float ReduceAngleOutOfRange(float radians);
 // An angle in radians reduced into [0, 2 pi).
-float ReduceAngle(float radians);
+inline float ReduceAngle(float radians)
+{
+    // An angle already in range is its own remainder: no division for the usual case.
+    if (radians >= 0.0f && radians < MATH_TWO_PI)
+        return radians;
+    return ReduceAngleOutOfRange(radians);
+}
+
+// out = a x b for row-major 3x3 element arrays; out may alias a or b. Written out
+// element by element: all nine are read before any is stored.
+inline void MultiplyElements3(float* out, const float* a, const float* b)
+{
+    const float r0 = a[0] * b[0] + a[1] * b[3] + a[2] * b[6];
+    const float r1 = a[0] * b[1] + a[1] * b[4] + a[2] * b[7];
+    const float r2 = a[0] * b[2] + a[1] * b[5] + a[2] * b[8];
+    const float r3 = a[3] * b[0] + a[4] * b[3] + a[5] * b[6];
+    const float r4 = a[3] * b[1] + a[4] * b[4] + a[5] * b[7];
+    const float r5 = a[3] * b[2] + a[4] * b[5] + a[5] * b[8];
+    const float r6 = a[6] * b[0] + a[7] * b[3] + a[8] * b[6];
+    const float r7 = a[6] * b[1] + a[7] * b[4] + a[8] * b[7];
+    const float r8 = a[6] * b[2] + a[7] * b[5] + a[8] * b[8];
+    out[0] = r0;
+    out[1] = r1;
+    out[2] = r2;
+    out[3] = r3;
+    out[4] = r4;
+    out[5] = r5;
+    out[6] = r6;
+    out[7] = r7;
+    out[8] = r8;
+}
+
+inline void Matrix3::Multiply(Matrix3* out, const Matrix3& b) const
+{
+    const float scaleX = mScaleX * b.mScaleX;
+    const float scaleY = mScaleY * b.mScaleY;
+    const float rotation = ReduceAngle(mRotation + b.mRotation);
+    MultiplyElements3(out->m, m, b.m);
+    out->mScaleX = scaleX;
+    out->mScaleY = scaleY;
+    out->mRotation = rotation;
+}
 
 // The identity transform that screens start drawing from.
 extern const Matrix3 IdentityMatrix3;
