@@ -161,6 +161,35 @@ void Graphics::DrawSpritesPrim(Image* image, SpriteRecord* items, int count)
 
 void Graphics::SetDrawMode(int mode)
 {
+    ApplyDrawMode(mode, ActiveRenderer());
+}
+
+void Graphics::SetWrapMode(int wrap)
+{
+    ApplyWrapMode(wrap, ActiveRenderer());
+}
+
+void Graphics::SetFiltering(bool filtering)
+{
+    ApplyFiltering(filtering, ActiveRenderer());
+}
+
+void Graphics::SetPixelSnap(bool snap)
+{
+    ApplyPixelSnap(snap, ActiveRenderer());
+}
+
+void Graphics::SetDrawStates(int mode, bool filtering, bool snap, int wrap)
+{
+    Renderer* renderer = ActiveRenderer();
+    ApplyDrawMode(mode, renderer);
+    ApplyFiltering(filtering, renderer);
+    ApplyPixelSnap(snap, renderer);
+    ApplyWrapMode(wrap, renderer);
+}
+
+void Graphics::ApplyDrawMode(int mode, Renderer* renderer)
+{
     const uint32_t bits = static_cast<uint32_t>(mode);
     int source = BlendFactor::SrcAlpha;
     int destination = BlendFactor::InvSrcAlpha;
@@ -172,32 +201,32 @@ void Graphics::SetDrawMode(int mode)
     }
     mSrcBlend = source;
     mDstBlend = destination;
-    if (Renderer* renderer = ActiveRenderer())
+    if (renderer)
         renderer->SetBlendFunc(source, destination);
 }
 
-void Graphics::SetWrapMode(int wrap)
+void Graphics::ApplyWrapMode(int wrap, Renderer* renderer)
 {
     mWrapMode = wrap;
-    if (Renderer* renderer = ActiveRenderer()) {
+    if (renderer) {
         renderer->SetWrapU(wrap);
         renderer->SetWrapV(wrap);
     }
 }
 
-void Graphics::SetFiltering(bool filtering)
+void Graphics::ApplyFiltering(bool filtering, Renderer* renderer)
 {
     mFiltering = filtering;
-    if (Renderer* renderer = ActiveRenderer()) {
+    if (renderer) {
         renderer->SetMagFilter(FilterFor(filtering));
         renderer->SetMinFilter(FilterFor(filtering));
     }
 }
 
-void Graphics::SetPixelSnap(bool snap)
+void Graphics::ApplyPixelSnap(bool snap, Renderer* renderer)
 {
     mPixelSnap = snap;
-    if (Renderer* renderer = ActiveRenderer())
+    if (renderer)
         renderer->SetPixelSnap(snap);
 }
 

@@ -74,6 +74,9 @@ public:
     void SetWrapMode(int wrap);
     void SetFiltering(bool filtering);
     void SetPixelSnap(bool snap);
+    // SetDrawMode, SetFiltering, SetPixelSnap and SetWrapMode in that order, with one
+    // look-up of the renderer for the four (what an image content sets every draw).
+    void SetDrawStates(int mode, bool filtering, bool snap, int wrap);
     void SetBlendEnabled(bool enabled) { mBlendEnabled = enabled; }
     void SetTextFlag(bool flag) { mTextFlag = flag; }
     void Translate(float dx, float dy)
@@ -125,6 +128,11 @@ public:
 protected:
     // The renderer the state goes to: only while active and when there is one.
     Renderer* ActiveRenderer();
+    // The setters' work with the renderer already looked up (null: store only).
+    void ApplyDrawMode(int mode, Renderer* renderer);
+    void ApplyFiltering(bool filtering, Renderer* renderer);
+    void ApplyPixelSnap(bool snap, Renderer* renderer);
+    void ApplyWrapMode(int wrap, Renderer* renderer);
 
     std::list<GraphicsState> mStates;
 };

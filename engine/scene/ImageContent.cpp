@@ -106,28 +106,30 @@ void TImageExRenderable::SetImage(const std::weak_ptr<Image>& image)
     mOnAnimationEnd = nullptr;
 
     mImage = image;
-    if (std::shared_ptr<Image> locked = image.lock())
+    mImageAddress = nullptr;
+    if (std::shared_ptr<Image> locked = image.lock()) {
+        mImageAddress = locked.get();
         TakeCelGrid(locked.get());
+    }
 }
 
 void TImageExRenderable::SetImageById(const std::string& id)
 {
     mImageId = id;
     std::shared_ptr<Image> image = FetchImage(id);
-    mImage = image;
+    KeepImage(image);
     if (image)
         TakeCelGrid(image.get());
 }
 
 Image* TImageExRenderable::GetImage()
 {
-    std::shared_ptr<Image> image = mImage.lock();
-    if (!image) {
-        image = FetchImage(mImageId);
-        if (image)
-            mImage = image;
-    }
     // The resource manager (or the caller of SetImage) keeps it alive.
+    if (!mImage.expired())
+        return mImageAddress;
+    std::shared_ptr<Image> image = FetchImage(mImageId);
+    if (image)
+        KeepImage(image);
     return image.get();
 }
 
@@ -206,14 +208,11 @@ void TImageExRenderable::Update(float dt)
 
 void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
 {
-    std::shared_ptr<Image> image = mImage.lock();
-    if (!image) {
-        image = FetchImage(mImageId);
-        if (image)
-            mImage = image;
-    }
+    Image* image = GetImage();
     if (!mVisible || !image || g == nullptr)
         return;
+    // Held while a callback runs that may let go of the image (or replace it).
+    std::shared_ptr<Image> held;
     if (mElapsed < 0.0f)
         mElapsed = 0.0f;
     if (mAnimating) {
@@ -224,6 +223,7 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
             if (info && info->mTotalTime > 0 && static_cast<float>(info->mTotalTime) <= mElapsed * 100.0f) {
                 // From a copy: the callback may replace or clear the one stored here.
                 const std::function<void()> callback = mOnAnimationEnd;
+                held = mImage.lock();
                 callback();
             }
         }
@@ -245,30 +245,28 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
     }
     mLastDrawMatrix = m;
 
+    const bool scrolled = (mScrollX != 0.0f || mScrollY != 0.0f) && image->IsPowerOfTwo();
     g->SetColor(mDrawnColor);
-    g->SetDrawMode(mDrawMode);
     g->SetTextFlag(mColorGiven);
     g->SetBlendEnabled(mUseAlpha);
-    g->SetFiltering(mFiltering);
-    g->SetPixelSnap(mScaleFix && mSteadyDraws == 10);
+    g->SetDrawStates(mDrawMode, mFiltering, mScaleFix && mSteadyDraws == 10,
+                     scrolled ? EWrapMode::Repeat : EWrapMode::Clamp);
 
     // A narrowed source region stays aligned with the cel's left edge (the region is
     // placed centred).
     const float celWidth = static_cast<float>(static_cast<int>(image->GetCelWidth()));
     const float offsetX = (mSource.width - celWidth) * 0.5f;
-    if ((mScrollX != 0.0f || mScrollY != 0.0f) && image->IsPowerOfTwo()) {
-        g->SetWrapMode(EWrapMode::Repeat);
+    if (scrolled) {
         const FRect region(mCelWidth * static_cast<float>(column) + mSource.x - mScrollX,
                            mCelHeight * static_cast<float>(row) + mSource.y - mScrollY, mSource.width,
                            mSource.height);
-        g->DrawImageRegionTransformed(image.get(), m, region, offsetX, 0.0f);
+        g->DrawImageRegionTransformed(image, m, region, offsetX, 0.0f);
         return;
     }
-    g->SetWrapMode(EWrapMode::Clamp);
     const FRect region(mCelWidth * static_cast<float>(column) + mSource.x,
                        mCelHeight * static_cast<float>(row) + mSource.y, mSource.width, mSource.height);
     if (region.x >= 0.0f && region.y >= 0.0f)
-        g->DrawImageRegionTransformed(image.get(), m, region, offsetX, 0.0f);
+        g->DrawImageRegionTransformed(image, m, region, offsetX, 0.0f);
 }
 
 }  // namespace Engine

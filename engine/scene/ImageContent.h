@@ -96,35 +96,46 @@ public:
 private:
     // Cel size, columns, rows, source rectangle and frame count from the image.
     void TakeCelGrid(Image* image);
+    void KeepImage(const std::shared_ptr<Image>& image)
+    {
+        mImage = image;
+        mImageAddress = image.get();
+    }
 
-    int16_t mCurrentFrame = 0;
+    // What update and draw read first, side by side (thousands of image clips are
+    // walked a frame: each cache line less counts); the colours set from outside, the
+    // callback and the id after them.
+    std::weak_ptr<Image> mImage;
+    // mImage's address, read only while mImage has not expired: every draw asks for the
+    // image, and locking the weak link is an atomic operation each time.
+    Image* mImageAddress = nullptr;
     bool mColorGiven = false;
     bool mAnimating = false;
     bool mVisible = true;
     bool mReversed = false;
-    std::weak_ptr<Image> mImage;
-    FRect mSource{0.0f, 0.0f, 1.0f, 1.0f};
-    float mElapsed = 0.0f;
-    int16_t mColumns = 1;
-    int16_t mRows = 1;
-    float mCelWidth = 1.0f;
-    float mCelHeight = 1.0f;
-    int16_t mStartFrame = 0;
-    int16_t mFrameCount = 1;
-    float mScrollX = 0.0f;
-    float mScrollY = 0.0f;
-    float mScrollSpeedX = 0.0f;
-    float mScrollSpeedY = 0.0f;
     bool mPaused = false;
     bool mFiltering = true;
     bool mUseAlpha = true;
-    Matrix3 mLastDrawMatrix;
+    bool mScaleFix = true;
+    int16_t mCurrentFrame = 0;
+    int16_t mColumns = 1;
+    int16_t mRows = 1;
+    int16_t mStartFrame = 0;
+    int16_t mFrameCount = 1;
+    float mElapsed = 0.0f;
+    float mScrollSpeedX = 0.0f;
+    float mScrollSpeedY = 0.0f;
+    float mScrollX = 0.0f;
+    float mScrollY = 0.0f;
+    float mCelWidth = 1.0f;
+    float mCelHeight = 1.0f;
     int32_t mSteadyDraws = 100000;
     int32_t mDrawMode = 0;
+    FRect mSource{0.0f, 0.0f, 1.0f, 1.0f};
+    Matrix3 mLastDrawMatrix;
+    Color mDrawnColor = ColorWhite;
     Color mColor = ColorWhite;
     Color mInheritedColor = ColorWhite;
-    Color mDrawnColor = ColorWhite;
-    bool mScaleFix = true;
     std::function<void()> mOnAnimationEnd;
     std::string mImageId;
 };

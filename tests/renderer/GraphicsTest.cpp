@@ -112,15 +112,37 @@ TEST_F(GraphicsTest, SettersReachTheRendererOnlyWhileActive)
                                                "SetPixelSnap(1)"};
     EXPECT_EQ(renderer->calls, expected);
 
+    // The four at once send what the four setters send one by one, in their order.
+    for (const bool flag : {false, true}) {
+        renderer->ClearLogs();
+        g.SetDrawMode(flag ? 1 : 0);
+        g.SetFiltering(flag);
+        g.SetPixelSnap(!flag);
+        g.SetWrapMode(flag ? 1 : 0);
+        const std::vector<std::string> oneByOne = renderer->calls;
+        renderer->ClearLogs();
+        Graphics batched;
+        batched.SetDrawStates(flag ? 1 : 0, flag, !flag, flag ? 1 : 0);
+        EXPECT_EQ(renderer->calls, oneByOne);
+        EXPECT_EQ(batched.mSrcBlend, g.mSrcBlend);
+        EXPECT_EQ(batched.mDstBlend, g.mDstBlend);
+        EXPECT_EQ(batched.mFiltering, flag);
+        EXPECT_EQ(batched.mPixelSnap, !flag);
+        EXPECT_EQ(batched.mWrapMode, flag ? 1 : 0);
+    }
+
     renderer->ClearLogs();
     InactiveGraphics quiet;
     quiet.SetFiltering(false);
     quiet.SetWrapMode(0);
     quiet.SetDrawMode(1);
     quiet.SetClipRect(1, 2, 3, 4);
+    quiet.SetDrawStates(1, false, true, 1);
     EXPECT_TRUE(renderer->calls.empty());
     EXPECT_FALSE(quiet.mFiltering);
     EXPECT_EQ(quiet.mDstBlend, 1);
+    EXPECT_TRUE(quiet.mPixelSnap);
+    EXPECT_EQ(quiet.mWrapMode, 1);
     EXPECT_EQ(quiet.GetClipRect(), FRect(1, 2, 3, 4));
 }
 

@@ -119,6 +119,22 @@ TEST_F(ContentTest, EndCallbackFiresOnEveryDrawPastTheEndUnlessPaused)
     content.Draw(&g, identity);
     content.Draw(&g, identity);
     EXPECT_EQ(replaced, 11);
+
+    // A callback that lets go of the last hold on the image: the draw under way still
+    // ends with that image, the next one has none to draw.
+    auto owned = MakeImage(32, 16);
+    owned->Animate(2, 1, 10, ImageAnimInfo::kOnce);
+    TImageExRenderable dropping(owned);
+    dropping.ResetAnimation();
+    dropping.Update(1.0f);
+    dropping.SetOnAnimationEnd([&owned]() { owned.reset(); });
+    renderer->draws.clear();
+    dropping.Draw(&g, identity);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(renderer->draws.size(), 1u);
+    dropping.Draw(&g, identity);
+    EXPECT_EQ(renderer->draws.size(), 1u);
+    EXPECT_EQ(dropping.GetImage(), nullptr);
 }
 
 TEST_F(ContentTest, ScrollingWrapsWithinOneSourceSize)
