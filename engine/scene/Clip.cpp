@@ -10,6 +10,39 @@
 
 namespace Engine {
 
+namespace {
+
+// Asks for the memory of `size` bytes from `p` on, without waiting for it.
+[[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+}  // namespace
+
+// Walks visit clips and contents scattered over the heap, one cache miss after the
+// other; the children loops ask for the next siblings ahead of time so that their
+// memory arrives while the current child is at work. Prefetches change nothing but
+// timing (a prefetch of any address is harmless). Always inlined: as a call of its
+// own the compiler sees no effect and drops it.
+[[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index) const
+{
+    const std::size_t count = mChildren.size();
+    if (index + 2 < count) {
+        // The handle's counts (allocated just before the clip), the clip.
+        const Clip* clip = mChildren[index + 2].get();
+        Prefetch(reinterpret_cast<const char*>(clip) - 16, sizeof(Clip) + 16);
+    }
+    if (index + 1 < count) {
+        // Asked for one child earlier, so its content pointer is at hand.
+        const Clip* clip = mChildren[index + 1].get();
+        if (const TClipContent* content = clip->mContent.get())
+            Prefetch(content, 256);
+    }
+}
+
 void SplitClipPath(std::string& path, const char** parts, int* count)
 {
     *count = 0;
@@ -34,7 +67,8 @@ void SplitClipPath(std::string& path, const char** parts, int* count)
 
 Clip::Handle Clip::CreateForScene(const std::string& name, const std::shared_ptr<Scene>& scene)
 {
-    Handle clip(new Clip(name));
+    // One allocation for the clip and its counts: walking the tree touches both.
+    Handle clip = std::make_shared<Clip>(name);
     clip->mSelf = clip;
     clip->SetSceneLink(scene);
     return clip;
@@ -49,19 +83,19 @@ Clip::Clip(const std::string& name) : mName(name) {}
 
 Clip::Clip(const Clip& other)
     : TTransform(other),
-      mName(other.mName),
       mTransModifier(other.mTransModifier),
       mRenderModifier(other.mRenderModifier),
-      mInheritedColor(other.mInheritedColor),
-      mOwnColor(other.mOwnColor),
       mScene(other.mScene),
       mSceneAddress(other.mSceneAddress),
-      mVisible(other.mVisible),
-      mDrawCenter(other.mDrawCenter),
-      mCenterColor(other.mCenterColor),
       mMask(other.mMask),
+      mVisible(other.mVisible),
       mUseGuiGraphics(other.mUseGuiGraphics),
-      mFollowZoom(other.mFollowZoom)
+      mFollowZoom(other.mFollowZoom),
+      mDrawCenter(other.mDrawCenter),
+      mName(other.mName),
+      mInheritedColor(other.mInheritedColor),
+      mOwnColor(other.mOwnColor),
+      mCenterColor(other.mCenterColor)
 {
 }
 
@@ -160,6 +194,7 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
         content->Draw(g, drawMatrix);
     }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        PrefetchSiblings(i);
         const Handle child = mChildren[i];
         child->DrawTransformed(g, view);
     }
@@ -189,6 +224,7 @@ void Clip::Update(float dt)
         content->Update(dt);
     }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        PrefetchSiblings(i);
         const Handle child = mChildren[i];
         child->Update(dt);
     }
@@ -342,7 +378,7 @@ void Clip::ApplyTransModifier()
 
 Clip::Handle Clip::Clone() const
 {
-    Handle copy(new Clip(*this));
+    Handle copy = std::make_shared<Clip>(*this, CopyTag());
     copy->mSelf = copy;
     if (mTransModifier)
         copy->mTransModifier = mTransModifier->Clone();

@@ -30,6 +30,9 @@ constexpr int kMaxClipPathParts = 100;
 void SplitClipPath(std::string& path, const char** parts, int* count);
 
 class Clip : public TTransform {
+    // Opens the member-wise copy to Clone's make_shared only.
+    struct CopyTag {};
+
 public:
     using Handle = std::shared_ptr<Clip>;
 
@@ -40,6 +43,7 @@ public:
     // Prefer the create functions: a clip made otherwise needs SetSelf before its
     // transform handle, content, child management or hit tests are used.
     explicit Clip(const std::string& name);
+    Clip(const Clip& other, CopyTag) : Clip(other) {}
     // Detaches the children (they live on while other handles hold them).
     ~Clip() override;
     Clip& operator=(const Clip&) = delete;
@@ -166,30 +170,35 @@ protected:
     bool PassesSceneMask() const;
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
+    // Asks the memory for children index + 1 and index + 2 ahead of a walk reaching them.
+    void PrefetchSiblings(std::size_t index) const;
     // The child takes this clip as parent and its world matrix as parent matrix.
     void Adopt(const Handle& child);
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
     // The replacement's common steps: the copy or new clip at the replaced child's index.
     Handle PutInPlaceOf(const Handle& replacement, int index, bool keepTransform);
 
-    std::string mName;
+    // What every update and draw reads, side by side (a tree walk visits thousands of
+    // clips a frame, and each cache line less counts).
+    std::vector<Handle> mChildren;
     std::shared_ptr<TClipContent> mContent;
     std::shared_ptr<TTransModifer> mTransModifier;
     std::shared_ptr<TRenderModifer> mRenderModifier;
-    Color mInheritedColor = ColorWhite;
-    Color mOwnColor = ColorWhite;
-    std::weak_ptr<Clip> mParent;
     std::weak_ptr<Scene> mScene;
     // The scene's address while mScene lives (read only after checking it).
     Scene* mSceneAddress = nullptr;
-    std::weak_ptr<Clip> mSelf;
-    std::vector<Handle> mChildren;
-    bool mVisible = true;
-    bool mDrawCenter = false;
-    uint32_t mCenterColor = 0xFF000000u;
     int mMask = -1;
+    bool mVisible = true;
     bool mUseGuiGraphics = false;
     bool mFollowZoom = false;
+    bool mDrawCenter = false;
+
+    std::string mName;
+    Color mInheritedColor = ColorWhite;
+    Color mOwnColor = ColorWhite;
+    std::weak_ptr<Clip> mParent;
+    std::weak_ptr<Clip> mSelf;
+    uint32_t mCenterColor = 0xFF000000u;
 };
 
 }  // namespace Engine
