@@ -6,6 +6,12 @@ namespace {
 
 int MultiplyComponent(int a, int b)
 {
+    // A full component leaves the other as it is (the formula below gives the same
+    // for every other in 0-255, checked for all of them); most tints are white.
+    if (b == 255 && a >= 0 && a <= 255)
+        return a;
+    if (a == 255 && b >= 0 && b <= 255)
+        return b;
     // 1/255 held at single precision, the products taken in double: for components
     // in 0-255 this gives exactly floor(a x b / 255) (255 x 255 stays 255).
     const double k = static_cast<double>(1.0f / 255.0f);

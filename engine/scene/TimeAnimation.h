@@ -32,6 +32,10 @@ struct TKeyframeAttributes {
     int32_t mFrame = 0;
     // 0 linear, 1 hold, 2 smooth; other values act as linear.
     int32_t mInterpolation = Linear;
+    // Derived: the handler groups this key runs (one bit per group, see
+    // TTimeAnimation), rebuilt whenever the timeline is added or the owner changes.
+    // Next to the frame: every tick reads both, and seldom the strings below.
+    uint16_t mHandlers = 0;
     std::optional<bool> mShow;
     std::optional<Vector2> mScale;
     std::optional<Vector2> mPosition;
@@ -44,9 +48,6 @@ struct TKeyframeAttributes {
     std::optional<float> mVolume;
     std::optional<std::string> mText;
     std::optional<Color> mTextColor;
-    // Derived: the handler groups this key runs (one bit per group, see
-    // TTimeAnimation), rebuilt whenever the timeline is added or the owner changes.
-    uint16_t mHandlers = 0;
 };
 
 struct TTimeline {
