@@ -1,6 +1,7 @@
 #include "engine/scene/Clip.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
@@ -23,23 +24,47 @@ namespace {
 }  // namespace
 
 // Walks visit clips and contents scattered over the heap, one cache miss after the
-// other; the children loops ask for the next siblings ahead of time so that their
-// memory arrives while the current child is at work. Prefetches change nothing but
-// timing (a prefetch of any address is harmless). Always inlined: as a call of its
-// own the compiler sees no effect and drops it.
+// other; the children loops ask for the next siblings ahead of time, in stages (each
+// stage reads only pointers an earlier one asked for), so that their memory arrives
+// while the current child is at work: the sibling itself, then its content and its
+// children array, then its first child, then that child's content and children.
+// Prefetches change nothing but timing (a prefetch of any address is harmless).
+// Always inlined: as a call of its own the compiler sees no effect and drops it.
+[[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip)
+{
+    // The handle's counts (allocated just before the clip), then the clip; the address
+    // is computed as a number, as it lies outside the clip.
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(clip) - 16;
+    Prefetch(reinterpret_cast<const void*>(start), sizeof(Clip) + 16);
+}
+
+[[gnu::always_inline]] inline void Clip::PrefetchParts(const Clip* clip)
+{
+    if (const TClipContent* content = clip->mContent.get())
+        Prefetch(content, 256);
+    if (!clip->mChildren.empty())
+        Prefetch(clip->mChildren.data(), 64);
+}
+
 [[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index) const
 {
+    // Two children between the stages: a leaf's turn is short, and a stage that reads
+    // what memory has not delivered yet waits for it.
     const std::size_t count = mChildren.size();
-    if (index + 2 < count) {
-        // The handle's counts (allocated just before the clip), the clip.
-        const Clip* clip = mChildren[index + 2].get();
-        Prefetch(reinterpret_cast<const char*>(clip) - 16, sizeof(Clip) + 16);
+    const Handle* children = mChildren.data();
+    if (index + 8 < count)
+        PrefetchClip(children[index + 8].get());
+    if (index + 6 < count)
+        PrefetchParts(children[index + 6].get());
+    if (index + 4 < count) {
+        const Clip* clip = children[index + 4].get();
+        if (!clip->mChildren.empty())
+            PrefetchClip(clip->mChildren.front().get());
     }
-    if (index + 1 < count) {
-        // Asked for one child earlier, so its content pointer is at hand.
-        const Clip* clip = mChildren[index + 1].get();
-        if (const TClipContent* content = clip->mContent.get())
-            Prefetch(content, 256);
+    if (index + 2 < count) {
+        const Clip* clip = children[index + 2].get();
+        if (!clip->mChildren.empty())
+            PrefetchParts(clip->mChildren.front().get());
     }
 }
 

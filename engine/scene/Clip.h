@@ -170,8 +170,11 @@ protected:
     bool PassesSceneMask() const;
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
-    // Asks the memory for children index + 1 and index + 2 ahead of a walk reaching them.
+    // Asks the memory for the next children ahead of a walk reaching them.
     void PrefetchSiblings(std::size_t index) const;
+    static void PrefetchClip(const Clip* clip);
+    // The content and the children array of a clip asked for before.
+    static void PrefetchParts(const Clip* clip);
     // The child takes this clip as parent and its world matrix as parent matrix.
     void Adopt(const Handle& child);
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
