@@ -145,6 +145,13 @@ TEST(Matrix, Matrix3RotationCache)
         EXPECT_GE(r, 0.0f) << angle;
         EXPECT_LT(r, MATH_TWO_PI) << angle;
     }
+    // Angles in range come back as they are; 2 pi itself is 0, NaN stays NaN.
+    const float belowTwoPi = std::nextafter(MATH_TWO_PI, 0.0f);
+    for (float angle : {0.0f, 1e-30f, 1.0f, MATH_PI, belowTwoPi})
+        EXPECT_EQ(ReduceAngle(angle), angle) << angle;
+    EXPECT_EQ(ReduceAngle(MATH_TWO_PI), 0.0f);
+    EXPECT_EQ(ReduceAngle(MATH_TWO_PI + MATH_PI), std::fmod(MATH_TWO_PI + MATH_PI, MATH_TWO_PI));
+    EXPECT_TRUE(std::isnan(ReduceAngle(std::nanf(""))));
 }
 
 TEST(Matrix, Matrix3TransformsAndCache)
