@@ -13,7 +13,8 @@
 //   by named frames; one tick of 1/60 s and one draw an iteration; items are
 //   animations.
 // At the end the image clips are compared with the flat loop (target at most 2.0x),
-// and the time of one animated iteration is printed (target at most 10 ms).
+// and the time of one animated iteration is printed (target at most 10 ms), in real
+// time and in CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -262,6 +263,10 @@ struct Figures {
     double imageClips = 0.0;  // seconds an iteration
     double flatLoop = 0.0;
     double animated = 0.0;
+    // The same in CPU time, which other work on the machine does not stretch.
+    double imageClipsCpu = 0.0;
+    double flatLoopCpu = 0.0;
+    double animatedCpu = 0.0;
 };
 Figures gFigures;
 
@@ -411,13 +416,18 @@ public:
             if (run.error_occurred || run.iterations == 0)
                 continue;
             const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const double cpu = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             const std::string name = run.benchmark_name();
-            if (name.rfind("image clips", 0) == 0)
+            if (name.rfind("image clips", 0) == 0) {
                 gFigures.imageClips = seconds;
-            else if (name.rfind("flat loop", 0) == 0)
+                gFigures.imageClipsCpu = cpu;
+            } else if (name.rfind("flat loop", 0) == 0) {
                 gFigures.flatLoop = seconds;
-            else if (name.rfind("animated clips", 0) == 0)
+                gFigures.flatLoopCpu = cpu;
+            } else if (name.rfind("animated clips", 0) == 0) {
                 gFigures.animated = seconds;
+                gFigures.animatedCpu = cpu;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -436,5 +446,9 @@ int main(int argc, char** argv)
                     gFigures.imageClips / gFigures.flatLoop);
     if (gFigures.animated > 0.0)
         std::printf("animated clips, one tick + draw: %.2f ms (target <= 10 ms)\n", gFigures.animated * 1000.0);
+    // On a busy machine the real times above include the waits for a core.
+    if (gFigures.imageClipsCpu > 0.0 && gFigures.flatLoopCpu > 0.0)
+        std::printf("in CPU time: image clips %.2f times the flat loop's, animated clips %.2f ms\n",
+                    gFigures.imageClipsCpu / gFigures.flatLoopCpu, gFigures.animatedCpu * 1000.0);
     return 0;
 }
