@@ -189,6 +189,17 @@ TEST_F(SampleLevelDataTest, HotelLevels)
                     EXPECT_EQ(i, 0u);
                     EXPECT_TRUE(step.GetClips()->mClipPaths.empty());
                 }
+                // A room's clips are offered in exactly the stages the room is open.
+                for (const std::string& path : step.GetClips()->mClipPaths) {
+                    const std::string def = path.substr(0, path.find('.')) + "Def";
+                    if (path.rfind("Room", 0) != 0 || !variables.count(def))
+                        continue;
+                    std::set<int> offered;
+                    for (int stage = 0; stage < kStageCount; ++stage)
+                        if (step.mGroup & (1 << stage))
+                            offered.insert(stage);
+                    EXPECT_EQ(offered, Stages(variables.at(def))) << path;
+                }
             }
             std::set<std::string> chain = {key};
             for (std::string next = record->mDependency; !next.empty();
