@@ -1,0 +1,17 @@
+#pragma once
+// The boarding house's configuration: visitors ("Visitor...") and shop items
+// ("Item...", kept under their full kind among the upgrades, never among the items).
+
+#include <memory>
+
+#include "app/TConfig.h"
+
+class TBoardingHouseConfig : public TConfig {
+public:
+    static std::shared_ptr<TBoardingHouseConfig> Create(Engine::Scene& scene, bool endless, int currentLevel);
+
+    bool IsCharacterKind(const std::string& kind) override;
+    std::shared_ptr<TCharacterConfig> CreateCharacterConfig(const std::string& kind) override;
+    bool IsSpecialKind(const std::string& kind) override;
+    std::shared_ptr<TBaseConfig> CreateSpecialConfig(const std::string& kind) override;
+};

@@ -1,0 +1,115 @@
+#pragma once
+// The configuration of a game mode: the "*Cfg" struct variables of the level file
+// that the game screen loaded, as typed records looked up by name, and the upgrade
+// levels of the running level, read from the current player profile after loading
+// and written back when the configuration is released (while the save flag is set).
+//
+// A variable's name without "Cfg" is its kind; the kind picks the record class:
+// first the mode's special kinds, then "Elevator" + number, "Character" + key,
+// "Item" + key and "Level" + stage number, and otherwise the mode's room and
+// character kinds (both, when a kind is both). The first record under a key wins.
+//
+// Upgrade levels are stored under "Common." + key for global upgrades and under the
+// level's name ("Level_%02d") + "." + key for the others.
+//
+// Bad data never escapes Load: a record whose numbers do not convert is dropped
+// (with a warning naming the variable) and the rest of the level loads.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/TBaseConfig.h"
+#include "app/TCharacterConfig.h"
+#include "app/TCustomerConfig.h"
+#include "app/TElevatorConfig.h"
+#include "app/TItemConfig.h"
+#include "app/TLevelConfig.h"
+#include "app/TRoomConfig.h"
+#include "app/TUpgradeConfig.h"
+
+namespace Engine {
+class ProfileManager;
+class Scene;
+}  // namespace Engine
+
+class TConfig {
+public:
+    using ElevatorMap = std::map<int, std::shared_ptr<TElevatorConfig>>;
+    using CharacterMap = std::map<std::string, std::shared_ptr<TCharacterConfig>>;
+    using ItemMap = std::map<std::string, std::shared_ptr<TItemConfig>>;
+    using LevelMap = std::map<std::string, std::shared_ptr<TLevelConfig>>;
+    using RoomMap = std::map<std::string, std::shared_ptr<TRoomConfig>>;
+    using UpgradeMap = std::map<std::string, std::shared_ptr<TUpgradeConfig>>;
+    using ConfigMap = std::map<std::string, std::shared_ptr<TBaseConfig>>;
+
+    TConfig() = default;
+    TConfig(const TConfig&) = delete;
+    TConfig& operator=(const TConfig&) = delete;
+    // Writes the upgrade levels back when the save flag is set.
+    virtual ~TConfig();
+
+    // Reads the records from the variables of the game screen's scene; then, with the
+    // application's endless flag and current level number, the upgrade levels.
+    virtual void Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool endless, int currentLevel);
+
+    // The mode's record kinds.
+    virtual bool IsCharacterKind(const std::string& kind);
+    virtual std::shared_ptr<TCharacterConfig> CreateCharacterConfig(const std::string& kind);
+    // Here: kinds that begin with "Room", as plain room records.
+    virtual bool IsRoomKind(const std::string& kind);
+    virtual std::shared_ptr<TRoomConfig> CreateRoomConfig(const std::string& kind);
+    virtual bool IsSpecialKind(const std::string& kind);
+    virtual std::shared_ptr<TBaseConfig> CreateSpecialConfig(const std::string& kind);
+
+    // Lookups: empty when nothing is stored under the key.
+    std::shared_ptr<TElevatorConfig> GetElevatorConfig(int number) const;
+    std::shared_ptr<TCharacterConfig> GetCharacterConfig(const std::string& name) const;
+    // Empty also when the record is no customer record.
+    std::shared_ptr<TCustomerConfig> GetCustomerConfig(const std::string& name) const;
+    std::shared_ptr<TItemConfig> GetItemConfig(const std::string& name) const;
+    std::shared_ptr<TRoomConfig> GetRoomConfig(const std::string& name) const;
+    std::shared_ptr<TBaseConfig> GetConfig(const std::string& name) const;
+    // The stage record of the application's current stage number.
+    std::shared_ptr<TLevelConfig> GetCurrentLevelConfig(int currentStage) const;
+    const UpgradeMap& GetUpgradeConfigs() const { return mUpgrades; }
+    UpgradeMap& GetUpgradeConfigs() { return mUpgrades; }
+    const ConfigMap& GetLastConfigMap() const { return mConfigs; }
+    const ElevatorMap& GetElevatorConfigs() const { return mElevators; }
+    const CharacterMap& GetCharacterConfigs() const { return mCharacters; }
+    const ItemMap& GetItemConfigs() const { return mItems; }
+    const LevelMap& GetLevelConfigs() const { return mLevels; }
+    const RoomMap& GetRoomConfigs() const { return mRooms; }
+
+    bool GetSaveUpgradeLevels() const { return mSaveUpgradeLevels; }
+    void SetSaveUpgradeLevels(bool save) { mSaveUpgradeLevels = save; }
+    void SaveUpgradeLevelsIfEnabled();
+
+    bool IsEndless() const { return mEndless; }
+    const std::string& GetLevelPrefix() const { return mLevelPrefix; }
+    // The profile key of the upgrade record stored under that key.
+    std::string GetUpgradeProfileKey(const std::string& key, const TUpgradeConfig& record) const;
+
+    // The application's name of a level or stage number: "Level_%02d".
+    static std::string GetLevelName(int number);
+
+protected:
+    void LoadVariable(const std::string& kind, const std::shared_ptr<Engine::Variable>& variable);
+    // Enters a loaded upgradeable record into its upgrade and kind-free maps.
+    void AddRecord(const std::string& key, const std::shared_ptr<TUpgradeConfig>& record);
+    void ReadUpgradeLevels(int currentLevel);
+    void WriteUpgradeLevels();
+
+    std::weak_ptr<TConfig> mSelf;
+    std::weak_ptr<Engine::ProfileManager> mProfileManager;
+    std::string mLevelPrefix;
+    ElevatorMap mElevators;
+    CharacterMap mCharacters;
+    ItemMap mItems;
+    LevelMap mLevels;
+    RoomMap mRooms;
+    UpgradeMap mUpgrades;
+    ConfigMap mConfigs;
+    bool mEndless = false;
+    bool mSaveUpgradeLevels = false;
+};
