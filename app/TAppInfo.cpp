@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TBasicApplication.h"
+#include "app/TApplication.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
