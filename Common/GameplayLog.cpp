@@ -1,4 +1,4 @@
-#include "app/GameplayLog.h"
+#include "Common/GameplayLog.h"
 
 #include <cstdarg>
 #include <cstdint>
