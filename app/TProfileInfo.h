@@ -1,7 +1,8 @@
 #pragma once
-// The summary of one profile as the profile menus show it. While its profile object
-// lives, each getter reads the value from it first; afterwards the getters return
-// what they read last.
+// The summary of one profile as the profile menus show it. While its profile is the
+// current one, each getter reads the value from it first; otherwise the getters return
+// what they read last. (A profile object reads whichever profile is current, so one
+// that is kept after another was chosen would give that other's values.)
 
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ public:
     long long GetCreationTime();
 
 private:
+    // The profile while it lives and its engine profile is the current one.
+    std::shared_ptr<TProfile> Live() const;
+
     std::weak_ptr<TProfileInfo> mSelf;
     std::weak_ptr<IProfileApplication> mApplication;
     std::weak_ptr<TProfile> mProfile;

@@ -74,6 +74,10 @@ std::shared_ptr<TProfileInfo> TProfileManager::FindProfileInfo(const std::wstrin
 
 void TProfileManager::DropCurrent()
 {
+    // Its summary reads it one last time while it is still current.
+    if (mCurrent)
+        if (std::shared_ptr<TProfileInfo> info = FindProfileInfo(mCurrent->GetId()))
+            info->Attach(mCurrent);
     Engine::SetCurrentProfile(nullptr);
     mCurrent.reset();
 }
@@ -117,8 +121,13 @@ std::shared_ptr<TProfile> TProfileManager::LoadListedProfile(const std::wstring&
     if (kind != mode) {
         if (kind < 0 && mode == 0) {
             // A profile from before profiles had kinds: a local one, named by its id.
+            // Written to its file at once, or choosing it would load it without them.
             profile->SetName(id);
             profile->SetInt(kProfileKind, 0);
+            std::shared_ptr<Engine::ProfileManager> store = Engine::System::GetProfileManager();
+            if (!store || !store->SaveProfile(*engineProfile))
+                MV_LOG(Engine::ELogLevel::Warning, "Profile %s: its name and kind could not be written",
+                       Narrow(id).c_str());
         } else {
             if (kind < 0)
                 MV_LOG(Engine::ELogLevel::Warning,

@@ -75,7 +75,8 @@ public:
     void OnSignInResult(bool success, std::wstring text, SignInResult onResult);
 
 private:
-    // Makes no engine profile current and lets the current profile object go.
+    // Makes no engine profile current and lets the current profile object go, its
+    // summary brought up to date first.
     void DropCurrent();
     // The listed profile at that index of the engine store, checked; empty when it is
     // left out.
