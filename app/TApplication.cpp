@@ -8,9 +8,12 @@
 #include "Renderer/Renderer/Image.h"
 #include "app/IGame.h"
 #include "app/TAppInfo.h"
+#include "app/TGameProfile.h"
 #include "app/TMenuBase.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "app/TProfileManager.h"
+#include "app/TTrophyManager.h"
 #include "engine/app/ICursorManager.h"
 #include "engine/app/core/EventLog.h"
 #include "engine/app/core/IMainLoop.h"
@@ -84,6 +87,12 @@ void TApplication::CreateManagers()
     mMenuManager = CreateMenuManager(GetSharedThis(), -1);
     if (mAppInfo != nullptr)
         mMenuManager->SetEscapeKeyEnabled(mAppInfo->mEscapeKeyEnabled);
+    std::shared_ptr<TApplication> self = GetSharedThis();
+    mTrophyManager = TTrophyManager::Create(self, [] { return -1; },
+                                            [](std::shared_ptr<IProfileApplication>, std::shared_ptr<TTrophyInfo>,
+                                               lua_State*) { return std::shared_ptr<TTrophy>(); });
+    mProfileManager = TProfileManager::Create(self, mAppInfo != nullptr ? mAppInfo->mProfileFactory : nullptr);
+    mProfileManager->LoadProfiles();
 }
 
 void TApplication::Update(float dt)
@@ -101,6 +110,8 @@ void TApplication::Shutdown()
     mMenuManager.reset();
     mCommandManager.reset();
     AppBase::Shutdown();
+    if (mProfileManager)
+        mProfileManager->CloseCurrentProfile();
     mProfileManager.reset();
     mTrophyManager.reset();
 }
@@ -142,7 +153,7 @@ bool TApplication::GetShowProfileNameButton() const
     return mAppInfo != nullptr && mAppInfo->mShowProfileNameButton;
 }
 
-int TApplication::GetProfileMode() const
+int TApplication::GetProfileMode()
 {
     return mAppInfo != nullptr ? mAppInfo->mProfileMode : -1;
 }
@@ -382,30 +393,38 @@ void TApplication::AskRateMyApp()
     std::shared_ptr<Engine::IMainLoop> loop = Engine::System::GetMainLoop();
     if (!loop || loop->AskForRating())
         return;
+    if (auto profile = std::dynamic_pointer_cast<TGameProfile>(mProfileManager->GetCurrentProfile()))
+        profile->SetRateMyAppStage(2);
+    mProfileManager->Save();
     Engine::OpenURL(GetRateUrl().c_str());
 }
 
 // ---- Play state ------------------------------------------------------------------------
 
-std::string TApplication::GetLevelName(int level)
+namespace {
+
+std::shared_ptr<TGameProfile> CurrentGameProfile(const std::shared_ptr<TProfileManager>& profiles)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "Level_%02d", level);
-    return name;
+    return profiles ? std::dynamic_pointer_cast<TGameProfile>(profiles->GetCurrentProfile()) : nullptr;
 }
+
+}  // namespace
 
 bool TApplication::HasGameProfile() const
 {
-    return false;
+    return CurrentGameProfile(mProfileManager) != nullptr;
 }
 
-bool TApplication::IsExpertMode() const
+bool TApplication::IsExpertMode()
 {
-    return false;
+    std::shared_ptr<TGameProfile> profile = CurrentGameProfile(mProfileManager);
+    return profile && profile->IsExpertMode();
 }
 
-void TApplication::SetExpertMode(bool)
+void TApplication::SetExpertMode(bool on)
 {
+    if (std::shared_ptr<TGameProfile> profile = CurrentGameProfile(mProfileManager))
+        profile->SetExpertMode(on);
 }
 
 std::string TApplication::CutscenePathOf(const char* format, bool needsProfile)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/IProfileApplication.h"
 #include "engine/app/AppBase.h"
 
 struct TAppInfo;
@@ -23,7 +24,7 @@ class TCommandManager;
 class Widget;
 }  // namespace Engine
 
-class TApplication : public Engine::AppBase {
+class TApplication : public Engine::AppBase, public IProfileApplication {
 public:
     TApplication();
     ~TApplication() override;
@@ -80,7 +81,8 @@ public:
     virtual void HandleCloseRequest();
     virtual void RequestExit() { HandleCloseRequest(); }
     virtual bool GetShowProfileNameButton() const;
-    virtual int GetProfileMode() const;
+    // The descriptor's profile mode (the profile manager interprets it).
+    int GetProfileMode() override;
     virtual std::string GetMoreGamesUrl();
     virtual std::string GetExtrasUrl();
     virtual std::string GetRateUrl();
@@ -104,16 +106,16 @@ public:
     // ---- Non-virtual -----------------------------------------------------------------
     std::shared_ptr<TMenuManager> GetMenuManager() const { return mMenuManager; }
     std::shared_ptr<TProfileManager> GetProfileManager() const { return mProfileManager; }
-    std::shared_ptr<TTrophyManager> GetTrophyManager() const { return mTrophyManager; }
+    std::shared_ptr<TTrophyManager> GetTrophyManager() override { return mTrophyManager; }
     std::shared_ptr<Engine::TCommandManager> GetCommandManager() const { return mCommandManager; }
     std::shared_ptr<TApplication> GetSharedThis() const { return mWeakSelf.lock(); }
-    int GetCurrentLevel() const { return mCurrentLevel; }
+    int GetCurrentLevel() override { return mCurrentLevel; }
     void SetCurrentLevel(int level) { mCurrentLevel = level; }
-    int GetCurrentStage() const { return mCurrentStage; }
+    int GetCurrentStage() override { return mCurrentStage; }
     void SetCurrentStage(int stage) { mCurrentStage = stage; }
     bool IsGameInProgress() const { return mGameInProgress; }
     void SetGameInProgress(bool on) { mGameInProgress = on; }
-    bool IsEndless() const { return mEndless; }
+    bool IsEndless() override { return mEndless; }
     void SetEndless(bool on) { mEndless = on; }
     bool IsCutsceneDone() const { return mCutsceneDone; }
     void SetCutsceneDone(bool done) { mCutsceneDone = done; }
@@ -124,9 +126,9 @@ public:
     void SetCurrentGame(const std::shared_ptr<IGame>& game) { mCurrentGame = game; }
     std::shared_ptr<IGame> GetCurrentGame() const { return mCurrentGame.lock(); }
     bool IsLoading() const { return mLoadingScreenUp; }
-    // "Level_%02d".
-    static std::string GetLevelName(int level);
-    bool IsExpertMode() const;
+    using IProfileApplication::GetLevelName;
+    // The current profile is a game profile in expert mode.
+    bool IsExpertMode() override;
     void SetExpertMode(bool on);
     bool GetShowNewsletterButtons() const;
     int GetProfileNameMaxLength() const;
@@ -137,6 +139,10 @@ public:
     std::string GetPostCutscenePath();
     // Shows or hides the screen among the engine's screens.
     void SetScreenVisible(const std::shared_ptr<Engine::Widget>& screen, bool visible);
+    // The engine application's, for the profiles too.
+    void SetMusicVolume(float volume) override { AppBase::SetMusicVolume(volume); }
+    void SetSoundVolume(float volume) override { AppBase::SetSoundVolume(volume); }
+    std::wstring GetString(const std::string& key) override { return AppBase::GetString(key); }
 
 protected:
     // Whether a game profile is current (the cut-scene and rating rules ask).

@@ -1,25 +1,12 @@
 #include "menus/TMenuSkipTutorialDialog.h"
 
 #include "app/TApplication.h"
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
 #include "engine/app/core/EventLog.h"
 #include "menus/DialogKeys.h"
-
-namespace {
-
-TMenuSkipTutorialDialog::FlagStore& Store()
-{
-    static TMenuSkipTutorialDialog::FlagStore store;
-    return store;
-}
-
-}  // namespace
-
-void TMenuSkipTutorialDialog::SetFlagStore(FlagStore store)
-{
-    Store() = std::move(store);
-}
 
 void TMenuSkipTutorialDialog::SetTutorial(std::shared_ptr<TTutorial> tutorial)
 {
@@ -44,8 +31,14 @@ void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)
     const bool yes = name == "YesButton";
     if (!yes && name != "NoButton")
         return;
-    if (Store())
-        Store()(GetFlagsKey(), !yes, true);
+    std::shared_ptr<TApplication> app = GetApplication();
+    std::shared_ptr<TProfileManager> profiles = app ? app->GetProfileManager() : nullptr;
+    if (auto profile = std::dynamic_pointer_cast<TGameProfile>(profiles ? profiles->GetCurrentProfile() : nullptr)) {
+        if (mTutorialId.empty())
+            profile->SetAllTutorialFlags(!yes, true);
+        else
+            profile->SetTutorialFlags(mTutorialId, !yes, true);
+    }
     Engine::LogAnalyticsEvent("SKIP_TUTORIAL_DIALOG", yes ? "skip=0" : "skip=1");
     // Held: closing lets go of the dialog, and the accept function may open the next.
     std::function<void()> accept = mOnAccept;

@@ -24,10 +24,6 @@ public:
     // The key prefix of the flags the answer goes to.
     std::string GetFlagsKey() const { return mTutorialId.empty() ? std::string("Tutorial.All") : mTutorialId; }
 
-    // Stores the answer's flags; the profile classes hand it in.
-    using FlagStore = std::function<void(const std::string& key, bool skip, bool asked)>;
-    static void SetFlagStore(FlagStore store);
-
     static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
 
 private:

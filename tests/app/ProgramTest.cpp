@@ -416,6 +416,20 @@ TEST_F(ProgramTest, WithoutASwitchTheDefaultRendererRunsHeadlessDrawingNothing)
     }
 }
 
+// A player's profile file that can't be read is left out of the list and kept, byte
+// for byte, through a whole run.
+TEST_F(ProgramTest, ADamagedProfileSurvivesARun)
+{
+    WriteGameIni("Mireveil");
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<boost_serialization signature=\"serialization::archive\"";
+    WriteFile(userDir / "Profile_01.xml", damaged);
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    ASSERT_TRUE(fs::exists(userDir / "Profile_01.xml"));
+    EXPECT_EQ(ReadFile(userDir / "Profile_01.xml"), damaged);
+    EXPECT_NE(ReadFile(userDir / "log.txt").find("could not be loaded; it is left out and kept on disk"),
+              std::string::npos);
+}
+
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)
 {
     WriteGameIni("Mireveil");

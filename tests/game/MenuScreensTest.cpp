@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/TGameBase.h"
+#include "app/TGameProfile.h"
 #include "engine/resources/PakFile.h"
 #include "menus/MenuScreens.h"
 #include "menus/TMenuCutscene.h"
@@ -68,26 +69,27 @@ TEST_F(MenuScreensTest, ExitDialogYesQuitsInTheNextUpdate)
 
 TEST_F(MenuScreensTest, SkipTutorialAnswersStoreFlagsCloseAndAccept)
 {
-    std::vector<std::string> stored;
-    TMenuSkipTutorialDialog::SetFlagStore([&](const std::string& key, bool skip, bool asked) {
-        stored.push_back(key + (skip ? " skip" : " play") + (asked ? " asked" : ""));
-    });
+    UseProfiles();
+    auto profile = std::dynamic_pointer_cast<TGameProfile>(app->GetProfileManager()->GetCurrentProfile());
+    ASSERT_TRUE(profile);
     int accepted = 0;
     menus->SwitchTo(EMenuId::ID_MAIN);
     for (const char* button : {"YesButton", "NoButton"}) {
         menus->ShowDialog(EMenuId::ID_SKIP_TUTORIAL_DIALOG);
         auto dialog = menus->GetTopMenuAs<TMenuSkipTutorialDialog>();
         ASSERT_TRUE(dialog);
-        dialog->SetTutorialId(button[0] == 'Y' ? "" : "Tutorial.Shop");
+        dialog->SetTutorialId(button[0] == 'Y' ? "" : "Shop");
         dialog->SetOnAccept([&] { ++accepted; });
         dialog->OnButtonNamed("OtherButton");
         EXPECT_EQ(menus->GetStack().size(), 2u);
         dialog->OnButtonNamed(button);
         EXPECT_EQ(Stack(), "ID_MAIN");
     }
-    EXPECT_EQ(stored, (std::vector<std::string>{"Tutorial.All play asked", "Tutorial.Shop skip asked"}));
+    EXPECT_TRUE(profile->IsAllTutorialsAsked());
+    EXPECT_FALSE(profile->IsAllTutorialsSkipped());
+    EXPECT_TRUE(profile->IsTutorialAsked("Shop"));
+    EXPECT_TRUE(profile->IsTutorialSkipped("Shop"));
     EXPECT_EQ(accepted, 1);
-    TMenuSkipTutorialDialog::SetFlagStore(nullptr);
 }
 
 TEST_F(MenuScreensTest, CutsceneScreenKeepsTheListAndMode)

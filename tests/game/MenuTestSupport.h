@@ -15,6 +15,9 @@
 #include "app/TMenuBase.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "app/TProfileManager.h"
+#include "engine/app/ProfileHelpers.h"
+#include "engine/app/core/ProfileManager.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace MenuTest {
@@ -67,7 +70,7 @@ public:
     using AppBase::mQueuedOperations;
 
 protected:
-    bool HasGameProfile() const override { return mHasProfile; }
+    bool HasGameProfile() const override { return mHasProfile || TApplication::HasGameProfile(); }
 };
 
 class MenuFixture : public ::testing::Test {
@@ -90,6 +93,22 @@ protected:
         app->Shutdown();
         app.reset();
         ResetMenuRegistry();
+        if (store) {
+            Engine::SetCurrentProfile(nullptr);
+            Engine::SetAppDataFolder(L"");
+        }
+    }
+
+    // A store of player profiles in a folder of the test's, and a new game profile
+    // current in it.
+    void UseProfiles()
+    {
+        AppTest::UseAppDataFolder(folder);
+        store = std::make_shared<Engine::ProfileManager>(1);
+        system.mProfileManager = store;
+        store->Load();
+        app->GetProfileManager()->LoadProfiles();
+        ASSERT_TRUE(app->GetProfileManager()->CreateNewProfile());
     }
 
     // The ids of the stack, bottom first, dialogs marked with a '*'.
@@ -111,7 +130,9 @@ protected:
     // Runs the engine's queued screen operations, as the next update would.
     void Settle() { app->ProcessScreenOperations(); }
 
+    AppTest::TempFolder folder{"menus"};
     AppTest::TestSystem system;
+    std::shared_ptr<Engine::ProfileManager> store;
     std::shared_ptr<TestApplication> app;
     std::shared_ptr<TMenuManager> menus;
 };
