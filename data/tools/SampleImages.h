@@ -58,4 +58,23 @@ void DrawFrameBorder(Canvas& canvas);
 void DrawFrameCorner(Canvas& canvas);
 void DrawTileTexture(Canvas& canvas);
 
+// The menus' controls: push buttons (256 x 56) normal, over, push and disabled, with
+// transparent rounded corners; small buttons (144 x 40) normal and over; check boxes
+// (40 x 40) off and on; a slider track (232 x 16, for a knob travelling 200 units) and
+// its knob (32 x 40); the dialogs' panel (512 x 384).
+void DrawButtonNormal(Canvas& canvas);
+void DrawButtonOver(Canvas& canvas);
+void DrawButtonPush(Canvas& canvas);
+void DrawButtonDisabled(Canvas& canvas);
+void DrawSmallButton(Canvas& canvas);
+void DrawSmallButtonOver(Canvas& canvas);
+void DrawCheckOff(Canvas& canvas);
+void DrawCheckOn(Canvas& canvas);
+void DrawSliderTrack(Canvas& canvas);
+void DrawSliderKnob(Canvas& canvas);
+void DrawPanel(Canvas& canvas);
+
+// The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
+void DrawHandCursor(Canvas& canvas);
+
 }  // namespace SampleData
