@@ -74,6 +74,29 @@ void DrawSliderTrack(Canvas& canvas);
 void DrawSliderKnob(Canvas& canvas);
 void DrawPanel(Canvas& canvas);
 
+// The menus' background (1024 x 768) and the profile chooser's slots (520 x 44),
+// plain and chosen.
+void DrawMenuBackground(Canvas& canvas);
+void DrawSlot(Canvas& canvas);
+void DrawSlotSelected(Canvas& canvas);
+
+// The level map: its background (1024 x 768), level medallions (72 x 72) open, chosen
+// and closed, stage tiles (48 x 48) likewise and their expert twins, arrows (56 x 24)
+// lit and dark, the expert badge (32 x 32) and the paths' dot (12 x 12).
+void DrawMapBackground(Canvas& canvas);
+void DrawMapLevel(Canvas& canvas);
+void DrawMapLevelChecked(Canvas& canvas);
+void DrawMapLevelDisabled(Canvas& canvas);
+void DrawMapStage(Canvas& canvas);
+void DrawMapStageChecked(Canvas& canvas);
+void DrawMapStageDisabled(Canvas& canvas);
+void DrawMapStageExpert(Canvas& canvas);
+void DrawMapStageExpertChecked(Canvas& canvas);
+void DrawMapArrowOn(Canvas& canvas);
+void DrawMapArrowOff(Canvas& canvas);
+void DrawMapBadge(Canvas& canvas);
+void DrawMapDot(Canvas& canvas);
+
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);
 
