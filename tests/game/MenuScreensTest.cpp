@@ -8,6 +8,7 @@
 #include "Common/TGameBase.h"
 #include "app/TGameProfile.h"
 #include "engine/resources/PakFile.h"
+#include "engine/scene/Scene.h"
 #include "menus/MenuScreens.h"
 #include "menus/TMenuCutscene.h"
 #include "menus/TMenuExitDialog.h"
@@ -122,6 +123,39 @@ TEST_F(MenuScreensTest, CutsceneScreenKeepsTheListAndMode)
     EXPECT_EQ(Stack(), "ID_MAIN ID_HOTEL_GAME");
     game->KeyDown(27);
     EXPECT_EQ(Stack(), "ID_MAIN ID_HOTEL_GAME ID_IN_GAME*");
+}
+
+}  // namespace
+
+namespace {
+
+// The sample archive as the build packs it: every layout the registry names opens
+// through its row's screen and closes again.
+TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
+{
+    Engine::PakDeinit();
+    ASSERT_TRUE(Engine::PakInit(nullptr));
+    ASSERT_TRUE(Engine::PakMount("Game.pak", nullptr, false)) << "the test runs beside the built archives";
+    int layouts = 0;
+    for (const TMenuEntry& row : GetMenuRegistry()) {
+        if (row.mLayoutPath.empty())
+            continue;
+        SCOPED_TRACE(row.mId);
+        ++layouts;
+        menus->ShowDialog(row.mIndex);
+        Settle();  // the engine takes the screen, which loads its layout
+        auto screen = menus->GetTopMenu();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->IsSetUp());
+        EXPECT_TRUE(screen->IsLayoutLoaded());
+        EXPECT_TRUE(screen->GetScene()->GetRoot());
+        menus->ShowDialog(EMenuId::ID_BACK);
+        Settle();
+        EXPECT_TRUE(menus->GetStack().empty());
+        EXPECT_EQ(app->GetScreenCount(), 0);
+    }
+    EXPECT_EQ(layouts, 21);
+    Engine::PakDeinit();
 }
 
 }  // namespace
