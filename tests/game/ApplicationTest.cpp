@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Common/GameplayLog.h"
+#include "app/GameplayLog.h"
 #include "app/IGame.h"
 #include "engine/resources/PakFile.h"
 #include "engine/sound/MusicInterface.h"

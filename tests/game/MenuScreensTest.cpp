@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/TGameBase.h"
+#include "app/TGameBase.h"
 #include "app/TGameProfile.h"
 #include "engine/resources/PakFile.h"
 #include "engine/scene/Scene.h"

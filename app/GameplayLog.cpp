@@ -1,4 +1,4 @@
-#include "Common/GameplayLog.h"
+#include "app/GameplayLog.h"
 
 #include <cstdarg>
 #include <cstdint>

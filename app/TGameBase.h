@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Common/TMenuGame.h"
+#include "app/TMenuGame.h"
 
 class TGameBase : public TMenuGame {
 public:

@@ -1,4 +1,4 @@
-#include "Common/TMenuGame.h"
+#include "app/TMenuGame.h"
 
 void TMenuGame::Init(const std::shared_ptr<TMenuBase>& self, const std::shared_ptr<TApplication>& app,
                      const std::string&, Recreate recreate)

@@ -1,4 +1,4 @@
-#include "Common/TGameBase.h"
+#include "app/TGameBase.h"
 
 #include "app/TApplication.h"
 #include "app/TMenuEntry.h"
