@@ -217,15 +217,22 @@ std::shared_ptr<Engine::Widget> TApplication::CreateLoadingScreen(bool initial)
     if (!mMenuManager)
         return nullptr;
     mMenuManager->ShowDialog(EMenuId::ID_LOADING);
-    std::shared_ptr<TMenuBase> top = mMenuManager->GetTopMenu();
-    return top ? top->SharedFromThisAs<Engine::Widget>() : nullptr;
+    const std::vector<TMenuManager::TStackEntry>& stack = mMenuManager->GetStack();
+    if (stack.empty() || stack.back().mIndex != EMenuId::ID_LOADING) {
+        // No loading screen could be made: nothing holds close requests back.
+        mLoadingScreenUp = false;
+        return nullptr;
+    }
+    return stack.back().mMenu->SharedFromThisAs<Engine::Widget>();
 }
 
 void TApplication::OnLoadingFinished()
 {
     MV_LOG(Engine::ELogLevel::Info, "Background resource loading finished: %d resources",
            static_cast<int>(mLoadedResources));
-    if (mMenuManager)
+    // Only the loading screen closes: without one, the dialog on top is another's.
+    if (mMenuManager && !mMenuManager->GetStack().empty() &&
+        mMenuManager->GetStack().back().mIndex == EMenuId::ID_LOADING)
         mMenuManager->ShowDialog(EMenuId::ID_BACK);
     mLoadingScreenUp = false;
     if (!mInitialLoad)

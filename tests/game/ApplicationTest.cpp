@@ -55,6 +55,16 @@ TEST_F(ApplicationTest, CloseRequestsWaitForTheLoadingScreenThenAskThroughTheExi
     EXPECT_TRUE(music->mCalls.empty());
     EXPECT_EQ(Stack(), "ID_INTRO*");
 
+    // Without a loading screen (its row makes none) the loading's end closes nothing,
+    // and close requests are not held back.
+    FindMenuEntry(EMenuId::ID_LOADING)->mFactory = nullptr;
+    EXPECT_FALSE(app->CreateLoadingScreen(false));
+    app->OnCloseRequested();
+    EXPECT_EQ(Stack(), "ID_INTRO* ID_EXIT_DIALOG*");
+    app->OnLoadingFinished();
+    EXPECT_EQ(Stack(), "ID_INTRO* ID_EXIT_DIALOG*");
+    menus->ShowDialog(EMenuId::ID_BACK);
+
     // Without confirmation a close request quits at once.
     GetCurrentAppInfo()->mConfirmExit = false;
     app->OnCloseRequested();
