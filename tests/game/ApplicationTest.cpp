@@ -182,3 +182,28 @@ TEST_F(ApplicationTest, GameplayLogStartsAtZeroAndAppendsALineAnEntry)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, TextQueriesFromTheStringTable)
+{
+    // Undefined keys: the analytics key and the leaderboard ids are empty.
+    EXPECT_EQ(app->GetAnalyticsKey(), "");
+    EXPECT_EQ(app->GetGameCenterLeaderboardId(), "");
+    EXPECT_EQ(app->GetOpenFeintLeaderboardId(), "");
+    EXPECT_EQ(app->GetMoreGamesUrl(), "URL_MORE_GAMES");
+
+    app->SetString("FLURRY_KEY", L"FLURRY_KEY_PLACEHOLDER");
+    EXPECT_EQ(app->GetAnalyticsKey(), "");
+    app->SetString("FLURRY_KEY", L"k3y");
+    EXPECT_EQ(app->GetAnalyticsKey(), "k3y");
+    app->SetString("URL_EXTRAS", L"https://example.org/extras");
+    EXPECT_EQ(app->GetExtrasUrl(), "https://example.org/extras");
+    // Out of expert mode the expert key answers (the pairing is crossed).
+    app->SetString("GAMECENTER_LEADERBOARD_ID", L"normal");
+    app->SetString("GAMECENTER_EXPERT_LEADERBOARD_ID", L"expert");
+    EXPECT_FALSE(app->IsExpertMode());
+    EXPECT_EQ(app->GetGameCenterLeaderboardId(), "expert");
+}
+
+}  // namespace
