@@ -90,13 +90,10 @@ void TBasicApplication::OnStartupDone()
 {
     // The first screen keeps the application running until it is asked to close; the
     // game's groups load behind it.
-    std::weak_ptr<TBasicApplication> self = mSelf;
     Engine::Font* font = mResourceManager ? mResourceManager->GetDefaultFont() : nullptr;
-    std::shared_ptr<TTestCardScreen> screen = CreateTestCardScreen(
-        LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), font, GetWidth(), GetHeight(), [self] {
-            if (std::shared_ptr<TBasicApplication> app = self.lock())
-                app->Quit();
-        });
+    std::shared_ptr<TTestCardScreen> screen =
+        CreateTestCardScreen(LoadScreenImage("IMAGE_TEST_CARD"), LoadScreenImage("IMAGE_SPRITE"), font, GetWidth(),
+                             GetHeight(), mSelf.lock());
     if (mResourceManager)
         screen->SetTitle(mResourceManager->FindFont("FONT_DEFAULT"), GetString("COMMON_TITLE"));
     std::weak_ptr<Engine::ResourceManager> resources = mResourceManager;
@@ -114,6 +111,12 @@ void TBasicApplication::OnStartupDone()
     }
     if (std::shared_ptr<Engine::InputManager> input = Engine::System::GetInputManager())
         input->AddListener(std::make_shared<TClickSoundListener>(mSelf));
+}
+
+void TBasicApplication::SwitchToById(const std::string& id)
+{
+    if (id == "ID_CLOSE")
+        OnCloseRequested();
 }
 
 void TBasicApplication::Update(float frameTime)

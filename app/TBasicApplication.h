@@ -3,8 +3,8 @@
 // the game's names and answers. It opens the window, loads the texts and the resource
 // manifests, loads the title resource groups at once and the game's groups in the
 // background behind its first screen (as the loading menu will), and runs the loop
-// with its first screen, a test card with clips faded in by its command queue; a
-// close request quits. Each group load and the end of the background loading are
+// with its first screen, the main menu's layout over a test card with clips faded in
+// by its command queue; a close request quits, as does the menu id "ID_CLOSE". Each group load and the end of the background loading are
 // logged. Its music is the set "Menu" of the set list, faded out on quit; a left
 // click plays the click.
 
@@ -58,6 +58,11 @@ public:
     // The first screen's pictures by resource id (declared in "Init", which stays
     // loaded); empty when the renderer makes no images.
     std::shared_ptr<Engine::Image> LoadScreenImage(const std::string& id);
+
+    // Screen navigation by menu id, until the menu registry exists: "ID_CLOSE" is a
+    // close request; other ids have no screen yet and change nothing.
+    void SwitchToById(const std::string& id);
+    void ShowDialogById(const std::string& id) {}
 
     // The application-wide timed-command queue, run after the engine's update each
     // frame; made by the set-up.
