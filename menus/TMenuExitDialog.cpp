@@ -2,11 +2,18 @@
 
 #include "app/TApplication.h"
 #include "engine/scene/Commands.h"
+#include "engine/widgets/Button.h"
 #include "menus/DialogKeys.h"
 
 void TMenuExitDialog::OnKey(int key)
 {
     CloseDialogOnEscape(*this, key);
+}
+
+void TMenuExitDialog::OnButtonClick(ButtonPtr button)
+{
+    if (button)
+        OnButtonNamed(button->GetName());
 }
 
 void TMenuExitDialog::OnButtonNamed(const std::string& name)

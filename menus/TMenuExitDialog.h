@@ -11,7 +11,8 @@
 class TMenuExitDialog : public TMenuBase {
 public:
     void OnKey(int key) override;
-    // A button of the layout was clicked.
+    void OnButtonClick(ButtonPtr button) override;
+    // A button of the layout was clicked, by its name.
     void OnButtonNamed(const std::string& name);
 
     static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);

@@ -6,6 +6,7 @@
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
 #include "engine/app/core/EventLog.h"
+#include "engine/widgets/Button.h"
 #include "menus/DialogKeys.h"
 
 void TMenuSkipTutorialDialog::SetTutorial(std::shared_ptr<TTutorial> tutorial)
@@ -24,6 +25,12 @@ void TMenuSkipTutorialDialog::Close()
     std::shared_ptr<TApplication> app = GetApplication();
     if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
         menus->ShowDialog(EMenuId::ID_BACK);
+}
+
+void TMenuSkipTutorialDialog::OnButtonClick(ButtonPtr button)
+{
+    if (button)
+        OnButtonNamed(button->GetName());
 }
 
 void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)

@@ -15,6 +15,8 @@ class TTutorial;
 class TMenuSkipTutorialDialog : public TMenuBase {
 public:
     void OnKey(int key) override;
+    void OnButtonClick(ButtonPtr button) override;
+    // A button of the layout was clicked, by its name.
     void OnButtonNamed(const std::string& name);
 
     // The tutorial that asks; clears the dialog's tutorial id.

@@ -1,8 +1,9 @@
-// The game's first screens in a running game on a real X display (run under Xvfb), on
-// the sample archives that the build copies beside this test: the intro opens first;
+// The game's first screens in a running game on a real X display (run under Xvfb),
+// drawn through OpenGL (the buttons take their size from their pictures), on the
+// sample archives that the build copies beside this test: the intro opens first;
 // the window's close box, pushed as an SDL event, opens the exit dialog; the Escape
-// key closes it and the game goes on; the close box again and the dialog's
-// "YesButton" end the run with code 0.
+// key closes it and the game goes on; the close box again and a click on the
+// dialog's "YesButton" end the run with code 0.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
+#include "engine/app/core/ZoomManager.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
 #include "menus/MenuScreens.h"
 #include "menus/TMenuExitDialog.h"
 #include "tests/app/AppTestSupport.h"
@@ -49,6 +53,27 @@ Uint32 WindowId()
 void Push(SDL_Event event)
 {
     SDL_PushEvent(&event);
+}
+
+// The window pixel of a game position.
+SDL_Point ToWindow(float x, float y)
+{
+    std::shared_ptr<Engine::IZoomManager> zoom = Engine::System::GetZoomManager();
+    Engine::DRect vp = zoom->GetViewport();
+    Engine::DRect v = zoom->GetVisibleArea();
+    return SDL_Point{static_cast<int>((x - v.x) / v.width * vp.width + vp.x + 0.5),
+                     static_cast<int>((y - v.y) / v.height * vp.height + vp.y + 0.5)};
+}
+
+// A left click at the middle of a widget.
+void ClickOn(Engine::Widget& widget)
+{
+    const Engine::TPoint<int> at = widget.GetAbsPos();
+    SDL_Point p = ToWindow(at.mX + widget.GetWidth() / 2.0f, at.mY + widget.GetHeight() / 2.0f);
+    const Uint32 id = WindowId();
+    Push(SdlEvents::Motion(id, p.x, p.y));
+    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
+    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
 }
 
 Uint32 Watchdog(Uint32, void* flag)
@@ -105,9 +130,14 @@ TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
                 Push(SdlEvents::Window(WindowId(), SDL_WINDOWEVENT_CLOSE));
                 step = 3;
             } else if (step == 3 && top == "ID_EXIT_DIALOG") {
-                raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>()->OnButtonNamed("YesButton");
-                yesAt = frame;
-                step = 4;
+                auto dialog = raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>();
+                auto yes = dialog ? dialog->FindButton("YesButton") : nullptr;
+                // Once the button has its picture's size.
+                if (yes && yes->GetWidget() && yes->GetWidget()->GetWidth() > 1) {
+                    ClickOn(*yes->GetWidget());
+                    yesAt = frame;
+                    step = 4;
+                }
             }
         };
         return std::shared_ptr<Engine::AppBase>(app);
@@ -117,7 +147,7 @@ TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
     SDL_TimerID watchdog = 0;
     if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
         watchdog = SDL_AddTimer(30000, &Watchdog, &timedOut);
-    const char* argv[] = {"test_first_screen", "-null_renderer", nullptr};
+    const char* argv[] = {"test_first_screen", "-gl", nullptr};
     int result = system.Run(2, const_cast<char**>(argv), 1);
     if (watchdog)
         SDL_RemoveTimer(watchdog);
@@ -132,7 +162,7 @@ TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
     const std::vector<std::string> expected = {"ID_INTRO", "ID_EXIT_DIALOG", "ID_INTRO", "ID_EXIT_DIALOG"};
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(step, 4);
-    EXPECT_LE(lastFrame, yesAt + 2);  // the quit took effect with the next update
+    EXPECT_LE(lastFrame, yesAt + 4);  // the click arrives with the next pass, the quit an update later
 }
 
 }  // namespace

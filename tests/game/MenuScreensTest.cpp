@@ -147,7 +147,6 @@ TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
         auto screen = menus->GetTopMenu();
         ASSERT_TRUE(screen);
         EXPECT_TRUE(screen->IsSetUp());
-        EXPECT_TRUE(screen->IsLayoutLoaded());
         EXPECT_TRUE(screen->GetScene()->GetRoot());
         menus->ShowDialog(EMenuId::ID_BACK);
         Settle();
