@@ -2,6 +2,9 @@
 
 #include "app/TAppInfo.h"
 #include "app/TClickSoundListener.h"
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
+#include "app/TTrophyManager.h"
 #include "app/TTestCardScreen.h"
 #include "Renderer/Renderer/Image.h"
 #include "engine/app/core/InputManager.h"
@@ -124,10 +127,34 @@ void TBasicApplication::Update(float frameTime)
         commands->Update(frameTime);
 }
 
+void TBasicApplication::Start()
+{
+    mTrophyManager = TTrophyManager::Create(mSelf.lock(), [] { return -1; }, nullptr);
+    mProfileManager = TProfileManager::Create(mSelf.lock(), mAppInfo->mProfileFactory);
+    mProfileManager->LoadProfiles();
+    AppBase::Start();
+}
+
+bool TBasicApplication::IsExpertMode()
+{
+    std::shared_ptr<TProfile> current = mProfileManager ? mProfileManager->GetCurrentProfile() : nullptr;
+    std::shared_ptr<TGameProfile> game = current ? current->GetGameProfile() : nullptr;
+    return game && game->IsExpertMode();
+}
+
+int TBasicApplication::GetProfileMode()
+{
+    return mAppInfo != nullptr ? mAppInfo->mProfileMode : -1;
+}
+
 void TBasicApplication::Shutdown()
 {
     mCommandManager.reset();
     AppBase::Shutdown();
+    if (mProfileManager)
+        mProfileManager->CloseCurrentProfile();
+    mProfileManager.reset();
+    mTrophyManager.reset();
 }
 
 void TBasicApplication::Quit()

@@ -11,16 +11,18 @@
 #include <memory>
 #include <string>
 
+#include "app/IProfileApplication.h"
 #include "engine/app/AppBase.h"
 
 struct TAppInfo;
+class TProfileManager;
 
 namespace Engine {
 class Image;
 class TCommandManager;
 }  // namespace Engine
 
-class TBasicApplication : public Engine::AppBase {
+class TBasicApplication : public Engine::AppBase, public IProfileApplication {
 public:
     // The set-up: the engine's defaults, then the current descriptor's names. False
     // without a current descriptor.
@@ -41,8 +43,24 @@ public:
     void Quit() override;
     // The engine's update, then the command queue.
     void Update(float frameTime) override;
-    // Lets the command queue go, then the engine's shutdown.
+    // Lets the command queue go, then the engine's shutdown; then closes the current
+    // player profile.
     void Shutdown() override;
+    // The trophy manager and the profile manager, which chooses the player profile,
+    // then the engine's start.
+    void Start() override;
+
+    // The player profiles' view: no level is played yet.
+    int GetCurrentLevel() override { return 0; }
+    int GetCurrentStage() override { return 0; }
+    bool IsEndless() override { return false; }
+    bool IsExpertMode() override;
+    int GetProfileMode() override;
+    std::shared_ptr<TTrophyManager> GetTrophyManager() override { return mTrophyManager; }
+    void SetMusicVolume(float volume) override { AppBase::SetMusicVolume(volume); }
+    void SetSoundVolume(float volume) override { AppBase::SetSoundVolume(volume); }
+    std::wstring GetString(const std::string& key) override { return AppBase::GetString(key); }
+    std::shared_ptr<TProfileManager> GetProfileManager() const { return mProfileManager; }
 
     bool LoadResourceGroup(const std::string& name) override;
     void OnLoadingFinished() override;
@@ -67,6 +85,8 @@ private:
     TAppInfo* mAppInfo = nullptr;
     std::shared_ptr<Engine::TCommandManager> mCommandManager;
     std::weak_ptr<TBasicApplication> mSelf;
+    std::shared_ptr<TTrophyManager> mTrophyManager;
+    std::shared_ptr<TProfileManager> mProfileManager;
 };
 
 // The application factory that the engine's run calls: a set-up application, or an
