@@ -307,6 +307,22 @@ TEST_F(ProgramTest, PerUserFolderAndFilesAreTheUsersAloneWhateverTheUmask)
     }
 }
 
+TEST_F(ProgramTest, ProfileFilesThatCantBeReadAreUnchangedAfterARun)
+{
+    WriteGameIni("Mireveil");
+    const std::string damaged =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n<name>Hal";
+    const std::string foreign = "not a profile at all";
+    WriteFile(userDir / "Profile_01.xml", damaged);
+    WriteFile(userDir / "Profile_02.xml", foreign);
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    EXPECT_EQ(ReadFile(userDir / "Profile_01.xml"), damaged);
+    EXPECT_EQ(ReadFile(userDir / "Profile_02.xml"), foreign);
+    EXPECT_NE(ReadFile(userDir / "log.txt").find("Profile_02.xml could not be loaded; it is left out and kept on disk"),
+              std::string::npos);
+}
+
 TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
 {
     WriteGameIni("Mireveil");
@@ -414,20 +430,6 @@ TEST_F(ProgramTest, WithoutASwitchTheDefaultRendererRunsHeadlessDrawingNothing)
         if (line.find(":E:") != std::string::npos)
             EXPECT_NE(line.find("SceneLoader.cpp"), std::string::npos) << line;
     }
-}
-
-// A player's profile file that can't be read is left out of the list and kept, byte
-// for byte, through a whole run.
-TEST_F(ProgramTest, ADamagedProfileSurvivesARun)
-{
-    WriteGameIni("Mireveil");
-    const std::string damaged = "<?xml version=\"1.0\"?>\n<boost_serialization signature=\"serialization::archive\"";
-    WriteFile(userDir / "Profile_01.xml", damaged);
-    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
-    ASSERT_TRUE(fs::exists(userDir / "Profile_01.xml"));
-    EXPECT_EQ(ReadFile(userDir / "Profile_01.xml"), damaged);
-    EXPECT_NE(ReadFile(userDir / "log.txt").find("could not be loaded; it is left out and kept on disk"),
-              std::string::npos);
 }
 
 TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)
