@@ -1,7 +1,9 @@
 // The program's first screen in a running game on a real X display (run under Xvfb),
 // on the sample archives that the build copies beside this test: SDL mouse and key
 // events pushed into the run reach the name field (typing, selecting, copying to the
-// clipboard), and a click on Quit ends the run with code 0.
+// clipboard); the main menu's buttons take hover, press and release: a click on
+// "NewGameButton" is written to the log, and a click on "ExitButton" ends the run with
+// code 0.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "app/TAppInfo.h"
 #include "app/TBasicApplication.h"
@@ -20,7 +24,8 @@
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
 #include "engine/widgets/EditWidget.h"
 #include "platform/Clipboard.h"
 #include "tests/app/AppTestSupport.h"
@@ -96,17 +101,28 @@ Uint32 Watchdog(Uint32, void* flag)
     return 0;
 }
 
-TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FirstScreen, PushedEventsReachTheNameFieldAndTheMenuButtons)
 {
     AppTest::UseTestEnvironment(false);
     const std::string product = "DisplayFirstScreen";
-    std::filesystem::remove_all(Engine::WideToUtf8(Engine::GetRoamingAppDataFolder()) + "/Quorvane/" + product);
+    const std::string userFolder = Engine::WideToUtf8(Engine::GetRoamingAppDataFolder()) + "/Quorvane/" + product;
+    std::filesystem::remove_all(userFolder);
     ASSERT_NE(SelectAppInfo("Mireveil"), nullptr);
 
     WidgetTest::StubFont stubFont;
     std::wstring typed;
     std::string copied;
     int quitClickedAt = -1;
+    bool hoverSeen = false;
+    std::string logAfterClick;
     int lastFrame = -1;
     AppTest::DesktopSystem system;
     Engine::SetApplicationFactory([&] {
@@ -138,10 +154,24 @@ TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
                 PushKey(false, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
                 PushKey(false, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
             }
+            std::shared_ptr<Engine::TButton> newGame = screen->FindButton("NewGameButton");
+            std::shared_ptr<Engine::TButton> exit = screen->FindButton("ExitButton");
+            if (!newGame || !exit)
+                return;
             if (frame == 8) {
                 typed = field->GetText();
                 Platform::GetClipboardText(copied);
-                ClickOn(*screen->GetQuitButton());
+                const auto& w = *newGame->GetWidget();
+                SDL_Point p = ToWindow(w.GetX() + w.GetWidth() / 2.0f, w.GetY() + w.GetHeight() / 2.0f);
+                Push(SdlEvents::Motion(WindowId(), p.x, p.y));
+            }
+            if (frame == 10) {
+                hoverSeen = newGame->GetWidget()->IsOver() && newGame->GetState() == "Focus";
+                ClickOn(*newGame->GetWidget());
+            }
+            if (frame == 12) {
+                logAfterClick = ReadFile(userFolder + "/log.txt");
+                ClickOn(*exit->GetWidget());
                 quitClickedAt = frame;
             }
         };
@@ -163,7 +193,9 @@ TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
     EXPECT_FALSE(timedOut) << "the run was ended by the watchdog, not by Quit";
     EXPECT_EQ(typed, L"Abc");
     EXPECT_EQ(copied, "Abc");
-    EXPECT_EQ(quitClickedAt, 8);
+    EXPECT_TRUE(hoverSeen);
+    EXPECT_NE(logAfterClick.find("click NewGameButton\n"), std::string::npos) << logAfterClick;
+    EXPECT_EQ(quitClickedAt, 12);
     EXPECT_LE(lastFrame, quitClickedAt + 2);  // Quit took effect at once
 }
 
