@@ -24,7 +24,7 @@
 
 namespace {
 
-// The name field under the card.
+// The name field.
 constexpr int kFieldWidth = 200;
 constexpr int kFieldHeight = 28;
 constexpr int kGap = 16;
@@ -125,12 +125,11 @@ TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::share
         mSprites.push_back(s);
     }
 
-    // Below the card (256 pixels high, centred).
-    const int fieldY = gameHeight / 2 + 128 + 2 * kGap;
+    // In the top left corner, clear of the menu's buttons and the title.
     mNameField = std::make_shared<Engine::EditWidget>(kNameFieldId, nullptr);
     mNameField->SetFont(font, nullptr);
     mNameField->SetMaxChars(kNameMaxChars);
-    mNameField->Resize((gameWidth - kFieldWidth) / 2, fieldY, kFieldWidth, kFieldHeight);
+    mNameField->Resize(kGap, kGap, kFieldWidth, kFieldHeight);
     AddWidget(mNameField.get());
 }
 
@@ -138,6 +137,19 @@ TTestCardScreen::~TTestCardScreen()
 {
     // The children go with the members below: out of the tree first.
     RemoveAllWidgets(false, false);
+}
+
+bool TTestCardScreen::SetUpLayout()
+{
+    if (!TMenuBase::SetUpLayout())
+        return false;
+    // The menu's background goes under the card: the screen draws it first.
+    if (mScene) {
+        mMenuBackground = mScene->FindClip("_root.Background");
+        if (mMenuBackground)
+            mMenuBackground->SetVisible(false);
+    }
+    return true;
 }
 
 void TTestCardScreen::OnButtonClick(ButtonPtr button)
@@ -303,6 +315,11 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
         return;
     if (!IsVisible())
         return;
+    if (mMenuBackground) {
+        mMenuBackground->SetVisible(true);
+        mMenuBackground->Draw(graphics);
+        mMenuBackground->SetVisible(false);
+    }
     graphics->SetColor(Engine::Color(255, 255, 255, 255));
     if (mSprite)
         graphics->DrawSprites(mSprite.get(), mSprites.data(), static_cast<int>(mSprites.size()));

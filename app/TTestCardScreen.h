@@ -8,9 +8,10 @@
 // scene file) under the effects, and a dozen clips made in code (an animated sprite, a
 // waver, a rotator, a scaler, a text, a rectangle, a frame, a scrolling texture and a
 // key-frame animation looping through named frames, faded in by a command of the
-// application's command queue). Over the menu: a name field (at most 8 characters, as
-// the profile dialog will have it) in the resource manager's default font, and the
-// window title above all. On the null renderer it draws nothing.
+// application's command queue); the menu's own "Background" under all of them. Over
+// the menu: a name field in the top left corner (at most 8 characters, as the profile
+// dialog will have it) in the resource manager's default font, and the window title
+// above all. On the null renderer it draws nothing.
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/TMenuBase.h"
 
 namespace Engine {
+class Clip;
 class EditWidget;
 class Font;
 class Image;
@@ -69,6 +71,9 @@ public:
     // out. The font stays the resource manager's.
     void SetTitle(Engine::Font* font, const std::wstring& title);
 
+    // The layout, with the menu's "Background" clip taken out of the scene's drawing:
+    // the screen draws it under the card.
+    bool SetUpLayout() override;
     // One info line each: "click <name>", "check <name> <0|1>", "slide <name> <value>".
     void OnButtonClick(ButtonPtr button) override;
     void OnButtonCheck(ButtonPtr button) override;
@@ -100,6 +105,7 @@ private:
     void AddBurst();
     std::shared_ptr<Engine::EditWidget> mNameField;
     std::shared_ptr<Engine::Scene> mClipScene;
+    std::shared_ptr<Engine::Clip> mMenuBackground;
     TSampleScene mSampleScene;
 };
 

@@ -172,12 +172,15 @@ void TButton::SetEnabled(bool enable)
     if (mWidget->IsDisabled())
         return;
     mWidget->SetDisabled(true);
+    if (HasCheckImages()) {
+        // Shown again in the same state, now with the disabled images.
+        ToggleChecked();
+        ToggleChecked();
+    }
+    // After the toggles, which colour the label by its checked state.
     if (std::shared_ptr<TRenderableString2> text = GetClipString(GetTextClip()))
         text->SetColor(Color(mDisabledColor));
-    if (HasCheckImages()) {
-        ToggleChecked();
-        ToggleChecked();
-    } else {
+    if (!HasCheckImages()) {
         mWidget->SetImages(GetDisabledImage(), mWidget->GetOverImageId(), mWidget->GetDownImageId(),
                            mWidget->GetDisabledImageId());
     }

@@ -46,13 +46,9 @@ TEST_F(ButtonHostingTest, AnImageButtonIsDrawnOncePerFrame)
     ButtonPtr play = Find("PlayButton");
     EXPECT_EQ(play->GetWidget()->GetX(), 250.0f);
     EXPECT_EQ(play->GetWidget()->GetY(), 180.0f);
-    auto* image = manager->GetImagePtr("IMAGE_BTN");
-    auto count = [&] {
-        int n = 0;
-        for (const auto& d : renderer->draws)
-            n += d.image == image;
-        return n;
-    };
+    // The text button's label is drawn by the fake font: the renderer sees the image only.
+    auto count = [&] { return static_cast<int>(renderer->draws.size()); };
+    renderer->draws.clear();
     widgets->MarkAllDirty();
     widgets->DrawScreen();
     EXPECT_EQ(count(), 0);  // the manager's pass skips it

@@ -6,6 +6,7 @@
 namespace {
 
 using ButtonTest::ButtonFixture;
+using Engine::TButtonController;
 
 class ButtonLayoutTest : public ButtonFixture {
 protected:

@@ -135,7 +135,8 @@ TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
 {
     Engine::PakDeinit();
     ASSERT_TRUE(Engine::PakInit(nullptr));
-    ASSERT_TRUE(Engine::PakMount("Game.pak", nullptr, false)) << "the test runs beside the built archives";
+    const std::string archive = std::string(MV_BINARY_DIR) + "/game/Game.pak";
+    ASSERT_TRUE(Engine::PakMount(archive.c_str(), nullptr, false)) << archive;
     int layouts = 0;
     for (const TMenuEntry& row : GetMenuRegistry()) {
         if (row.mLayoutPath.empty())
