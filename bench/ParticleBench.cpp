@@ -21,14 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
@@ -36,6 +31,7 @@
 #include "Renderer/Renderer/RenderHost.h"
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/scene/particles/ParticleSystem.h"
+#include "tests/bench/BenchReport.h"
 
 namespace {
 
@@ -325,46 +321,7 @@ void BM_SfmlVertexArray(benchmark::State& state)
 }
 BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMicrosecond);
 
-// Remembers each row's items per second (the median of the repetitions).
-// Colours only on a terminal, as --benchmark_color=auto gives the built-in reporter.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    RateReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end() || run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !mMedian.count(run.run_name.function_name))
-                mRate[run.run_name.function_name] = it->second.value;
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mMedian[run.run_name.function_name] = it->second.value;
-        }
-    }
-    double Rate(const std::string& name) const
-    {
-        const auto median = mMedian.find(name);
-        if (median != mMedian.end())
-            return median->second;
-        const auto it = mRate.find(name);
-        return it == mRate.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mRate;
-    std::map<std::string, double> mMedian;
-};
-
-void Compare(const RateReporter& reporter, const char* ours, const char* theirs, double target)
-{
-    const double a = reporter.Rate(ours), b = reporter.Rate(theirs);
-    if (a > 0 && b > 0)
-        std::printf("%s / %s (medians): %.2fx (%.1f vs %.1f M particles/s; target >= %.1fx: %s)\n", ours, theirs,
-                    a / b, a / 1e6, b / 1e6, target, a / b >= target ? "met" : "missed");
-}
+constexpr BenchReport::RateUnit kShown{1e6, 1, "M particles/s"};
 
 }  // namespace
 
@@ -373,20 +330,10 @@ int main(int argc, char** argv)
     // Repetitions interleaved in a random order, so that a busy moment of the shared
     // machine weighs on every row alike, compared by their medians. Arguments given
     // on the command line come after and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchReport::RateReporter reporter;
+    if (BenchReport::RunInterleaved(argc, argv, 5, reporter) != 0)
         return 1;
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    Compare(reporter, "Particles::ParticleManager", "plain arrays", 0.7);
-    Compare(reporter, "Particles::ParticleManager", "sf::VertexArray", 1.0);
+    BenchReport::Compare(reporter, "Particles::ParticleManager", "plain arrays", 0.7, kShown);
+    BenchReport::Compare(reporter, "Particles::ParticleManager", "sf::VertexArray", 1.0, kShown);
     return 0;
 }

@@ -14,12 +14,10 @@
 #include <SDL.h>
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "Renderer/Renderer/Graphics.h"
@@ -28,6 +26,7 @@
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "platform/Window.h"
+#include "tests/bench/BenchReport.h"
 
 namespace {
 
@@ -352,44 +351,7 @@ void BM_SdlRenderCopy(benchmark::State& state)
 }
 BENCHMARK(BM_SdlRenderCopy)->Name("SDL_RenderCopy")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Remembers each row's sprites per second for the closing comparison.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end() || run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !mMedian.count(run.run_name.function_name))
-                mRate[run.run_name.function_name] = it->second.value;
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mMedian[run.run_name.function_name] = it->second.value;
-        }
-    }
-    // The median of the repetitions (the last run without them).
-    double Rate(const std::string& name) const
-    {
-        const auto median = mMedian.find(name);
-        if (median != mMedian.end())
-            return median->second;
-        const auto it = mRate.find(name);
-        return it == mRate.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mRate;
-    std::map<std::string, double> mMedian;
-};
-
-void Compare(const RateReporter& reporter, const char* ours, const char* theirs, double target)
-{
-    const double a = reporter.Rate(ours), b = reporter.Rate(theirs);
-    if (a > 0 && b > 0)
-        std::printf("%s / %s (medians): %.2fx (%.0f vs %.0f frames/s; target >= %.1fx: %s)\n", ours, theirs, a / b,
-                    a / kSprites, b / kSprites, target, a / b >= target ? "met" : "missed");
-}
+constexpr BenchReport::RateUnit kShown{double(kSprites), 0, "frames/s"};
 
 }  // namespace
 
@@ -399,25 +361,15 @@ int main(int argc, char** argv)
     // random order, so that a busy moment weighs on every row alike, and compared by
     // their medians (nine, so that one or two disturbed repetitions don't move it).
     // Arguments given on the command line come after and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchReport::RateReporter reporter;
+    if (BenchReport::RunInterleaved(argc, argv, 9, reporter) != 0)
         return 1;
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    Compare(reporter, "Engine::Graphics::DrawSprites", "sf::VertexArray", 1.0);
-    Compare(reporter, "Engine::Graphics::DrawImage", "sf::Sprite", 1.0);
-    Compare(reporter, "Engine::Graphics::DrawSprites", "SDL_RenderCopy", 0.0);
-    Compare(reporter, "Direct3D9::DrawSprites", "sf::VertexArray", 1.0);
-    Compare(reporter, "Direct3D9::DrawImage", "sf::Sprite", 1.0);
-    Compare(reporter, "Direct3D8::DrawSprites", "sf::VertexArray", 0.0);
-    Compare(reporter, "Direct3D8::DrawImage", "sf::Sprite", 0.0);
+    BenchReport::Compare(reporter, "Engine::Graphics::DrawSprites", "sf::VertexArray", 1.0, kShown);
+    BenchReport::Compare(reporter, "Engine::Graphics::DrawImage", "sf::Sprite", 1.0, kShown);
+    BenchReport::Compare(reporter, "Engine::Graphics::DrawSprites", "SDL_RenderCopy", 0.0, kShown);
+    BenchReport::Compare(reporter, "Direct3D9::DrawSprites", "sf::VertexArray", 1.0, kShown);
+    BenchReport::Compare(reporter, "Direct3D9::DrawImage", "sf::Sprite", 1.0, kShown);
+    BenchReport::Compare(reporter, "Direct3D8::DrawSprites", "sf::VertexArray", 0.0, kShown);
+    BenchReport::Compare(reporter, "Direct3D8::DrawImage", "sf::Sprite", 0.0, kShown);
     return 0;
 }

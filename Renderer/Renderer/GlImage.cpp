@@ -7,21 +7,9 @@
 #include "Renderer/Renderer/GlTexture.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/Renderer.h"
-#include "engine/resources/ImageLib.h"
+#include "Renderer/Renderer/TexturePixels.h"
 
 namespace Engine {
-
-namespace {
-
-int PowerOfTwoAtLeast(int v)
-{
-    int p = 1;
-    while (p < v && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
-
-}  // namespace
 
 GlImage::~GlImage()
 {
@@ -79,19 +67,9 @@ bool GlImage::SetTexture(std::shared_ptr<ImageTexture> texture)
 bool GlImage::LoadFromFile(const std::string& path, const std::string& secondName)
 {
     int width = 0, height = 0;
-    uint32_t* pixels = ReadImagePixelsWithAlpha(path.c_str(), secondName.empty() ? nullptr : secondName.c_str(),
-                                                width, height, true);
     bool result = true;
-    if (!pixels) {
-        // The missing picture shows as a red and blue checkerboard.
-        width = 32;
-        height = 32;
-        pixels = new uint32_t[32 * 32];
-        for (int r = 0; r < 32; ++r)
-            for (int c = 0; c < 32; ++c)
-                pixels[r * 32 + c] = ((r + c) & 1) ? 0xFF0000FFu : 0xFFFF0000u;
-        result = false;
-    }
+    // A picture that does not read shows as the missing picture, and the load fails.
+    uint32_t* pixels = ReadPictureOrMissing(path, secondName, true, width, height, result);
 
     RendererLock lock;
     bool hadTexture = mTexture != nullptr;
@@ -122,23 +100,17 @@ bool GlImage::LoadFromFile(const std::string& path, const std::string& secondNam
             delete[] pixels;
             return false;
         }
-        std::shared_ptr<Renderer> renderer = GetRendererShared();
-        const bool anySize = renderer && renderer->SupportsNonPowerOfTwo();
-        const int textureWidth = anySize ? width : PowerOfTwoAtLeast(width);
-        const int textureHeight = anySize ? height : PowerOfTwoAtLeast(height);
-        if (textureWidth == width && textureHeight == height) {
+        const TextureSize size = UploadTextureSize(width, height);
+        if (size.width == width && size.height == height) {
             if (!own->SetPixels(pixels, width, height)) {
                 delete[] pixels;
                 Reset();
                 return false;
             }
-            mTexCoords[0] = Vector2(0.0f, 0.0f);
-            mTexCoords[1] = Vector2(1.0f, 0.0f);
-            mTexCoords[2] = Vector2(1.0f, 1.0f);
-            mTexCoords[3] = Vector2(0.0f, 1.0f);
+            SetWholeTextureCoords(mTexCoords);
         } else {
             // A texture that cannot be made leaves the image unloaded.
-            const bool created = own->Create(textureWidth, textureHeight) &&
+            const bool created = own->Create(size.width, size.height) &&
                                  own->CopyPixelsIn(pixels, width, height, 0, 0, false);
             delete[] pixels;
             if (!created) {
@@ -166,16 +138,13 @@ bool GlImage::CreateRenderTarget(int width, int height, int flag)
     std::shared_ptr<Renderer> renderer = GetRendererShared();
     if (!renderer || width <= 0 || height <= 0)
         return false;
-    const int maxSize = renderer->GetMaxTextureSize();
-    const int textureWidth = width < maxSize ? PowerOfTwoAtLeast(width) : maxSize;
-    const int textureHeight = height < maxSize ? PowerOfTwoAtLeast(height) : maxSize;
+    const RenderTargetLayout layout = RenderTargetLayoutFor(width, height, renderer->GetMaxTextureSize());
     std::shared_ptr<GlTexture> texture = CreateOwnTexture();
-    if (!texture || !texture->CreateRenderTexture(textureWidth, textureHeight, false)) {
+    if (!texture || !texture->CreateRenderTexture(layout.textureWidth, layout.textureHeight, false)) {
         mTexture.reset();
         return false;
     }
-    const float u = width <= maxSize ? float(width) / float(textureWidth) : 1.0f;
-    const float v = height <= maxSize ? float(height) / float(textureHeight) : 1.0f;
+    const float u = layout.u, v = layout.v;
     // Frames fill texture rows 0 to height - 1 with the image's top row highest: this
     // quad shows the band upright.
     mTexCoords[0] = Vector2(0.0f, v);
@@ -195,11 +164,8 @@ bool GlImage::CreateFromPixels(int width, int height, const uint32_t* pixels)
     if (!pixels)
         return false;
     Reset();
-    std::shared_ptr<Renderer> renderer = GetRendererShared();
-    const bool anySize = renderer && renderer->SupportsNonPowerOfTwo();
-    const int textureWidth = anySize ? width : PowerOfTwoAtLeast(width);
-    const int textureHeight = anySize ? height : PowerOfTwoAtLeast(height);
-    if (!CreateEmptyTexture(textureWidth, textureHeight))
+    const TextureSize size = UploadTextureSize(width, height);
+    if (!CreateEmptyTexture(size.width, size.height))
         return false;
     GlTexture* texture = GetGlTexture();
     if (!texture || !texture->CopyPixelsIn(pixels, width, height, 0, 0, false))
@@ -222,7 +188,7 @@ bool GlImage::ReadPixelsRegion(int x, int y, int width, int height, uint32_t* ou
         return texture->ReadPixels(x, y, width, height, out);
     // A render target holds the image upside down (its top row highest): read the
     // band's rows and hand them over top row first.
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > mWidth || int64_t(y) + height > mHeight)
+    if (!RegionInside(x, y, width, height, mWidth, mHeight))
         return false;
     if (!texture->ReadPixels(x, mHeight - y - height, width, height, out))
         return false;

@@ -7,6 +7,7 @@
 #include "Renderer/Renderer/Renderer.h"
 #include "Renderer/Renderer/TextureBlocks.h"
 #include "Renderer/Renderer/TextureFiles.h"
+#include "Renderer/Renderer/TexturePixels.h"
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/PvrFile.h"
 
@@ -202,9 +203,7 @@ bool GlTexture::ReadCompressed(int x, int y, int width, int height, uint32_t* ou
 
 bool GlTexture::ReadPixels(int x, int y, int width, int height, uint32_t* out)
 {
-    // Every edge is checked: a negative origin or size would read outside.
-    if (!out || x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > mWidth ||
-        int64_t(y) + height > mHeight)
+    if (!out || !RegionInside(x, y, width, height, mWidth, mHeight))
         return false;
     if (mName == 0) {
         if (mPixels.empty())

@@ -30,31 +30,35 @@ std::int64_t Bits(float f)
 
 }  // namespace
 
-D3DDeviceSettings D3DSettingsFrom(const D3DPRESENT_PARAMETERS& p)
+namespace {
+
+// What both versions' presentation parameters say alike; the interval is read by
+// each version's own rule.
+template <class Parameters>
+D3DDeviceSettings SettingsFrom(const Parameters& p, int swapInterval)
 {
     D3DDeviceSettings s;
     s.width = p.backBufferWidth;
     s.height = p.backBufferHeight;
     s.windowed = p.windowed;
-    s.swapInterval = p.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
+    s.swapInterval = swapInterval;
     s.window = p.deviceWindow;
     s.autoDepthStencil = p.enableAutoDepthStencil;
     s.autoDepthStencilFormat = p.autoDepthStencilFormat;
     return s;
 }
 
+}  // namespace
+
+D3DDeviceSettings D3DSettingsFrom(const D3DPRESENT_PARAMETERS& p)
+{
+    return SettingsFrom(p, p.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+}
+
 D3DDeviceSettings D3DSettingsFrom(const D3DPRESENT_PARAMETERS8& p)
 {
-    D3DDeviceSettings s;
-    s.width = p.backBufferWidth;
-    s.height = p.backBufferHeight;
-    s.windowed = p.windowed;
     // Version 8 presents a window as soon as it can; the interval is for full screen.
-    s.swapInterval = (p.windowed || p.fullScreenPresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) ? 0 : 1;
-    s.window = p.deviceWindow;
-    s.autoDepthStencil = p.enableAutoDepthStencil;
-    s.autoDepthStencilFormat = p.autoDepthStencilFormat;
-    return s;
+    return SettingsFrom(p, (p.windowed || p.fullScreenPresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) ? 0 : 1);
 }
 
 // ---- Device base ------------------------------------------------------------------------
@@ -565,6 +569,10 @@ HRESULT D3DDeviceBase::DoReadRenderTarget(D3DSurfaceObject& target, D3DPixelStor
 }
 
 // ---- Device faces ---------------------------------------------------------------------
+//
+// The two versions' faces differ in their interface types and in a few rules of their
+// own (noted where they are); what they do alike is written once below, over those
+// types, and each face method passes its version's types and object faces.
 
 namespace {
 
@@ -572,6 +580,8 @@ D3DTextureObject* Unwrap(IDirect3DTexture9* t) { return t ? &static_cast<D3DText
 D3DTextureObject* Unwrap(IDirect3DTexture8* t) { return t ? &static_cast<D3DTexture8Face*>(t)->Owner() : nullptr; }
 D3DSurfaceObject* Unwrap(IDirect3DSurface9* s) { return s ? &static_cast<D3DSurface9Face*>(s)->Owner() : nullptr; }
 D3DSurfaceObject* Unwrap(IDirect3DSurface8* s) { return s ? &static_cast<D3DSurface8Face*>(s)->Owner() : nullptr; }
+
+std::int64_t Address(const void* object) { return std::int64_t(reinterpret_cast<std::uintptr_t>(object)); }
 
 // Hands an object out through one of its faces, with a reference for the caller.
 template <class Object, class Interface, class Face>
@@ -584,12 +594,30 @@ HRESULT HandOut(HRESULT result, const std::shared_ptr<Object>& made, Interface**
     return D3D_OK;
 }
 
+// The calls that give the caller an object: refused without a place for it or when
+// the face refuses the arguments; else the place is cleared, the device makes or finds
+// the object (make(&object)) and it goes out through the version's face.
+template <class Object, class Interface, class Face, class Make>
+HRESULT HandOutFrom(Interface** out, bool refused, Face Object::*face, Make make)
+{
+    if (out == nullptr || refused)
+        return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    std::shared_ptr<Object> object;
+    const HRESULT result = make(&object);
+    return HandOut(result, object, out, face);
+}
+
+const D3DVIEWPORT9& ToViewport(const D3DVIEWPORT9& v) { return v; }
+
 D3DVIEWPORT9 ToViewport(const D3DVIEWPORT8& v)
 {
     D3DVIEWPORT9 out;
     out.x = v.x, out.y = v.y, out.width = v.width, out.height = v.height, out.minZ = v.minZ, out.maxZ = v.maxZ;
     return out;
 }
+
+const D3DMATERIAL9& ToMaterial(const D3DMATERIAL9& m) { return m; }
 
 D3DMATERIAL9 ToMaterial(const D3DMATERIAL8& m)
 {
@@ -620,17 +648,107 @@ bool SamplerOfStageState(D3DTEXTURESTAGESTATETYPE type, D3DSAMPLERSTATETYPE* sam
     }
 }
 
+HRESULT FaceTestCooperativeLevel(D3DDeviceBase& owner)
+{
+    const HRESULT level = owner.TestCooperativeLevel();
+    owner.Note("TestCooperativeLevel", {level});
+    return level;
+}
+
+HRESULT FacePresent(D3DDeviceBase& owner, const RECT* source, const RECT* destination, WindowHandle window,
+                    const void* dirty)
+{
+    owner.Note("Present", {source != nullptr, destination != nullptr, window != nullptr, dirty != nullptr});
+    return owner.Present();
+}
+
+HRESULT FaceBeginScene(D3DDeviceBase& owner)
+{
+    owner.Note("BeginScene", {});
+    return owner.BeginScene();
+}
+
+HRESULT FaceEndScene(D3DDeviceBase& owner)
+{
+    owner.Note("EndScene", {});
+    return owner.EndScene();
+}
+
+HRESULT FaceClear(D3DDeviceBase& owner, std::uint32_t count, const D3DRECT* rects, std::uint32_t flags,
+                  D3DCOLOR color, float z, std::uint32_t stencil)
+{
+    owner.Note("Clear", {count, flags, color, Bits(z), stencil});
+    if (count != 0 || rects != nullptr)
+        return D3DERR_INVALIDCALL;  // only whole-viewport clears are offered
+    return owner.Clear(flags, color, z, stencil);
+}
+
+template <class Viewport>
+HRESULT FaceSetViewport(D3DDeviceBase& owner, const Viewport* v)
+{
+    if (v == nullptr)
+        return D3DERR_INVALIDCALL;
+    owner.Note("SetViewport", {v->x, v->y, v->width, v->height, Bits(v->minZ), Bits(v->maxZ)});
+    return owner.SetViewport(ToViewport(*v));
+}
+
+HRESULT FaceSetTransform(D3DDeviceBase& owner, D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
+{
+    owner.Note("SetTransform", {state}, m, m ? sizeof(D3DMATRIX) : 0);
+    return owner.SetTransform(state, m);
+}
+
+template <class Texture>
+HRESULT FaceSetTexture(D3DDeviceBase& owner, std::uint32_t stage, Texture* texture)
+{
+    D3DTextureObject* object = Unwrap(texture);
+    owner.Note("SetTexture", {stage, Address(object)});
+    return owner.SetTexture(stage, object);
+}
+
+template <class Material>
+HRESULT FaceSetMaterial(D3DDeviceBase& owner, const Material* material)
+{
+    if (material == nullptr)
+        return D3DERR_INVALIDCALL;
+    owner.Note("SetMaterial", {}, material, sizeof(Material));
+    return owner.SetMaterial(ToMaterial(*material));
+}
+
+HRESULT FaceDrawPrimitiveUP(D3DDeviceBase& owner, D3DPRIMITIVETYPE type, std::uint32_t count, const void* vertices,
+                            std::uint32_t stride)
+{
+    const std::uint32_t perPrimitive = type == D3DPT_LINELIST ? 2 : 3;
+    owner.Note("DrawPrimitiveUP", {type, count, stride}, vertices,
+               vertices ? std::size_t(count) * perPrimitive * stride : 0);
+    return owner.DrawPrimitiveUP(type, count, vertices, stride);
+}
+
+template <class Texture, class Face>
+HRESULT FaceCreateTexture(D3DDeviceBase& owner, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                          std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, Texture** texture, bool refused,
+                          Face D3DTextureObject::*face)
+{
+    owner.Note("CreateTexture", {width, height, levels, usage, format, pool});
+    return HandOutFrom(texture, refused, face, [&](std::shared_ptr<D3DTextureObject>* made) {
+        return owner.CreateTexture(width, height, levels, usage, format, pool, made);
+    });
+}
+
+template <class Surface, class Face>
+HRESULT FaceGetDepthStencilSurface(D3DDeviceBase& owner, Surface** surface, Face D3DSurfaceObject::*face)
+{
+    owner.Note("GetDepthStencilSurface", {});
+    return HandOutFrom(surface, false, face,
+                       [&](std::shared_ptr<D3DSurfaceObject>* found) { return owner.GetDepthStencilSurface(found); });
+}
+
 }  // namespace
 
 std::uint32_t D3DDevice9Face::AddRef() { return mOwner.AddRef(); }
 std::uint32_t D3DDevice9Face::Release() { return mOwner.Release(); }
 
-HRESULT D3DDevice9Face::TestCooperativeLevel()
-{
-    const HRESULT level = mOwner.TestCooperativeLevel();
-    mOwner.Note("TestCooperativeLevel", {level});
-    return level;
-}
+HRESULT D3DDevice9Face::TestCooperativeLevel() { return FaceTestCooperativeLevel(mOwner); }
 
 HRESULT D3DDevice9Face::Reset(D3DPRESENT_PARAMETERS* p)
 {
@@ -642,45 +760,24 @@ HRESULT D3DDevice9Face::Reset(D3DPRESENT_PARAMETERS* p)
 
 HRESULT D3DDevice9Face::Present(const RECT* source, const RECT* destination, WindowHandle window, const void* dirty)
 {
-    mOwner.Note("Present", {source != nullptr, destination != nullptr, window != nullptr, dirty != nullptr});
-    return mOwner.Present();
+    return FacePresent(mOwner, source, destination, window, dirty);
 }
 
-HRESULT D3DDevice9Face::BeginScene()
-{
-    mOwner.Note("BeginScene", {});
-    return mOwner.BeginScene();
-}
-
-HRESULT D3DDevice9Face::EndScene()
-{
-    mOwner.Note("EndScene", {});
-    return mOwner.EndScene();
-}
+HRESULT D3DDevice9Face::BeginScene() { return FaceBeginScene(mOwner); }
+HRESULT D3DDevice9Face::EndScene() { return FaceEndScene(mOwner); }
 
 HRESULT D3DDevice9Face::Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR color, float z,
                               std::uint32_t stencil)
 {
-    mOwner.Note("Clear", {count, flags, color, Bits(z), stencil});
-    if (count != 0 || rects != nullptr)
-        return D3DERR_INVALIDCALL;  // only whole-viewport clears are offered
-    return mOwner.Clear(flags, color, z, stencil);
+    return FaceClear(mOwner, count, rects, flags, color, z, stencil);
 }
 
-HRESULT D3DDevice9Face::SetViewport(const D3DVIEWPORT9* v)
-{
-    if (v == nullptr)
-        return D3DERR_INVALIDCALL;
-    mOwner.Note("SetViewport", {v->x, v->y, v->width, v->height, Bits(v->minZ), Bits(v->maxZ)});
-    return mOwner.SetViewport(*v);
-}
-
+HRESULT D3DDevice9Face::SetViewport(const D3DVIEWPORT9* v) { return FaceSetViewport(mOwner, v); }
 HRESULT D3DDevice9Face::GetViewport(D3DVIEWPORT9* v) { return mOwner.GetViewport(v); }
 
 HRESULT D3DDevice9Face::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
 {
-    mOwner.Note("SetTransform", {state}, m, m ? sizeof(D3DMATRIX) : 0);
-    return mOwner.SetTransform(state, m);
+    return FaceSetTransform(mOwner, state, m);
 }
 
 HRESULT D3DDevice9Face::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m) { return mOwner.GetTransform(state, m); }
@@ -724,9 +821,7 @@ HRESULT D3DDevice9Face::GetTextureStageState(std::uint32_t stage, D3DTEXTURESTAG
 
 HRESULT D3DDevice9Face::SetTexture(std::uint32_t stage, IDirect3DTexture9* texture)
 {
-    D3DTextureObject* object = Unwrap(texture);
-    mOwner.Note("SetTexture", {stage, std::int64_t(reinterpret_cast<std::uintptr_t>(object))});
-    return mOwner.SetTexture(stage, object);
+    return FaceSetTexture(mOwner, stage, texture);
 }
 
 HRESULT D3DDevice9Face::SetFVF(std::uint32_t fvf)
@@ -735,34 +830,20 @@ HRESULT D3DDevice9Face::SetFVF(std::uint32_t fvf)
     return mOwner.SetFVF(fvf);
 }
 
-HRESULT D3DDevice9Face::SetMaterial(const D3DMATERIAL9* material)
-{
-    if (material == nullptr)
-        return D3DERR_INVALIDCALL;
-    mOwner.Note("SetMaterial", {}, material, sizeof(D3DMATERIAL9));
-    return mOwner.SetMaterial(*material);
-}
+HRESULT D3DDevice9Face::SetMaterial(const D3DMATERIAL9* material) { return FaceSetMaterial(mOwner, material); }
 
 HRESULT D3DDevice9Face::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t count, const void* vertices,
                                         std::uint32_t stride)
 {
-    const std::uint32_t perPrimitive = type == D3DPT_LINELIST ? 2 : 3;
-    mOwner.Note("DrawPrimitiveUP", {type, count, stride}, vertices,
-                vertices ? std::size_t(count) * perPrimitive * stride : 0);
-    return mOwner.DrawPrimitiveUP(type, count, vertices, stride);
+    return FaceDrawPrimitiveUP(mOwner, type, count, vertices, stride);
 }
 
 HRESULT D3DDevice9Face::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                       std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
                                       void* sharedHandle)
 {
-    mOwner.Note("CreateTexture", {width, height, levels, usage, format, pool});
-    if (texture == nullptr || sharedHandle != nullptr)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
-    std::shared_ptr<D3DTextureObject> made;
-    const HRESULT result = mOwner.CreateTexture(width, height, levels, usage, format, pool, &made);
-    return HandOut(result, made, texture, &D3DTextureObject::face9);
+    return FaceCreateTexture(mOwner, width, height, levels, usage, format, pool, texture, sharedHandle != nullptr,
+                             &D3DTextureObject::face9);
 }
 
 HRESULT D3DDevice9Face::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
@@ -770,41 +851,33 @@ HRESULT D3DDevice9Face::CreateDepthStencilSurface(std::uint32_t width, std::uint
                                                   IDirect3DSurface9** surface, void* sharedHandle)
 {
     mOwner.Note("CreateDepthStencilSurface", {width, height, format, multiSample, quality, discard});
-    if (surface == nullptr || sharedHandle != nullptr || multiSample != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> made;
-    const HRESULT result = mOwner.CreateDepthStencilSurface(width, height, format, &made);
-    return HandOut(result, made, surface, &D3DSurfaceObject::face9);
+    return HandOutFrom(surface, sharedHandle != nullptr || multiSample != D3DMULTISAMPLE_NONE,
+                       &D3DSurfaceObject::face9, [&](std::shared_ptr<D3DSurfaceObject>* made) {
+                           return mOwner.CreateDepthStencilSurface(width, height, format, made);
+                       });
 }
 
 HRESULT D3DDevice9Face::CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
                                                     D3DPOOL pool, IDirect3DSurface9** surface, void* sharedHandle)
 {
     mOwner.Note("CreateOffscreenPlainSurface", {width, height, format, pool});
-    if (surface == nullptr || sharedHandle != nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> made;
-    const HRESULT result = mOwner.CreatePlainSurface(width, height, format, pool, &made);
-    return HandOut(result, made, surface, &D3DSurfaceObject::face9);
+    return HandOutFrom(surface, sharedHandle != nullptr, &D3DSurfaceObject::face9,
+                       [&](std::shared_ptr<D3DSurfaceObject>* made) {
+                           return mOwner.CreatePlainSurface(width, height, format, pool, made);
+                       });
 }
 
 HRESULT D3DDevice9Face::GetRenderTarget(std::uint32_t index, IDirect3DSurface9** surface)
 {
     mOwner.Note("GetRenderTarget", {index});
-    if (surface == nullptr || index != 0)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetRenderTarget(&found);
-    return HandOut(result, found, surface, &D3DSurfaceObject::face9);
+    return HandOutFrom(surface, index != 0, &D3DSurfaceObject::face9,
+                       [&](std::shared_ptr<D3DSurfaceObject>* found) { return mOwner.GetRenderTarget(found); });
 }
 
 HRESULT D3DDevice9Face::SetRenderTarget(std::uint32_t index, IDirect3DSurface9* surface)
 {
     D3DSurfaceObject* object = Unwrap(surface);
-    mOwner.Note("SetRenderTarget", {index, std::int64_t(reinterpret_cast<std::uintptr_t>(object))});
+    mOwner.Note("SetRenderTarget", {index, Address(object)});
     if (index != 0)
         return D3DERR_INVALIDCALL;
     return mOwner.SetRenderTarget(object);
@@ -812,19 +885,13 @@ HRESULT D3DDevice9Face::SetRenderTarget(std::uint32_t index, IDirect3DSurface9* 
 
 HRESULT D3DDevice9Face::GetDepthStencilSurface(IDirect3DSurface9** surface)
 {
-    mOwner.Note("GetDepthStencilSurface", {});
-    if (surface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetDepthStencilSurface(&found);
-    return HandOut(result, found, surface, &D3DSurfaceObject::face9);
+    return FaceGetDepthStencilSurface(mOwner, surface, &D3DSurfaceObject::face9);
 }
 
 HRESULT D3DDevice9Face::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
     D3DSurfaceObject* object = Unwrap(surface);
-    mOwner.Note("SetDepthStencilSurface", {std::int64_t(reinterpret_cast<std::uintptr_t>(object))});
+    mOwner.Note("SetDepthStencilSurface", {Address(object)});
     return mOwner.SetDepthStencilSurface(object);
 }
 
@@ -837,12 +904,7 @@ HRESULT D3DDevice9Face::GetRenderTargetData(IDirect3DSurface9* target, IDirect3D
 std::uint32_t D3DDevice8Face::AddRef() { return mOwner.AddRef(); }
 std::uint32_t D3DDevice8Face::Release() { return mOwner.Release(); }
 
-HRESULT D3DDevice8Face::TestCooperativeLevel()
-{
-    const HRESULT level = mOwner.TestCooperativeLevel();
-    mOwner.Note("TestCooperativeLevel", {level});
-    return level;
-}
+HRESULT D3DDevice8Face::TestCooperativeLevel() { return FaceTestCooperativeLevel(mOwner); }
 
 HRESULT D3DDevice8Face::Reset(D3DPRESENT_PARAMETERS8* p)
 {
@@ -854,38 +916,19 @@ HRESULT D3DDevice8Face::Reset(D3DPRESENT_PARAMETERS8* p)
 
 HRESULT D3DDevice8Face::Present(const RECT* source, const RECT* destination, WindowHandle window, const void* dirty)
 {
-    mOwner.Note("Present", {source != nullptr, destination != nullptr, window != nullptr, dirty != nullptr});
-    return mOwner.Present();
+    return FacePresent(mOwner, source, destination, window, dirty);
 }
 
-HRESULT D3DDevice8Face::BeginScene()
-{
-    mOwner.Note("BeginScene", {});
-    return mOwner.BeginScene();
-}
-
-HRESULT D3DDevice8Face::EndScene()
-{
-    mOwner.Note("EndScene", {});
-    return mOwner.EndScene();
-}
+HRESULT D3DDevice8Face::BeginScene() { return FaceBeginScene(mOwner); }
+HRESULT D3DDevice8Face::EndScene() { return FaceEndScene(mOwner); }
 
 HRESULT D3DDevice8Face::Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR color, float z,
                               std::uint32_t stencil)
 {
-    mOwner.Note("Clear", {count, flags, color, Bits(z), stencil});
-    if (count != 0 || rects != nullptr)
-        return D3DERR_INVALIDCALL;
-    return mOwner.Clear(flags, color, z, stencil);
+    return FaceClear(mOwner, count, rects, flags, color, z, stencil);
 }
 
-HRESULT D3DDevice8Face::SetViewport(const D3DVIEWPORT8* v)
-{
-    if (v == nullptr)
-        return D3DERR_INVALIDCALL;
-    mOwner.Note("SetViewport", {v->x, v->y, v->width, v->height, Bits(v->minZ), Bits(v->maxZ)});
-    return mOwner.SetViewport(ToViewport(*v));
-}
+HRESULT D3DDevice8Face::SetViewport(const D3DVIEWPORT8* v) { return FaceSetViewport(mOwner, v); }
 
 HRESULT D3DDevice8Face::GetViewport(D3DVIEWPORT8* v)
 {
@@ -900,8 +943,7 @@ HRESULT D3DDevice8Face::GetViewport(D3DVIEWPORT8* v)
 
 HRESULT D3DDevice8Face::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m)
 {
-    mOwner.Note("SetTransform", {state}, m, m ? sizeof(D3DMATRIX) : 0);
-    return mOwner.SetTransform(state, m);
+    return FaceSetTransform(mOwner, state, m);
 }
 
 HRESULT D3DDevice8Face::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m) { return mOwner.GetTransform(state, m); }
@@ -942,9 +984,7 @@ HRESULT D3DDevice8Face::GetTextureStageState(std::uint32_t stage, D3DTEXTURESTAG
 
 HRESULT D3DDevice8Face::SetTexture(std::uint32_t stage, IDirect3DTexture8* texture)
 {
-    D3DTextureObject* object = Unwrap(texture);
-    mOwner.Note("SetTexture", {stage, std::int64_t(reinterpret_cast<std::uintptr_t>(object))});
-    return mOwner.SetTexture(stage, object);
+    return FaceSetTexture(mOwner, stage, texture);
 }
 
 HRESULT D3DDevice8Face::SetVertexShader(std::uint32_t fvf)
@@ -953,76 +993,52 @@ HRESULT D3DDevice8Face::SetVertexShader(std::uint32_t fvf)
     return mOwner.SetFVF(fvf);
 }
 
-HRESULT D3DDevice8Face::SetMaterial(const D3DMATERIAL8* material)
-{
-    if (material == nullptr)
-        return D3DERR_INVALIDCALL;
-    mOwner.Note("SetMaterial", {}, material, sizeof(D3DMATERIAL8));
-    return mOwner.SetMaterial(ToMaterial(*material));
-}
+HRESULT D3DDevice8Face::SetMaterial(const D3DMATERIAL8* material) { return FaceSetMaterial(mOwner, material); }
 
 HRESULT D3DDevice8Face::DrawPrimitiveUP(D3DPRIMITIVETYPE type, std::uint32_t count, const void* vertices,
                                         std::uint32_t stride)
 {
-    const std::uint32_t perPrimitive = type == D3DPT_LINELIST ? 2 : 3;
-    mOwner.Note("DrawPrimitiveUP", {type, count, stride}, vertices,
-                vertices ? std::size_t(count) * perPrimitive * stride : 0);
-    return mOwner.DrawPrimitiveUP(type, count, vertices, stride);
+    return FaceDrawPrimitiveUP(mOwner, type, count, vertices, stride);
 }
 
 HRESULT D3DDevice8Face::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                       std::uint32_t usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
 {
-    mOwner.Note("CreateTexture", {width, height, levels, usage, format, pool});
-    if (texture == nullptr)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
-    std::shared_ptr<D3DTextureObject> made;
-    const HRESULT result = mOwner.CreateTexture(width, height, levels, usage, format, pool, &made);
-    return HandOut(result, made, texture, &D3DTextureObject::face8);
+    return FaceCreateTexture(mOwner, width, height, levels, usage, format, pool, texture, false,
+                             &D3DTextureObject::face8);
 }
 
 HRESULT D3DDevice8Face::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
                                                   D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface)
 {
     mOwner.Note("CreateDepthStencilSurface", {width, height, format, multiSample});
-    if (surface == nullptr || multiSample != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> made;
-    const HRESULT result = mOwner.CreateDepthStencilSurface(width, height, format, &made);
-    return HandOut(result, made, surface, &D3DSurfaceObject::face8);
+    return HandOutFrom(surface, multiSample != D3DMULTISAMPLE_NONE, &D3DSurfaceObject::face8,
+                       [&](std::shared_ptr<D3DSurfaceObject>* made) {
+                           return mOwner.CreateDepthStencilSurface(width, height, format, made);
+                       });
 }
 
 HRESULT D3DDevice8Face::CreateImageSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
                                            IDirect3DSurface8** surface)
 {
     mOwner.Note("CreateImageSurface", {width, height, format});
-    if (surface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> made;
-    const HRESULT result = mOwner.CreatePlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, &made);
-    return HandOut(result, made, surface, &D3DSurfaceObject::face8);
+    return HandOutFrom(surface, false, &D3DSurfaceObject::face8, [&](std::shared_ptr<D3DSurfaceObject>* made) {
+        return mOwner.CreatePlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, made);
+    });
 }
 
 HRESULT D3DDevice8Face::GetRenderTarget(IDirect3DSurface8** surface)
 {
     mOwner.Note("GetRenderTarget", {});
-    if (surface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetRenderTarget(&found);
-    return HandOut(result, found, surface, &D3DSurfaceObject::face8);
+    return HandOutFrom(surface, false, &D3DSurfaceObject::face8,
+                       [&](std::shared_ptr<D3DSurfaceObject>* found) { return mOwner.GetRenderTarget(found); });
 }
 
 HRESULT D3DDevice8Face::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil)
 {
     D3DSurfaceObject* target = Unwrap(renderTarget);
     D3DSurfaceObject* depth = Unwrap(depthStencil);
-    mOwner.Note("SetRenderTarget", {std::int64_t(reinterpret_cast<std::uintptr_t>(target)),
-                                    std::int64_t(reinterpret_cast<std::uintptr_t>(depth))});
+    mOwner.Note("SetRenderTarget", {Address(target), Address(depth)});
     std::lock_guard<std::recursive_mutex> guard(mOwner.Mutex());
     if (depth != nullptr && !depth->IsDepthStencil())
         return D3DERR_INVALIDCALL;
@@ -1037,13 +1053,7 @@ HRESULT D3DDevice8Face::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect
 
 HRESULT D3DDevice8Face::GetDepthStencilSurface(IDirect3DSurface8** surface)
 {
-    mOwner.Note("GetDepthStencilSurface", {});
-    if (surface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetDepthStencilSurface(&found);
-    return HandOut(result, found, surface, &D3DSurfaceObject::face8);
+    return FaceGetDepthStencilSurface(mOwner, surface, &D3DSurfaceObject::face8);
 }
 
 HRESULT D3DDevice8Face::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, std::uint32_t count,
@@ -1102,15 +1112,18 @@ HRESULT D3DSystem::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, std::uin
     return D3D_OK;
 }
 
-std::uint32_t D3DSystem9Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DSystem9Face::Release() { return mOwner.Release(); }
+namespace {
 
-HRESULT D3DSystem9Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps)
+// What the two versions' system faces answer alike, over their caps, adapter
+// identifier, presentation parameter and device types.
+
+template <class Caps>
+HRESULT FillCaps(D3DSystem& owner, std::uint32_t adapter, D3DDEVTYPE type, Caps* caps)
 {
     if (caps == nullptr || adapter != D3DADAPTER_DEFAULT)
         return D3DERR_INVALIDCALL;
-    const D3DDeviceCaps c = mOwner.GetCaps();
-    *caps = D3DCAPS9();
+    const D3DDeviceCaps c = owner.GetCaps();
+    *caps = Caps();
     caps->deviceType = type;
     caps->textureCaps = c.textureCaps;
     caps->maxTextureWidth = c.maxTextureWidth;
@@ -1120,19 +1133,20 @@ HRESULT D3DSystem9Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3
     return D3D_OK;
 }
 
-HRESULT D3DSystem9Face::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, D3DADAPTER_IDENTIFIER9* id)
+template <class Identifier>
+HRESULT FillIdentifier(D3DSystem& owner, std::uint32_t adapter, Identifier* id)
 {
     if (id == nullptr || adapter != D3DADAPTER_DEFAULT)
         return D3DERR_INVALIDCALL;
-    *id = D3DADAPTER_IDENTIFIER9();
+    *id = Identifier();
     std::snprintf(id->driver, sizeof id->driver, "%s", "mireveil-d3d");
-    std::snprintf(id->description, sizeof id->description, "%s", mOwner.Description());
+    std::snprintf(id->description, sizeof id->description, "%s", owner.Description());
     return D3D_OK;
 }
 
-HRESULT D3DSystem9Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
-                                     std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
-                                     IDirect3DDevice9** device)
+template <class Parameters, class Device, class Face>
+HRESULT MakeDevice(D3DSystem& owner, std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
+                   std::uint32_t behaviorFlags, Parameters* parameters, Device** device, Face D3DDeviceBase::*face)
 {
     if (device == nullptr || parameters == nullptr)
         return D3DERR_INVALIDCALL;
@@ -1141,12 +1155,30 @@ HRESULT D3DSystem9Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, Win
     if (settings.window == nullptr)
         settings.window = focusWindow;
     std::shared_ptr<D3DDeviceBase> made;
-    const HRESULT result = mOwner.CreateDevice(adapter, type, behaviorFlags, settings, &made);
-    if (D3DFailed(result))
-        return result;
-    made->AddRef();
-    *device = &made->face9;
-    return D3D_OK;
+    const HRESULT result = owner.CreateDevice(adapter, type, behaviorFlags, settings, &made);
+    return HandOut(result, made, device, face);
+}
+
+}  // namespace
+
+std::uint32_t D3DSystem9Face::AddRef() { return mOwner.AddRef(); }
+std::uint32_t D3DSystem9Face::Release() { return mOwner.Release(); }
+
+HRESULT D3DSystem9Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps)
+{
+    return FillCaps(mOwner, adapter, type, caps);
+}
+
+HRESULT D3DSystem9Face::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, D3DADAPTER_IDENTIFIER9* id)
+{
+    return FillIdentifier(mOwner, adapter, id);
+}
+
+HRESULT D3DSystem9Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
+                                     std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
+                                     IDirect3DDevice9** device)
+{
+    return MakeDevice(mOwner, adapter, type, focusWindow, behaviorFlags, parameters, device, &D3DDeviceBase::face9);
 }
 
 std::uint32_t D3DSystem8Face::AddRef() { return mOwner.AddRef(); }
@@ -1154,46 +1186,19 @@ std::uint32_t D3DSystem8Face::Release() { return mOwner.Release(); }
 
 HRESULT D3DSystem8Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS8* caps)
 {
-    if (caps == nullptr || adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    const D3DDeviceCaps c = mOwner.GetCaps();
-    *caps = D3DCAPS8();
-    caps->deviceType = type;
-    caps->textureCaps = c.textureCaps;
-    caps->maxTextureWidth = c.maxTextureWidth;
-    caps->maxTextureHeight = c.maxTextureHeight;
-    caps->maxTextureBlendStages = c.maxStages;
-    caps->maxSimultaneousTextures = c.maxStages;
-    return D3D_OK;
+    return FillCaps(mOwner, adapter, type, caps);
 }
 
 HRESULT D3DSystem8Face::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, D3DADAPTER_IDENTIFIER8* id)
 {
-    if (id == nullptr || adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    *id = D3DADAPTER_IDENTIFIER8();
-    std::snprintf(id->driver, sizeof id->driver, "%s", "mireveil-d3d");
-    std::snprintf(id->description, sizeof id->description, "%s", mOwner.Description());
-    return D3D_OK;
+    return FillIdentifier(mOwner, adapter, id);
 }
 
 HRESULT D3DSystem8Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
                                      std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS8* parameters,
                                      IDirect3DDevice8** device)
 {
-    if (device == nullptr || parameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    *device = nullptr;
-    D3DDeviceSettings settings = D3DSettingsFrom(*parameters);
-    if (settings.window == nullptr)
-        settings.window = focusWindow;
-    std::shared_ptr<D3DDeviceBase> made;
-    const HRESULT result = mOwner.CreateDevice(adapter, type, behaviorFlags, settings, &made);
-    if (D3DFailed(result))
-        return result;
-    made->AddRef();
-    *device = &made->face8;
-    return D3D_OK;
+    return MakeDevice(mOwner, adapter, type, focusWindow, behaviorFlags, parameters, device, &D3DDeviceBase::face8);
 }
 
 }  // namespace Platform

@@ -16,24 +16,13 @@
 #include "engine/app/core/ZoomManager.h"
 #include "platform/Window.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/display/DisplayEvents.h"
 
 namespace {
 
 using AppTest::TestApp;
-
-void PushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod, bool down)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    auto loop = std::dynamic_pointer_cast<Engine::WinMainLoop>(Engine::System::GetMainLoop());
-    event.key.windowID = loop ? SDL_GetWindowID(loop->GetWindow()) : 0;
-    SDL_PushEvent(&event);
-}
+using DisplayTest::PushKey;
+using DisplayTest::PushQuit;
 
 void PushAltEnter()
 {
@@ -41,14 +30,6 @@ void PushAltEnter()
     PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, true);
     PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false);
     PushKey(SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, false);
-}
-
-void PushQuit()
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
 }
 
 // What one frame of the run saw of the window.

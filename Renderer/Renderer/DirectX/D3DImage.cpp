@@ -5,21 +5,9 @@
 #include "Renderer/Renderer/DirectX/D3DRendererBase.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/Renderer.h"
-#include "engine/resources/ImageLib.h"
+#include "Renderer/Renderer/TexturePixels.h"
 
 namespace Engine {
-
-namespace {
-
-int PowerOfTwoAtLeast(int v)
-{
-    int p = 1;
-    while (p < v && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
-
-}  // namespace
 
 std::shared_ptr<D3DRendererCore> D3DRendererCore::Current()
 {
@@ -68,19 +56,9 @@ bool D3DImage::SetTexture(std::shared_ptr<ImageTexture> texture)
 bool D3DImage::LoadFromFile(const std::string& path, const std::string& secondName)
 {
     int width = 0, height = 0;
-    uint32_t* pixels = ReadImagePixelsWithAlpha(path.c_str(), secondName.empty() ? nullptr : secondName.c_str(),
-                                                width, height, false);
     bool result = true;
-    if (!pixels) {
-        // A missing picture shows as a red and blue checkerboard.
-        width = 32;
-        height = 32;
-        pixels = new uint32_t[32 * 32];
-        for (int i = 0; i < 32; ++i)
-            for (int j = 0; j < 32; ++j)
-                pixels[i * 32 + j] = ((i + j) & 1) ? 0xFF0000FFu : 0xFFFF0000u;
-        result = false;
-    }
+    // A picture that does not read shows as the missing picture, and the load fails.
+    uint32_t* pixels = ReadPictureOrMissing(path, secondName, false, width, height, result);
 
     RendererLock lock;
     if (mTexture)
@@ -107,25 +85,19 @@ bool D3DImage::LoadFromFile(const std::string& path, const std::string& secondNa
             mLoaded = false;
             return false;
         }
-        std::shared_ptr<Renderer> renderer = GetRendererShared();
-        const bool anySize = renderer && renderer->SupportsNonPowerOfTwo();
-        const int textureWidth = anySize ? width : PowerOfTwoAtLeast(width);
-        const int textureHeight = anySize ? height : PowerOfTwoAtLeast(height);
-        if (textureWidth == width && textureHeight == height) {
+        const TextureSize size = UploadTextureSize(width, height);
+        if (size.width == width && size.height == height) {
             if (!mTexture->AdoptPixels(pixels, width, height)) {
                 delete[] pixels;
                 mTexture.reset();
                 mLoaded = false;
                 return false;
             }
-            mTexCoords[0] = Vector2(0.0f, 0.0f);
-            mTexCoords[1] = Vector2(1.0f, 0.0f);
-            mTexCoords[2] = Vector2(1.0f, 1.0f);
-            mTexCoords[3] = Vector2(0.0f, 1.0f);
+            SetWholeTextureCoords(mTexCoords);
         } else {
             // A texture that cannot be made, or pixels that do not go in, leave the
             // image unloaded.
-            const bool made = mTexture->Create(textureWidth, textureHeight) &&
+            const bool made = mTexture->Create(size.width, size.height) &&
                               mTexture->WritePixels(pixels, width, height, 0, 0, false);
             delete[] pixels;
             if (!made) {
@@ -148,11 +120,8 @@ bool D3DImage::CreateFromPixels(int width, int height, const uint32_t* pixels)
     if (!pixels || width <= 0 || height <= 0)
         return false;
     mTexture.reset();
-    std::shared_ptr<Renderer> renderer = GetRendererShared();
-    const bool anySize = renderer && renderer->SupportsNonPowerOfTwo();
-    const int textureWidth = anySize ? width : PowerOfTwoAtLeast(width);
-    const int textureHeight = anySize ? height : PowerOfTwoAtLeast(height);
-    if (!CreateEmptyTexture(textureWidth, textureHeight))
+    const TextureSize size = UploadTextureSize(width, height);
+    if (!CreateEmptyTexture(size.width, size.height))
         return false;
     if (!mTexture->WritePixels(pixels, width, height, 0, 0, false)) {
         mTexture.reset();
@@ -173,15 +142,12 @@ bool D3DImage::CreateRenderTarget(int width, int height, int)
     std::shared_ptr<Renderer> renderer = GetRendererShared();
     if (!renderer || width <= 0 || height <= 0)
         return false;
-    const int maxSize = renderer->GetMaxTextureSize();
-    const int textureWidth = width < maxSize ? PowerOfTwoAtLeast(width) : maxSize;
-    const int textureHeight = height < maxSize ? PowerOfTwoAtLeast(height) : maxSize;
+    const RenderTargetLayout layout = RenderTargetLayoutFor(width, height, renderer->GetMaxTextureSize());
     std::shared_ptr<D3DTexture> texture = NewTexture();
-    if (!texture || !texture->MakeRenderTarget(textureWidth, textureHeight))
+    if (!texture || !texture->MakeRenderTarget(layout.textureWidth, layout.textureHeight))
         return false;
     mTexture = texture;
-    const float u = width > maxSize ? 1.0f : float(width) / float(textureWidth);
-    const float v = height > maxSize ? 1.0f : float(height) / float(textureHeight);
+    const float u = layout.u, v = layout.v;
     mTexCoords[0] = Vector2(0.0f, 0.0f);
     mTexCoords[1] = Vector2(u, 0.0f);
     mTexCoords[2] = Vector2(u, v);

@@ -12,6 +12,7 @@
 #include "Renderer/Renderer/Renderer.h"
 #include "Renderer/Renderer/TextureBlocks.h"
 #include "Renderer/Renderer/TextureFiles.h"
+#include "Renderer/Renderer/TexturePixels.h"
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/PakFile.h"
 
@@ -456,9 +457,7 @@ template <class Api>
 bool D3DDeviceTexture<Api>::ReadRegion(int x, int y, int width, int height, uint32_t* out)
 {
     using namespace Platform;
-    // Every edge is checked: a negative origin or size would read outside.
-    if (!out || x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > mWidth ||
-        int64_t(y) + height > mHeight)
+    if (!out || !RegionInside(x, y, width, height, mWidth, mHeight))
         return false;
     RendererLock lock;
     if (!mDeviceTexture) {

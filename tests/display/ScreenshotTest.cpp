@@ -1,43 +1,34 @@
-// The program on the OpenGL renderer (run under Xvfb): a screen draws through the
-// application's back render target, and Ctrl+Shift+S writes an upright
+// The program on each renderer (run under Xvfb): OpenGL with "-gl", its default,
+// Direct3D 9 on the OpenGL device, and Direct3D 8 with "-dx8". A screen draws through
+// the application's back render target, and Ctrl+Shift+S writes an upright
 // Screenshot.bmp of it.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "Renderer/Renderer/Color.h"
+#include "Renderer/Renderer/DirectX/D3D9Renderer.h"
+#include "Renderer/Renderer/DirectX8/D3D8Renderer.h"
 #include "Renderer/Renderer/Graphics.h"
-#include "engine/app/WinMainLoop.h"
-#include "engine/app/WinSystem.h"
+#include "Renderer/Renderer/RendererTypes.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/widgets/Widget.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/display/DisplayEvents.h"
 
 namespace {
 
-class GlSystem : public Engine::WinSystem {
-public:
-    GlSystem()
-    {
-        mPrevious = Engine::TheSystem;
-        Engine::TheSystem = this;
-    }
-    ~GlSystem() override
-    {
-        if (mMainLoop)
-            Shutdown();
-        Engine::TheSystem = mPrevious;
-    }
-
-private:
-    Engine::System* mPrevious = nullptr;
-};
+using DisplayTest::PushKey;
+using DisplayTest::PushQuit;
 
 // Red across the top 100 rows, blue across the bottom 100.
 class BandsScreen : public Engine::Widget {
@@ -51,52 +42,49 @@ public:
     }
 };
 
-void PushKey(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod, bool down)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    auto loop = std::dynamic_pointer_cast<Engine::WinMainLoop>(Engine::System::GetMainLoop());
-    event.key.windowID = loop ? SDL_GetWindowID(loop->GetWindow()) : 0;
-    SDL_PushEvent(&event);
-}
-
-void PushQuit()
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
-
 Uint32 Watchdog(Uint32, void*)
 {
     PushQuit();
     return 0;
 }
 
-TEST(GlScreenshotTest, CtrlShiftSWritesAnUprightScreenshot)
+struct Case {
+    const char* name;
+    const char* product;
+    const char* renderSwitch;  // null: none
+    const char* renderer;
+};
+
+class ScreenshotTest : public ::testing::TestWithParam<Case> {};
+
+std::string RendererKind(const std::shared_ptr<Engine::Renderer>& renderer)
+{
+    if (std::dynamic_pointer_cast<Engine::D3D9Renderer>(renderer))
+        return "Direct3D 9";
+    if (std::dynamic_pointer_cast<Engine::D3D8Renderer>(renderer))
+        return "Direct3D 8";
+    if (renderer && renderer->GetRendererType() == Engine::ERendererType::OpenGL)
+        return "OpenGL";
+    return renderer ? "other" : "none";
+}
+
+TEST_P(ScreenshotTest, CtrlShiftSWritesAnUprightScreenshot)
 {
     AppTest::UseTestEnvironment(false);
-    const std::string product = "DisplayGlScreenshot";
+    const std::string product = GetParam().product;
     const std::string folder = Engine::WideToUtf8(Engine::GetRoamingAppDataFolder()) + "/Quorvane/" + product + "/";
     std::filesystem::remove_all(folder);
 
     int frames = 0;
-    bool drewWithGl = false;
+    std::string drewWith;
     {
-        GlSystem system;
+        AppTest::DesktopSystem system;
         Engine::SetApplicationFactory([&] {
             auto app = AppTest::MakeApp();
             app->SetProductName(product);
             app->mOnStartupDone = [raw = app.get()] { raw->PushScreen(std::make_shared<BandsScreen>(), false); };
             app->mOnFrame = [&] {
-                if (auto renderer = Engine::System::GetRenderer())
-                    drewWithGl = renderer->GetRendererType() == 1;
+                drewWith = RendererKind(Engine::System::GetRenderer());
                 const Uint16 mods = KMOD_LCTRL | KMOD_LSHIFT;
                 if (frames == 3) {
                     PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, true);
@@ -114,13 +102,16 @@ TEST(GlScreenshotTest, CtrlShiftSWritesAnUprightScreenshot)
         });
         SDL_InitSubSystem(SDL_INIT_TIMER);
         SDL_TimerID watchdog = SDL_AddTimer(20000, &Watchdog, nullptr);
-        const char* argv[] = {"test_display", "-gl", nullptr};
-        EXPECT_EQ(system.Run(2, const_cast<char**>(argv), 1), 0);
+        std::vector<const char*> argv = {"test_display"};
+        if (GetParam().renderSwitch)
+            argv.push_back(GetParam().renderSwitch);
+        argv.push_back(nullptr);
+        EXPECT_EQ(system.Run(int(argv.size()) - 1, const_cast<char**>(argv.data()), 1), 0);
         SDL_RemoveTimer(watchdog);
         SDL_QuitSubSystem(SDL_INIT_TIMER);
         Engine::SetApplicationFactory(nullptr);
     }
-    ASSERT_TRUE(drewWithGl) << "the OpenGL renderer did not start";
+    ASSERT_EQ(drewWith, GetParam().renderer) << "the renderer asked for did not start";
     ASSERT_GE(frames, 10);
 
     std::ifstream in(folder + "Screenshot.bmp", std::ios::binary);
@@ -141,5 +132,11 @@ TEST(GlScreenshotTest, CtrlShiftSWritesAnUprightScreenshot)
     EXPECT_EQ(pixel(500, 758), 0x0000FFu);
     EXPECT_EQ(pixel(500, 384), 0x000000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, ScreenshotTest,
+                         ::testing::Values(Case{"Gl", "DisplayGlScreenshot", "-gl", "OpenGL"},
+                                           Case{"Default", "DisplayD3DScreenshotDefault", nullptr, "Direct3D 9"},
+                                           Case{"Dx8", "DisplayD3DScreenshotDx8", "-dx8", "Direct3D 8"}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
