@@ -1,5 +1,5 @@
-// The program's entry point: finds the game named by game.ini and hands over to the
-// engine's run.
+// The program's entry point: finds the game named by game.ini, registers the menu
+// screens and hands over to the engine's run.
 
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/resources/PakFile.h"
+#include "menus/MenuScreens.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
     if (info == nullptr)
         return ReportCorruptData();
     SelectAppInfo(info->mName);
+    // The screens of the layers above the application hand in their factories.
+    RegisterMenuScreens();
     return Engine::RunSystem(argc, argv, info->mGameNumber);
 }

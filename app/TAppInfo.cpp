@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/TBasicApplication.h"
+#include "app/TApplication.h"
+#include "app/TGameProfile.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
@@ -64,6 +65,7 @@ TAppInfo* CreateHotelAppInfo()
     info.mDefaultGameMenu = 0x10001;
     info.mProfileNameMaxLength = 8;
     info.mUnusedFlag1 = true;
+    info.mProfileFactory = &TGameProfile::Create;
     info.mEscapeKeyEnabled = true;
     info.mConfirmExit = true;
     info.mIconPath = "../Games/data/hotel/Icon/Icon.ico";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class IProfileApplication;
 class TApplication;
 class TMenuBase;
 class TProfile;
@@ -35,7 +36,10 @@ struct TGameModeInfo {
 };
 
 struct TAppInfo {
-    using ProfileFactory = std::function<std::shared_ptr<TProfile>(std::shared_ptr<TApplication>, const std::wstring&)>;
+    // Makes the game's profile object for a profile id (the game's application hands
+    // itself in through the profiles' view of it).
+    using ProfileFactory =
+        std::function<std::shared_ptr<TProfile>(std::shared_ptr<IProfileApplication>, const std::wstring&)>;
 
     std::string mName;
     std::string mTitle;

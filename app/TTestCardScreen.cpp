@@ -6,7 +6,7 @@
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/scene/particles/ParticleSystem.h"
 #include "engine/app/core/Font.h"
-#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/EditWidget.h"
 
 #include <algorithm>
@@ -24,11 +24,9 @@
 
 namespace {
 
-// The name field and the Quit button under the card.
+// The name field.
 constexpr int kFieldWidth = 200;
 constexpr int kFieldHeight = 28;
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 28;
 constexpr int kGap = 16;
 // The centre line of the clips' panel, clear of the title at the top.
 constexpr float kPanelY = 140.0f;
@@ -96,13 +94,12 @@ Engine::TNamedFrame NamedFrame(const char* name, int frame, int command, const c
 }  // namespace
 
 TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::shared_ptr<Engine::Image> sprite,
-                                 Engine::Font* font, int gameWidth, int gameHeight, std::function<void()> quit)
+                                 Engine::Font* font, int gameWidth, int gameHeight)
     : mCard(std::move(card)),
       mSprite(std::move(sprite)),
       mGameWidth(gameWidth),
       mGameHeight(gameHeight),
-      mParticles(std::make_shared<Particles::ParticleManager>()),
-      mQuit(std::move(quit))
+      mParticles(std::make_shared<Particles::ParticleManager>())
 {
     // A 25 x 16 grid over the game area, each copy tinted by its place: hues run
     // across, brightness down, and every other copy is half transparent.
@@ -128,21 +125,12 @@ TTestCardScreen::TTestCardScreen(std::shared_ptr<Engine::Image> card, std::share
         mSprites.push_back(s);
     }
 
-    // Below the card (256 pixels high, centred): the field, then the button.
-    const int fieldY = gameHeight / 2 + 128 + 2 * kGap;
+    // In the top left corner, clear of the menu's buttons and the title.
     mNameField = std::make_shared<Engine::EditWidget>(kNameFieldId, nullptr);
     mNameField->SetFont(font, nullptr);
     mNameField->SetMaxChars(kNameMaxChars);
-    mNameField->Resize((gameWidth - kFieldWidth) / 2, fieldY, kFieldWidth, kFieldHeight);
+    mNameField->Resize(kGap, kGap, kFieldWidth, kFieldHeight);
     AddWidget(mNameField.get());
-
-    mQuitButton = std::make_shared<Engine::ButtonWidget>(kQuitButtonId, this);
-    mQuitButton->SetFont(font);
-    mQuitButton->SetLabel(L"Quit");
-    mQuitButton->Resize(static_cast<float>((gameWidth - kButtonWidth) / 2),
-                        static_cast<float>(fieldY + kFieldHeight + kGap), static_cast<float>(kButtonWidth),
-                        static_cast<float>(kButtonHeight));
-    AddWidget(mQuitButton.get());
 }
 
 TTestCardScreen::~TTestCardScreen()
@@ -151,10 +139,36 @@ TTestCardScreen::~TTestCardScreen()
     RemoveAllWidgets(false, false);
 }
 
-void TTestCardScreen::ButtonDepress(int id, int button)
+bool TTestCardScreen::SetUpLayout()
 {
-    if (id == kQuitButtonId && button == 0 && mQuit)
-        mQuit();
+    if (!TMenuBase::SetUpLayout())
+        return false;
+    // The menu's background goes under the card: the screen draws it first.
+    if (mScene) {
+        mMenuBackground = mScene->FindClip("_root.Background");
+        if (mMenuBackground)
+            mMenuBackground->SetVisible(false);
+    }
+    return true;
+}
+
+void TTestCardScreen::OnButtonClick(ButtonPtr button)
+{
+    if (button)
+        MV_LOG(Engine::ELogLevel::Info, "click %s", button->GetName().c_str());
+}
+
+void TTestCardScreen::OnButtonCheck(ButtonPtr button)
+{
+    if (button)
+        MV_LOG(Engine::ELogLevel::Info, "check %s %d", button->GetName().c_str(), button->IsChecked() ? 1 : 0);
+}
+
+void TTestCardScreen::OnSlideEnd(ButtonPtr button)
+{
+    if (button)
+        MV_LOG(Engine::ELogLevel::Info, "slide %s %.2f", button->GetName().c_str(),
+               static_cast<double>(button->GetSliderValue()));
 }
 
 void TTestCardScreen::SetParticleSource(ParticleSource source)
@@ -185,9 +199,9 @@ void TTestCardScreen::AddBurst()
 
 void TTestCardScreen::CreateClips(const std::shared_ptr<Engine::TCommandManager>& commands)
 {
-    mScene = Engine::Scene::Create();
-    mScene->CreateClipTrees();
-    const Clip::Handle root = mScene->GetRoot();
+    mClipScene = Engine::Scene::Create();
+    mClipScene->CreateClipTrees();
+    const Clip::Handle root = mClipScene->GetRoot();
     const float w = static_cast<float>(mGameWidth);
     const float h = static_cast<float>(mGameHeight);
 
@@ -265,7 +279,7 @@ void TTestCardScreen::CreateClips(const std::shared_ptr<Engine::TCommandManager>
         return;
     root->SetColor(Engine::Color(255, 255, 255, 0));
     auto faded = std::make_shared<float>(0.0f);
-    std::weak_ptr<Engine::Scene> scene = mScene;
+    std::weak_ptr<Engine::Scene> scene = mClipScene;
     commands->AddProgressCommand(
         [scene, faded](float dt) {
             *faded += dt;
@@ -279,17 +293,18 @@ void TTestCardScreen::CreateClips(const std::shared_ptr<Engine::TCommandManager>
 
 int TTestCardScreen::CountClips() const
 {
-    return mScene && mScene->GetRoot() ? CountBelow(*mScene->GetRoot()) : 0;
+    return mClipScene && mClipScene->GetRoot() ? CountBelow(*mClipScene->GetRoot()) : 0;
 }
 
 void TTestCardScreen::UpdateF(float frameTime)
 {
+    TMenuBase::UpdateF(frameTime);
     mSinceBurst += frameTime;
     if (mSinceBurst >= kBurstInterval)
         AddBurst();
     mParticles->Update(frameTime);
-    if (mScene)
-        mScene->Update(frameTime);
+    if (mClipScene)
+        mClipScene->Update(frameTime);
     mSampleScene.Update(frameTime);
 }
 
@@ -298,6 +313,13 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
     Engine::Widget::Draw(graphics);
     if (!graphics)
         return;
+    if (!IsVisible())
+        return;
+    if (mMenuBackground) {
+        mMenuBackground->SetVisible(true);
+        mMenuBackground->Draw(graphics);
+        mMenuBackground->SetVisible(false);
+    }
     graphics->SetColor(Engine::Color(255, 255, 255, 255));
     if (mSprite)
         graphics->DrawSprites(mSprite.get(), mSprites.data(), static_cast<int>(mSprites.size()));
@@ -308,8 +330,10 @@ void TTestCardScreen::Draw(Engine::Graphics* graphics)
     }
     mSampleScene.Draw(graphics);
     mParticles->Render(graphics);
-    if (mScene)
-        mScene->Draw(graphics);
+    if (mClipScene)
+        mClipScene->Draw(graphics);
+    // The menu over the card and its clips.
+    TMenuBase::Draw(graphics);
     if (mTitleFont && !mTitle.empty())
         mTitleFont->DrawStringAligned(graphics, mGameWidth / 2.0f, 24.0f, mTitle, Engine::ELayout::kTop,
                                       Engine::Color(255, 255, 255, 255));
@@ -323,11 +347,12 @@ void TTestCardScreen::SetTitle(Engine::Font* font, const std::wstring& title)
 
 std::shared_ptr<TTestCardScreen> CreateTestCardScreen(std::shared_ptr<Engine::Image> card,
                                                       std::shared_ptr<Engine::Image> sprite, Engine::Font* font,
-                                                      int gameWidth, int gameHeight, std::function<void()> quit)
+                                                      int gameWidth, int gameHeight,
+                                                      const std::shared_ptr<TApplication>& app)
 {
-    auto screen = std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), font, gameWidth, gameHeight,
-                                                    std::move(quit));
-    screen->SetWeakSelf(screen);
+    auto screen =
+        std::make_shared<TTestCardScreen>(std::move(card), std::move(sprite), font, gameWidth, gameHeight);
+    screen->Init(screen, app, TTestCardScreen::kLayoutPath, nullptr);
     screen->GetSampleScene().Load(screen->GetParticles());
     return screen;
 }

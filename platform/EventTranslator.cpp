@@ -121,9 +121,14 @@ std::size_t EventTranslator::Translate(const SDL_Event& event, std::vector<Windo
 {
     std::size_t before = out.size();
     switch (event.type) {
-    case SDL_QUIT:
-        out.push_back(Make(mDefaultWindow, Msg::Close, event.quit.timestamp));
+    case SDL_QUIT: {
+        // A termination signal (or the end of the session): the program must quit,
+        // through its normal shutdown; the close box is SDL_WINDOWEVENT_CLOSE.
+        WindowMessage m = Make(mDefaultWindow, Msg::EndSession, event.quit.timestamp);
+        m.wParam = 1;
+        out.push_back(m);
         break;
+    }
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(event.window, out);
         break;

@@ -3,8 +3,9 @@
 // (platform/WindowMessage.h), the way the desktop would have delivered them to the
 // window procedure:
 // - window events: moved, resized, minimised, maximised, restored, focus (ActivateApp,
-//   then KillFocus on loss), close box (Close), exposure (Paint); SDL_QUIT becomes a
-//   Close, so the application decides, as with the close box;
+//   then KillFocus on loss), close box (Close), exposure (Paint); SDL_QUIT (SIGTERM,
+//   SIGINT, the end of the session) becomes an EndSession: the program quits through
+//   its normal shutdown without asking;
 // - keys: KeyDown/KeyUp with the virtual key (SysKeyDown/SysKeyUp while Alt is held
 //   without Ctrl, for Alt itself and for F10), the auto-repeat flag in lParam;
 //   Backspace, Tab, Enter and Escape also give their character (8, 9, 13, 27) on

@@ -58,4 +58,46 @@ void DrawFrameBorder(Canvas& canvas);
 void DrawFrameCorner(Canvas& canvas);
 void DrawTileTexture(Canvas& canvas);
 
+// The menus' controls: push buttons (256 x 56) normal, over, push and disabled, with
+// transparent rounded corners; small buttons (144 x 40) normal and over; check boxes
+// (40 x 40) off and on; a slider track (232 x 16, for a knob travelling 200 units) and
+// its knob (32 x 40); the dialogs' panel (512 x 384).
+void DrawButtonNormal(Canvas& canvas);
+void DrawButtonOver(Canvas& canvas);
+void DrawButtonPush(Canvas& canvas);
+void DrawButtonDisabled(Canvas& canvas);
+void DrawSmallButton(Canvas& canvas);
+void DrawSmallButtonOver(Canvas& canvas);
+void DrawCheckOff(Canvas& canvas);
+void DrawCheckOn(Canvas& canvas);
+void DrawSliderTrack(Canvas& canvas);
+void DrawSliderKnob(Canvas& canvas);
+void DrawPanel(Canvas& canvas);
+
+// The menus' background (1024 x 768) and the profile chooser's slots (520 x 44),
+// plain and chosen.
+void DrawMenuBackground(Canvas& canvas);
+void DrawSlot(Canvas& canvas);
+void DrawSlotSelected(Canvas& canvas);
+
+// The level map: its background (1024 x 768), level medallions (72 x 72) open, chosen
+// and closed, stage tiles (48 x 48) likewise and their expert twins, arrows (56 x 24)
+// lit and dark, the expert badge (32 x 32) and the paths' dot (12 x 12).
+void DrawMapBackground(Canvas& canvas);
+void DrawMapLevel(Canvas& canvas);
+void DrawMapLevelChecked(Canvas& canvas);
+void DrawMapLevelDisabled(Canvas& canvas);
+void DrawMapStage(Canvas& canvas);
+void DrawMapStageChecked(Canvas& canvas);
+void DrawMapStageDisabled(Canvas& canvas);
+void DrawMapStageExpert(Canvas& canvas);
+void DrawMapStageExpertChecked(Canvas& canvas);
+void DrawMapArrowOn(Canvas& canvas);
+void DrawMapArrowOff(Canvas& canvas);
+void DrawMapBadge(Canvas& canvas);
+void DrawMapDot(Canvas& canvas);
+
+// The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
+void DrawHandCursor(Canvas& canvas);
+
 }  // namespace SampleData

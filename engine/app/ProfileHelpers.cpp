@@ -1,7 +1,11 @@
 #include "engine/app/ProfileHelpers.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/app/AppBase.h"
 #include "engine/app/ICursorManager.h"
+#include "engine/app/core/PathUtils.h"
 #include "engine/app/core/PlayerProfile.h"
 #include "engine/app/core/ProfileManager.h"
 #include "engine/app/core/System.h"
@@ -68,6 +72,18 @@ bool DeleteProfile(const std::wstring& name)
     if (current && current->GetName() == name)
         ReplaceCurrentPlayerProfile(nullptr);
     return deleted;
+}
+
+bool DeleteCurrentProfileCompanion()
+{
+    std::shared_ptr<PlayerProfile> current = GetCurrentPlayerProfile();
+    std::string folder = GetAppDataFolderUtf8();
+    std::string base = current ? current->GetBaseName() : std::string();
+    if (!current || folder.empty() || base.empty() || base.find_first_of("/\\") != std::string::npos)
+        return false;
+    std::error_code error;
+    std::filesystem::remove(folder + base + kCompanionExtension, error);
+    return !error;
 }
 
 }  // namespace Engine

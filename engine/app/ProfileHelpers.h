@@ -27,5 +27,8 @@ bool CreateProfile(const std::wstring& name);
 // Deletes the profile and its ".locsave" companion; the current profile is cleared
 // when it has that name, whatever the result.
 bool DeleteProfile(const std::wstring& name);
+// Removes the current profile's ".locsave" companion, keeping the profile itself. True
+// when no companion is left; false without a current profile.
+bool DeleteCurrentProfileCompanion();
 
 }  // namespace Engine

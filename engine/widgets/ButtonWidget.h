@@ -72,6 +72,12 @@ public:
                    const std::string& disabled);
     void SetSourceRects(const TRect<int>& normal, const TRect<int>& over, const TRect<int>& down,
                         const TRect<int>& disabled);
+    const std::string& GetNormalImageId() const { return mNormalId; }
+    const std::string& GetOverImageId() const { return mOverId; }
+    const std::string& GetDownImageId() const { return mDownId; }
+    const std::string& GetDisabledImageId() const { return mDisabledId; }
+    // Keeps the button from being drawn by the widget tree (it is drawn elsewhere,
+    // by a clip that hosts it).
     void SetNoDraw(bool noDraw) { mNoDraw = noDraw; }
     bool GetNoDraw() const { return mNoDraw; }
     void SetFiltering(bool filtering) { mFiltering = filtering; }

@@ -1,6 +1,6 @@
 // The program itself, started as a separate process from a folder of its own: game.ini,
-// the corrupt-data exit, an orderly end on a termination signal (which closes the
-// window like the close box), and a second copy that hands over to the first.
+// the corrupt-data exit, an orderly end on a termination signal (which quits through
+// the normal shutdown without asking), and a second copy that hands over to the first.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -308,6 +307,22 @@ TEST_F(ProgramTest, PerUserFolderAndFilesAreTheUsersAloneWhateverTheUmask)
     }
 }
 
+TEST_F(ProgramTest, ProfileFilesThatCantBeReadAreUnchangedAfterARun)
+{
+    WriteGameIni("Mireveil");
+    const std::string damaged =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n<name>Hal";
+    const std::string foreign = "not a profile at all";
+    WriteFile(userDir / "Profile_01.xml", damaged);
+    WriteFile(userDir / "Profile_02.xml", foreign);
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    EXPECT_EQ(ReadFile(userDir / "Profile_01.xml"), damaged);
+    EXPECT_EQ(ReadFile(userDir / "Profile_02.xml"), foreign);
+    EXPECT_NE(ReadFile(userDir / "log.txt").find("Profile_02.xml could not be loaded; it is left out and kept on disk"),
+              std::string::npos);
+}
+
 TEST_F(ProgramTest, FallbacksAreNamedInTheLog)
 {
     WriteGameIni("Mireveil");
@@ -354,7 +369,8 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
 
     const std::string log = ReadFile(userDir / "log.txt");
     for (const char* line : {"Font \"FONT_DEFAULT\" loaded: 197 glyphs", "Font \"FONT_TITLE\" loaded: 197 glyphs",
-                             "Resource group \"Init\" loaded: 37 resources", "First screen: 12 clips",
+                             "Resource group \"Init\" loaded: 49 resources",
+                             "MENU id=ID_INTRO;action=enter;kind=dialog",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
                              "Resource group \"CommonGame\" loaded in the background: 4 resources",
@@ -470,9 +486,10 @@ int PeakOfWave(const std::string& wav)
 
 }  // namespace
 
-// The first screen shows the sample scene and logs what it read; the menu music set,
-// read from the set list scene, plays into the capture.
-TEST_F(ProgramTest, FirstScreenReadsTheSampleSceneAndTheMusicPlays)
+// The first screen is the intro, opened as a dialog under the loading screen; the end
+// of the first load starts the menu music set, read from the set list scene, which
+// plays into the capture. A termination signal then quits through the normal shutdown.
+TEST_F(ProgramTest, IntroOpensFirstAndTheMenuMusicPlaysAfterTheFirstLoad)
 {
     WriteGameIni("Mireveil");
     CopySampleArchives(gameDir);
@@ -480,43 +497,41 @@ TEST_F(ProgramTest, FirstScreenReadsTheSampleSceneAndTheMusicPlays)
     Process process(executable, home, root / "errors.txt", {"-null_renderer"},
                     {"MIREVEIL_AUDIO_CAPTURE=" + capture.string()});
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "walks from Door to Desk"));
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "MENU id=ID_LOADING;action=leave;kind=dialog"));
     std::this_thread::sleep_for(2500ms);
     process.Terminate();
     EXPECT_EQ(process.Wait(), 0) << Errors();
 
     const std::string log = ReadFile(userDir / "log.txt");
-    EXPECT_TRUE(std::regex_search(
-        log, std::regex(":I: Scene properties/scene/Sample\\.xml: [0-9]+ clips, [0-9]+ variables, 1 graphs\n")))
-        << log;
-    EXPECT_NE(log.find(":I: Scene properties/scene/Sample.xml: graph \"Lobby\" walks from Door to Desk: "
-                       "Door > Hall > Stairs > Desk\n"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+    const std::size_t intro = log.find(":D: MENU id=ID_INTRO;action=enter;kind=dialog\n");
+    const std::size_t loading = log.find(":D: MENU id=ID_LOADING;action=enter;kind=dialog\n");
+    ASSERT_NE(intro, std::string::npos) << log;
+    ASSERT_NE(loading, std::string::npos) << log;
+    EXPECT_LT(intro, loading);
     EXPECT_EQ(log.find("No scene reader"), std::string::npos) << log;
     // Not silent: the menu's first song plays.
     EXPECT_GT(PeakOfWave(ReadFile(capture)), 1000);
+    // The settings were saved by the orderly end.
+    EXPECT_NE(ReadFile(userDir / "globalcfg.xml").find("MusicVolume"), std::string::npos);
 }
 
-// A damaged sample scene is logged with its file and line; the program runs on with an
-// empty first screen and ends in order.
-TEST_F(ProgramTest, ABrokenSampleSceneIsLoggedAndTheProgramRunsOn)
+// A damaged screen layout is logged with its file and line; the program runs on with
+// the screen empty and ends in order.
+TEST_F(ProgramTest, ABrokenScreenLayoutIsLoggedAndTheProgramRunsOn)
 {
     WriteGameIni("Mireveil");
     ArchiveFixtures::ZipWriter zip;
     zip.Add("properties/resourcemanifest.xml", "<ResourceManifest><Resources id=\"Init\"/></ResourceManifest>\n");
     zip.Add("properties/resourcemanifest_fonts.xml", "<ResourceManifest><Resources id=\"Init\"/></ResourceManifest>\n");
-    zip.Add("properties/scene/sample.xml", "<scene>\n  <root>\n    <clip name=\"a\">\n    <clip name=\"b\" <<\n");
+    zip.Add("properties/menu/menuintro.xml", "<scene>\n  <root>\n    <clip name=\"a\">\n    <clip name=\"b\" <<\n");
     WriteFile(gameDir / "Game.pak", zip.Build());
     Process process(executable, home, root / "errors.txt");
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "Scene properties/scene/Sample.xml, line"));
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "Scene properties/menu/MenuIntro.xml, line"));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(process.Running());
     process.Terminate();
     EXPECT_EQ(process.Wait(), 0) << Errors();
     const std::string log = ReadFile(userDir / "log.txt");
-    EXPECT_NE(log.find(":E: Scene properties/scene/Sample.xml, line 5: Malformed XML\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("walks from Door"), std::string::npos) << log;
+    EXPECT_NE(log.find(":E: Scene properties/menu/MenuIntro.xml, line 5: Malformed XML\n"), std::string::npos) << log;
 }

@@ -110,7 +110,8 @@ TEST_F(SystemRunTest, RunsUntilClosedAndShutsDownInOrder)
     });
     EXPECT_EQ(Run(system), 0);
     ASSERT_TRUE(app);
-    EXPECT_EQ(app->mCloseRequests, 1);
+    // A termination signal ends the run without asking the application.
+    EXPECT_EQ(app->mCloseRequests, 0);
 
     // Every service is released; the settings and the window mode were saved.
     EXPECT_FALSE(Engine::System::GetApplication());

@@ -1,40 +1,42 @@
-// The program's first screen in a running game on a real X display (run under Xvfb),
-// on the sample archives that the build copies beside this test: SDL mouse and key
-// events pushed into the run reach the name field (typing, selecting, copying to the
-// clipboard), and a click on Quit ends the run with code 0.
+// The game's first screens in a running game on a real X display (run under Xvfb),
+// drawn through OpenGL (the buttons take their size from their pictures), on the
+// sample archives that the build copies beside this test: the intro opens first;
+// the window's close box, pushed as an SDL event, opens the exit dialog; the Escape
+// key closes it and the game goes on; the close box again and a click on the
+// dialog's "YesButton" end the run with code 0.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "app/TAppInfo.h"
-#include "app/TBasicApplication.h"
-#include "app/TTestCardScreen.h"
+#include "app/TApplication.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
 #include "engine/app/WinMainLoop.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/widgets/ButtonWidget.h"
-#include "engine/widgets/EditWidget.h"
-#include "platform/Clipboard.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
+#include "menus/MenuScreens.h"
+#include "menus/TMenuExitDialog.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/SdlEvents.h"
-#include "tests/widgets/WidgetTestSupport.h"
 
 namespace {
 
 // The game's application with a script run after every update.
-class ScriptedApplication : public TBasicApplication {
+class ScriptedApplication : public TApplication {
 public:
     void Update(float frameTime) override
     {
-        TBasicApplication::Update(frameTime);
+        TApplication::Update(frameTime);
         if (mScript)
             mScript(mFrame++);
     }
@@ -48,6 +50,11 @@ Uint32 WindowId()
     return loop ? SDL_GetWindowID(loop->GetWindow()) : 0;
 }
 
+void Push(SDL_Event event)
+{
+    SDL_PushEvent(&event);
+}
+
 // The window pixel of a game position.
 SDL_Point ToWindow(float x, float y)
 {
@@ -58,33 +65,15 @@ SDL_Point ToWindow(float x, float y)
                      static_cast<int>((y - v.y) / v.height * vp.height + vp.y + 0.5)};
 }
 
-void Push(SDL_Event event)
+// A left click at the middle of a widget.
+void ClickOn(Engine::Widget& widget)
 {
-    SDL_PushEvent(&event);
-}
-
-// A left click at the middle of a widget of the screen.
-void ClickOn(const Engine::Widget& widget)
-{
-    SDL_Point p = ToWindow(widget.GetX() + widget.GetWidth() / 2.0f, widget.GetY() + widget.GetHeight() / 2.0f);
+    const Engine::TPoint<int> at = widget.GetAbsPos();
+    SDL_Point p = ToWindow(at.mX + widget.GetWidth() / 2.0f, at.mY + widget.GetHeight() / 2.0f);
     const Uint32 id = WindowId();
     Push(SdlEvents::Motion(id, p.x, p.y));
     Push(SdlEvents::Button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
     Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
-}
-
-void PushText(const char* text)
-{
-    SDL_Event e{};
-    e.text.type = SDL_TEXTINPUT;
-    e.text.windowID = WindowId();
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    SDL_PushEvent(&e);
-}
-
-void PushKey(bool down, SDL_Keycode key, SDL_Scancode scancode, Uint16 mod)
-{
-    Push(SdlEvents::Key(WindowId(), down ? SDL_KEYDOWN : SDL_KEYUP, key, scancode, mod));
 }
 
 Uint32 Watchdog(Uint32, void* flag)
@@ -96,17 +85,27 @@ Uint32 Watchdog(Uint32, void* flag)
     return 0;
 }
 
-TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
+std::string Top(TApplication& app)
+{
+    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
+    if (!menus || menus->GetStack().empty())
+        return "";
+    const TMenuEntry* row = FindMenuEntry(menus->GetStack().back().mIndex);
+    return row ? row->mId : "?";
+}
+
+TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
 {
     AppTest::UseTestEnvironment(false);
     const std::string product = "DisplayFirstScreen";
     std::filesystem::remove_all(Engine::WideToUtf8(Engine::GetRoamingAppDataFolder()) + "/Quorvane/" + product);
     ASSERT_NE(SelectAppInfo("Mireveil"), nullptr);
+    ResetMenuRegistry();
+    RegisterMenuScreens();
 
-    WidgetTest::StubFont stubFont;
-    std::wstring typed;
-    std::string copied;
-    int quitClickedAt = -1;
+    std::vector<std::string> tops;
+    int step = 0;
+    int yesAt = -1;
     int lastFrame = -1;
     AppTest::DesktopSystem system;
     Engine::SetApplicationFactory([&] {
@@ -116,33 +115,29 @@ TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
         app->SetProductName(product);
         app->mScript = [&, raw = app.get()](int frame) {
             lastFrame = frame;
-            auto screen = std::dynamic_pointer_cast<TTestCardScreen>(raw->GetTopScreen());
-            if (!screen)
-                return;
-            Engine::EditWidget* field = screen->GetNameField();
-            // The sample data's default font when it has one, else a stand-in with
-            // glyphs: without a font the field takes no input.
-            if (field->GetFont() == nullptr)
-                field->SetFont(&stubFont, nullptr);
-            if (frame == 2)
-                ClickOn(*field);
-            if (frame == 4)
-                PushText("Abc");
-            if (frame == 6) {
-                PushKey(true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);
-                PushKey(true, SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LSHIFT);
-                PushKey(false, SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LSHIFT);
-                PushKey(false, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE);
-                PushKey(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
-                PushKey(true, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
-                PushKey(false, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
-                PushKey(false, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
-            }
-            if (frame == 8) {
-                typed = field->GetText();
-                Platform::GetClipboardText(copied);
-                ClickOn(*screen->GetQuitButton());
-                quitClickedAt = frame;
+            const std::string top = Top(*raw);
+            if (tops.empty() || tops.back() != top)
+                tops.push_back(top);
+            // Events pushed now arrive with the next pass of the loop.
+            if (step == 0 && top == "ID_INTRO" && !raw->IsLoading()) {
+                Push(SdlEvents::Window(WindowId(), SDL_WINDOWEVENT_CLOSE));
+                step = 1;
+            } else if (step == 1 && top == "ID_EXIT_DIALOG") {
+                Push(SdlEvents::Key(WindowId(), SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+                Push(SdlEvents::Key(WindowId(), SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+                step = 2;
+            } else if (step == 2 && top == "ID_INTRO") {
+                Push(SdlEvents::Window(WindowId(), SDL_WINDOWEVENT_CLOSE));
+                step = 3;
+            } else if (step == 3 && top == "ID_EXIT_DIALOG") {
+                auto dialog = raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>();
+                auto yes = dialog ? dialog->FindButton("YesButton") : nullptr;
+                // Once the button has its picture's size.
+                if (yes && yes->GetWidget() && yes->GetWidget()->GetWidth() > 1) {
+                    ClickOn(*yes->GetWidget());
+                    yesAt = frame;
+                    step = 4;
+                }
             }
         };
         return std::shared_ptr<Engine::AppBase>(app);
@@ -152,7 +147,7 @@ TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
     SDL_TimerID watchdog = 0;
     if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
         watchdog = SDL_AddTimer(30000, &Watchdog, &timedOut);
-    const char* argv[] = {"test_first_screen", "-null_renderer", nullptr};
+    const char* argv[] = {"test_first_screen", "-gl", nullptr};
     int result = system.Run(2, const_cast<char**>(argv), 1);
     if (watchdog)
         SDL_RemoveTimer(watchdog);
@@ -160,11 +155,14 @@ TEST(FirstScreen, PushedEventsReachTheNameFieldAndQuitEndsTheRun)
     Engine::SetApplicationFactory(nullptr);
 
     EXPECT_EQ(result, 0);
-    EXPECT_FALSE(timedOut) << "the run was ended by the watchdog, not by Quit";
-    EXPECT_EQ(typed, L"Abc");
-    EXPECT_EQ(copied, "Abc");
-    EXPECT_EQ(quitClickedAt, 8);
-    EXPECT_LE(lastFrame, quitClickedAt + 2);  // Quit took effect at once
+    EXPECT_FALSE(timedOut) << "the run was ended by the watchdog, not by the exit dialog";
+    // The loading screen may be gone by the first update.
+    if (!tops.empty() && tops.front() == "ID_LOADING")
+        tops.erase(tops.begin());
+    const std::vector<std::string> expected = {"ID_INTRO", "ID_EXIT_DIALOG", "ID_INTRO", "ID_EXIT_DIALOG"};
+    EXPECT_EQ(tops, expected);
+    EXPECT_EQ(step, 4);
+    EXPECT_LE(lastFrame, yesAt + 4);  // the click arrives with the next pass, the quit an update later
 }
 
 }  // namespace

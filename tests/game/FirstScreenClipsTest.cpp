@@ -20,8 +20,8 @@ TEST(FirstScreenClips, ClipsFadeInThroughTheCommandQueue)
     EXPECT_EQ(screen->CountClips(), 0);
     screen->CreateClips(commands);
     EXPECT_EQ(screen->CountClips(), 12);
-    ASSERT_TRUE(screen->GetScene()->FindClip("_root.Animation.PIVOT_Star.Star"));
-    const Engine::Clip::Handle root = screen->GetScene()->GetRoot();
+    ASSERT_TRUE(screen->GetClipScene()->FindClip("_root.Animation.PIVOT_Star.Star"));
+    const Engine::Clip::Handle root = screen->GetClipScene()->GetRoot();
     EXPECT_EQ(root->GetColor().mAlpha, 0);
 
     // Half the fade: about half the alpha; then the whole of it, and the command ends.

@@ -300,10 +300,11 @@ TEST_F(EventTranslatorTest, WindowEventsBecomeTheirMessages)
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    auto closed = Translate(quit);
-    ASSERT_EQ(closed.size(), 1u);
-    EXPECT_EQ(closed[0].message, Msg::Close);
-    EXPECT_EQ(closed[0].window, window);
+    auto ended = Translate(quit);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].message, Msg::EndSession);
+    EXPECT_EQ(ended[0].wParam, 1u);
+    EXPECT_EQ(ended[0].window, window);
 }
 
 TEST_F(EventTranslatorTest, CursorOverTheWindowFollowsMovesAndCrossings)

@@ -58,6 +58,26 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_TILE", "Init", 64, 64},
         {"IMAGE_FRAME_BORDER", "Init", 32, 12},
         {"IMAGE_FRAME_CORNER", "Init", 16, 16},
+        {"IMAGE_HAND_CURSOR", "Init", 32, 32},
+        {"IMAGE_BUTTON_NORMAL", "Init", 256, 56},
+        {"IMAGE_BUTTON_OVER", "Init", 256, 56},
+        {"IMAGE_BUTTON_PUSH", "Init", 256, 56},
+        {"IMAGE_BUTTON_DISABLED", "Init", 256, 56},
+        {"IMAGE_SMALL_BUTTON", "Init", 144, 40},
+        {"IMAGE_SMALL_BUTTON_OVER", "Init", 144, 40},
+        {"IMAGE_CHECK_OFF", "Init", 40, 40},
+        {"IMAGE_CHECK_ON", "Init", 40, 40},
+        {"IMAGE_SLIDER_TRACK", "Init", 232, 16},
+        {"IMAGE_SLIDER_KNOB", "Init", 32, 40},
+        {"IMAGE_PANEL", "Init", 512, 384},
+        {"IMAGE_SLOT", "Menu", 520, 44},
+        {"IMAGE_SLOT_SELECTED", "Menu", 520, 44},
+        {"IMAGE_MENU_BACKGROUND", "MainMenuBackground", 1024, 768},
+        {"IMAGE_MAP_BACKGROUND", "MenuSelectLevel", 1024, 768},
+        {"IMAGE_MAP_LEVEL", "MenuSelectLevel", 72, 72},
+        {"IMAGE_MAP_STAGE_EXPERT_CHECKED", "MenuSelectLevel", 48, 48},
+        {"IMAGE_MAP_ARROW_ON", "MenuSelectLevel", 56, 24},
+        {"IMAGE_MAP_DOT", "MenuSelectLevel", 12, 12},
         {"IMAGE_LOADING_BACKGROUND", "Loading", 1024, 768},
         {"IMAGE_LOADING_SPINNER", "Loading", 512, 64},
         {"IMAGE_INTRO_STUDIO", "TitleScreen", 0, 0},
@@ -81,6 +101,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     }
     EXPECT_EQ(Image("IMAGE_GAME_CURSOR")->mHotSpotX, 2);
     EXPECT_EQ(Image("IMAGE_GAME_CURSOR")->mHotSpotY, 2);
+    EXPECT_EQ(Image("IMAGE_HAND_CURSOR")->mHotSpotX, 10);
+    EXPECT_EQ(Image("IMAGE_HAND_CURSOR")->mHotSpotY, 2);
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mFrameCount, 8);
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_EQ(Image("IMAGE_MV_PLANT")->mAnimInfo.mType, Engine::ImageAnimInfo::kPingPong);
@@ -114,7 +136,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     // Every group the application names is declared.
     for (const char* group : {"Init", "Loading", "TitleScreen", "TitleScreenLocalized", "CommonGame",
                               "CommonGameLocalized", "CommonGameBackgrounds", "CharacterAnimationHighQuality",
-                              "CharacterAnimation", "CharacterAnimationFullVerion"})
+                              "CharacterAnimation", "CharacterAnimationFullVerion", "Menu", "MainMenuBackground",
+                              "MainMenuLocalized", "MenuSelectLevel", "MenuSelectLevelLocalized", "MenuSimpleButtons"})
         EXPECT_TRUE(manager->LoadResources(group)) << group;
     EXPECT_EQ(renderer->texturesMade, 1);
     // Every sound loaded from a file of the sound archive.

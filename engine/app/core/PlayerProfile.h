@@ -64,6 +64,8 @@ public:
 
     // The stored values under their qualified keys.
     const ValueMap& GetVars() const { return mVars; }
+    // Drops every stored value; the name and the file stay.
+    void ClearValues() { mVars.clear(); }
 
     template <class Archive>
     void serialize(Archive& archive, const unsigned int /*version*/)

@@ -1,0 +1,65 @@
+#include "app/GameplayLog.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/app/core/OSServices.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/StringUtils.h"
+#include "engine/app/core/System.h"
+#include "platform/Folders.h"
+
+namespace {
+
+bool gHaveStart = false;
+std::uint32_t gStart = 0;
+
+std::uint32_t NowMs()
+{
+    std::shared_ptr<Engine::OSServices> os = Engine::System::GetOSServices();
+    return os ? os->GetTimeMs() : 0;
+}
+
+}  // namespace
+
+void GameplayLog(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    static char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    WriteGameplayLog(buffer);
+}
+
+void WriteGameplayLog(const char* text)
+{
+    if (text == nullptr)
+        return;
+    const std::uint32_t now = NowMs();
+    if (!gHaveStart) {
+        gStart = now;
+        gHaveStart = true;
+    }
+    // Unsigned: the wrap of the millisecond clock still gives the right difference.
+    const std::uint32_t ms = now - gStart;
+    const std::string path = Engine::WideToUtf8(Engine::GetAppDataFolder()) + "GameplayLog.txt";
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr)
+        return;
+    // A file of the per-user folder: the user's alone, as every file there.
+    Platform::MakePrivateFile(path);
+    std::fprintf(file, "[%3u:%02u.%02u]:%s: %s\n", ms / 60000u, (ms / 1000u) % 60u, (ms / 10u) % 100u, " ", text);
+    std::fflush(file);
+    std::fclose(file);
+}
+
+void ResetGameplayLogClock()
+{
+    gHaveStart = false;
+    gStart = 0;
+}

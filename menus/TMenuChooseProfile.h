@@ -1,0 +1,13 @@
+#pragma once
+// The profile choice. For now the screen shows its layout and acts through its buttons'
+// own descriptions.
+
+#include <memory>
+#include <string>
+
+#include "app/TMenuBase.h"
+
+class TMenuChooseProfile : public TMenuBase {
+public:
+    static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
+};

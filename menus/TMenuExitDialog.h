@@ -1,0 +1,19 @@
+#pragma once
+// The exit dialog: "YesButton" ends the program, after the click has been handled;
+// Escape closes the dialog and the game goes on. Its other buttons act through their
+// own descriptions.
+
+#include <memory>
+#include <string>
+
+#include "app/TMenuBase.h"
+
+class TMenuExitDialog : public TMenuBase {
+public:
+    void OnKey(int key) override;
+    void OnButtonClick(ButtonPtr button) override;
+    // A button of the layout was clicked, by its name.
+    void OnButtonNamed(const std::string& name);
+
+    static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
+};

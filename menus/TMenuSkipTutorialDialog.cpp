@@ -1,0 +1,62 @@
+#include "menus/TMenuSkipTutorialDialog.h"
+
+#include "app/TApplication.h"
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "engine/app/core/EventLog.h"
+#include "engine/widgets/Button.h"
+#include "menus/DialogKeys.h"
+
+void TMenuSkipTutorialDialog::SetTutorial(std::shared_ptr<TTutorial> tutorial)
+{
+    mTutorial = tutorial;
+    mTutorialId.clear();
+}
+
+void TMenuSkipTutorialDialog::OnKey(int key)
+{
+    CloseDialogOnEscape(*this, key);
+}
+
+void TMenuSkipTutorialDialog::Close()
+{
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
+        menus->ShowDialog(EMenuId::ID_BACK);
+}
+
+void TMenuSkipTutorialDialog::OnButtonClick(ButtonPtr button)
+{
+    if (button)
+        OnButtonNamed(button->GetName());
+}
+
+void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)
+{
+    const bool yes = name == "YesButton";
+    if (!yes && name != "NoButton")
+        return;
+    std::shared_ptr<TApplication> app = GetApplication();
+    std::shared_ptr<TProfileManager> profiles = app ? app->GetProfileManager() : nullptr;
+    if (auto profile = std::dynamic_pointer_cast<TGameProfile>(profiles ? profiles->GetCurrentProfile() : nullptr)) {
+        if (mTutorialId.empty())
+            profile->SetAllTutorialFlags(!yes, true);
+        else
+            profile->SetTutorialFlags(mTutorialId, !yes, true);
+    }
+    Engine::LogAnalyticsEvent("SKIP_TUTORIAL_DIALOG", yes ? "skip=0" : "skip=1");
+    // Held: closing lets go of the dialog, and the accept function may open the next.
+    std::function<void()> accept = mOnAccept;
+    std::shared_ptr<TMenuBase> keep = SharedFromThisAs<TMenuBase>();
+    Close();
+    if (yes && accept)
+        accept();
+}
+
+std::shared_ptr<TMenuBase> TMenuSkipTutorialDialog::Create(std::shared_ptr<TApplication> app,
+                                                           const std::string& layoutPath)
+{
+    return TMenuBase::Create<TMenuSkipTutorialDialog>(std::move(app), layoutPath);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The upgrade shop. For now the screen shows its layout and acts through its buttons'
+// own descriptions; Escape closes it.
+
+#include <memory>
+#include <string>
+
+#include "app/TMenuBase.h"
+
+class TMenuUpgradeDialog : public TMenuBase {
+public:
+    void OnKey(int key) override;
+
+    static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
+};

@@ -1,0 +1,96 @@
+// The game's own application run in this process on the sample archives (this test's
+// folder holds them, as the program's folder does), headless: the intro opens as a
+// dialog, the loading screen over it closes when the game's groups have loaded, a
+// close request then opens the exit dialog, Escape closes it, and its "YesButton"
+// ends the run with code 0; the menu events reach the log.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/TAppInfo.h"
+#include "app/TApplication.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "engine/app/WinSystem.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/StringUtils.h"
+#include "menus/MenuScreens.h"
+#include "menus/TMenuExitDialog.h"
+#include "menus/TMenuIntro.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+// The game's application with a script run after every update.
+class ScriptedApplication : public TApplication {
+public:
+    void Update(float frameTime) override
+    {
+        TApplication::Update(frameTime);
+        if (mScript && ++mFrame < 600)
+            mScript(mFrame);
+    }
+    std::function<void(int)> mScript;
+    int mFrame = 0;
+};
+
+std::string Top(TApplication& app)
+{
+    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
+    if (!menus || menus->GetStack().empty())
+        return "";
+    const TMenuEntry* row = FindMenuEntry(menus->GetStack().back().mIndex);
+    return row ? row->mId : "?";
+}
+
+TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
+{
+    AppTest::UseTestEnvironment(true);
+    ASSERT_TRUE(SelectAppInfo("Mireveil"));
+    ResetMenuRegistry();
+    RegisterMenuScreens();
+    std::vector<std::string> tops;
+    AppTest::DesktopSystem system;
+    Engine::SetApplicationFactory([&] {
+        auto app = std::make_shared<ScriptedApplication>();
+        if (!app->Init(app))
+            return std::shared_ptr<Engine::AppBase>();
+        app->mScript = [&, raw = app.get()](int) {
+            const std::string top = Top(*raw);
+            if (tops.empty() || tops.back() != top)
+                tops.push_back(top);
+            // Once loading is over: close, Escape, close again, yes.
+            if (top == "ID_INTRO" && !raw->IsLoading()) {
+                raw->OnCloseRequest();
+            } else if (top == "ID_EXIT_DIALOG") {
+                auto dialog = raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>();
+                ASSERT_TRUE(dialog);
+                if (tops.size() < 4)
+                    dialog->OnKey(27);
+                else
+                    dialog->OnButtonNamed("YesButton");
+            }
+        };
+        return std::shared_ptr<Engine::AppBase>(app);
+    });
+    const char* argv[] = {"test_game", "-null_renderer", nullptr};
+    const int result = system.Run(2, const_cast<char**>(argv), 1);
+    Engine::SetApplicationFactory(nullptr);
+
+    EXPECT_EQ(result, 0);
+    // The loading screen may be gone by the first update.
+    if (!tops.empty() && tops.front() == "ID_LOADING")
+        tops.erase(tops.begin());
+    const std::vector<std::string> expected = {"ID_INTRO", "ID_EXIT_DIALOG", "ID_INTRO", "ID_EXIT_DIALOG"};
+    EXPECT_EQ(tops, expected);
+    std::ifstream in(Engine::WideToUtf8(Engine::GetAppDataFolder()) + "log.txt");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find(":D: MENU id=ID_INTRO;action=enter;kind=dialog\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(":D: MENU id=ID_EXIT_DIALOG;action=leave;kind=dialog\n"), std::string::npos);
+}
+
+}  // namespace
