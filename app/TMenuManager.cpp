@@ -121,7 +121,7 @@ void TMenuManager::RemoveFromScreens(const std::shared_ptr<TMenuBase>& menu)
         app->RemoveScreen(menu.get());
 }
 
-void TMenuManager::SwitchTo(int index, OnCreated onCreated)
+bool TMenuManager::ResolveNextOrClose(int& index)
 {
     std::shared_ptr<TApplication> app = mApplication.lock();
     if (index == -3)
@@ -129,8 +129,16 @@ void TMenuManager::SwitchTo(int index, OnCreated onCreated)
     if (index == -4) {
         if (app)
             app->RequestExit();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TMenuManager::SwitchTo(int index, OnCreated onCreated)
+{
+    if (!ResolveNextOrClose(index))
+        return;
+    std::shared_ptr<TApplication> app = mApplication.lock();
     if (!mStack.empty() && mStack.back().mIsDialog) {
         // Dialogs close one by one, each with its own leave event; ID_BACK stops there.
         ShowDialog(-2);
@@ -201,14 +209,8 @@ void TMenuManager::SwitchTo(int index, OnCreated onCreated)
 
 void TMenuManager::ShowDialog(int index, const std::string& layoutPath, OnCreated onCreated)
 {
-    std::shared_ptr<TApplication> app = mApplication.lock();
-    if (index == -3)
-        index = app ? app->GetNextMenu() : -1;
-    if (index == -4) {
-        if (app)
-            app->RequestExit();
+    if (!ResolveNextOrClose(index))
         return;
-    }
     if (index == -2) {
         if (mStack.empty())
             return;

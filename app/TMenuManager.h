@@ -77,6 +77,9 @@ private:
     static bool IndexOfId(const std::string& id, int& index);
     std::shared_ptr<TMenuBase> CreateMenu(TMenuEntry& row, const std::string& layoutPath);
     void RemoveFromScreens(const std::shared_ptr<TMenuBase>& menu);
+    // ID_NEXT becomes the application's next menu; ID_CLOSE asks the application to exit
+    // (false: nothing more to do).
+    bool ResolveNextOrClose(int& index);
     void LogEvent(const std::string& id, const char* action, bool dialog);
 
     std::weak_ptr<TApplication> mApplication;

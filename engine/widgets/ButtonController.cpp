@@ -259,18 +259,23 @@ void TButtonController::Call(const Callback& callback, const ButtonPtr& button)
     copy(button);
 }
 
-void TButtonController::FireClick(ButtonPtr button)
+// The callbacks that end a press start the button's cooldown first, so a callback that
+// presses again (or a second click in the same frame) is held back.
+void TButtonController::CallAfterPress(const Callback& callback, const ButtonPtr& button)
 {
     if (button)
         button->mPressCooldown = kPressCooldown;
-    Call(mOnClick, button);
+    Call(callback, button);
+}
+
+void TButtonController::FireClick(ButtonPtr button)
+{
+    CallAfterPress(mOnClick, button);
 }
 
 void TButtonController::FireCheck(ButtonPtr button)
 {
-    if (button)
-        button->mPressCooldown = kPressCooldown;
-    Call(mOnCheck, button);
+    CallAfterPress(mOnCheck, button);
 }
 
 void TButtonController::FireSlideBegin(ButtonPtr button)
@@ -285,9 +290,7 @@ void TButtonController::FireSlide(ButtonPtr button)
 
 void TButtonController::FireSlideEnd(ButtonPtr button)
 {
-    if (button)
-        button->mPressCooldown = kPressCooldown;
-    Call(mOnSlideEnd, button);
+    CallAfterPress(mOnSlideEnd, button);
 }
 
 void TButtonController::FireMouseEnter(ButtonPtr button)
@@ -302,16 +305,12 @@ void TButtonController::FireMouseLeave(ButtonPtr button)
 
 void TButtonController::FireNext(ButtonPtr button)
 {
-    if (button)
-        button->mPressCooldown = kPressCooldown;
-    Call(mOnNext, button);
+    CallAfterPress(mOnNext, button);
 }
 
 void TButtonController::FireDialog(ButtonPtr button)
 {
-    if (button)
-        button->mPressCooldown = kPressCooldown;
-    Call(mOnDialog, button);
+    CallAfterPress(mOnDialog, button);
 }
 
 // ---- Input --------------------------------------------------------------------------------

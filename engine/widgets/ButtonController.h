@@ -155,6 +155,7 @@ private:
     // Runs the callback, when set, from a copy (it may replace itself or end the
     // screen that owns this controller).
     static void Call(const Callback& callback, const ButtonPtr& button);
+    static void CallAfterPress(const Callback& callback, const ButtonPtr& button);
     // The current game mouse position in the local space of the clip's parent.
     static bool MouseInParentSpace(const ButtonPtr& button, float* x, float* y);
     bool ReadLayout(const Variable& variable, TLayout* out) const;

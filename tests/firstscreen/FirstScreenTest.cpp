@@ -27,6 +27,7 @@
 #include "menus/MenuScreens.h"
 #include "menus/TMenuExitDialog.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/game/TopMenu.h"
 #include "tests/platform/SdlEvents.h"
 
 namespace {
@@ -85,15 +86,6 @@ Uint32 Watchdog(Uint32, void* flag)
     return 0;
 }
 
-std::string Top(TApplication& app)
-{
-    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
-    if (!menus || menus->GetStack().empty())
-        return "";
-    const TMenuEntry* row = FindMenuEntry(menus->GetStack().back().mIndex);
-    return row ? row->mId : "?";
-}
-
 TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
 {
     AppTest::UseTestEnvironment(false);
@@ -115,7 +107,7 @@ TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
         app->SetProductName(product);
         app->mScript = [&, raw = app.get()](int frame) {
             lastFrame = frame;
-            const std::string top = Top(*raw);
+            const std::string top = TopMenuId(*raw);
             if (tops.empty() || tops.back() != top)
                 tops.push_back(top);
             // Events pushed now arrive with the next pass of the loop.

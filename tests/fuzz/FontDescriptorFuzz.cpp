@@ -18,22 +18,18 @@
 #include "Renderer/Renderer/RenderHost.h"
 #include "engine/app/core/Matrix.h"
 #include "engine/app/core/System.h"
-#include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceManager.h"
 #include "engine/resources/manager/SimpleFont.h"
+#include "FuzzFolder.h"
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-font-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        std::filesystem::create_directories(std::filesystem::path(pattern) / "fonts");
-        return std::filesystem::path(pattern);
+        const std::filesystem::path made = FuzzSupport::MountNewFolder("mv-fuzz-font-");
+        std::filesystem::create_directories(made / "fonts");
+        return made;
     }();
     return folder;
 }
@@ -67,10 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NullHost host;
     Engine::SetRenderHost(&host);
     system.NewManager();
-    {
-        std::ofstream out(Folder() / "fonts" / "fuzz.txt", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzSupport::WriteInput(Folder() / "fonts" / "fuzz.txt", data, size);
     Engine::SimpleFont font;
     font.SetCorrectionScale(1.0f, 1.0f);
     if (!font.Load("FONT_FUZZ", "fonts/fuzz.txt"))

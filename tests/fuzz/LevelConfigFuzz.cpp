@@ -12,21 +12,14 @@
 
 #include "app/TBoardingHouseConfig.h"
 #include "app/THotelConfig.h"
-#include "engine/resources/PakFile.h"
 #include "engine/scene/Scene.h"
+#include "FuzzFolder.h"
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path folder = FuzzSupport::MountNewFolder();
     return folder;
 }
 
@@ -52,10 +45,7 @@ float Ask(TConfig& config, Engine::Scene& scene)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::filesystem::path& folder = Folder();
-    {
-        std::ofstream out(folder / "level.xml", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzSupport::WriteInput(folder / "level.xml", data, size);
     std::shared_ptr<Engine::Scene> scene = Engine::Scene::Create();
     scene->Load("level.xml");
     float sum = 0;

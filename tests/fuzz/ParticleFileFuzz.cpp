@@ -15,22 +15,15 @@
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "Renderer/Renderer/RenderHost.h"
-#include "engine/resources/PakFile.h"
 #include "engine/scene/particles/ParticleFiles.h"
 #include "engine/scene/particles/ParticleSystem.h"
+#include "FuzzFolder.h"
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path folder = FuzzSupport::MountNewFolder();
     return folder;
 }
 
@@ -49,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static NullHost host;
     Engine::SetRenderHost(&host);
-    {
-        std::ofstream out(Folder() / "fuzz.psi", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzSupport::WriteInput(Folder() / "fuzz.psi", data, size);
     Particles::TParticleSystemInfo xml;
     Particles::ReadParticleInfoXml(xml, "fuzz.psi");
     Particles::TParticleSystemInfo binary;

@@ -14,22 +14,18 @@
 
 #include "Renderer/Renderer/NullRenderer.h"
 #include "Renderer/Renderer/RenderHost.h"
-#include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceManager.h"
 #include "engine/scene/particles/ParticleTemplates.h"
+#include "FuzzFolder.h"
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        std::filesystem::create_directories(std::filesystem::path(pattern) / "atlases");
-        return std::filesystem::path(pattern);
+        const std::filesystem::path made = FuzzSupport::MountNewFolder();
+        std::filesystem::create_directories(made / "atlases");
+        return made;
     }();
     return folder;
 }
@@ -69,10 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool atlas = data[0] & 1;
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-    {
-        std::ofstream out(Folder() / (atlas ? "atlases/fuzz.xml" : "fuzz.xml"), std::ios::binary | std::ios::trunc);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    }
+    FuzzSupport::WriteInput(Folder() / (atlas ? "atlases/fuzz.xml" : "fuzz.xml"), file.data(), file.size());
     Engine::ResourceManager manager;
     Particles::RegisterParticleTemplates(manager);
     manager.SetAtlasFolder("atlases");

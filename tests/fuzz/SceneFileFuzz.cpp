@@ -10,25 +10,21 @@
 #include <fstream>
 #include <string>
 
-#include "engine/resources/PakFile.h"
 #include "engine/scene/Scene.h"
+#include "FuzzFolder.h"
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        std::ofstream(std::filesystem::path(pattern) / "lib.xml")
+        const std::filesystem::path made = FuzzSupport::MountNewFolder();
+        std::ofstream(made / "lib.xml")
             << "<library><clip name=\"Tpl\"><clip name=\"Inner\"/></clip><include name=\"s.xml\"/></library>";
-        std::ofstream(std::filesystem::path(pattern) / "other.xml")
+        std::ofstream(made / "other.xml")
             << "<scene><variables><var name=\"V\" value=\"1\"/><merge scene=\"s.xml\"/></variables>"
                "<root><clip name=\"Merged\"/><merge scene=\"s.xml\"/></root></scene>";
-        return std::filesystem::path(pattern);
+        return made;
     }();
     return folder;
 }
@@ -46,10 +42,7 @@ int CountClips(Engine::Clip& clip)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::filesystem::path& folder = Folder();
-    {
-        std::ofstream out(folder / "s.xml", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    FuzzSupport::WriteInput(folder / "s.xml", data, size);
     std::shared_ptr<Engine::Scene> scene = Engine::Scene::Create();
     const bool loaded = scene->Load("s.xml");
     if (!loaded && (scene->GetRoot()->GetChildCount() != 0 || scene->GetLibrary()->GetChildCount() != 0 ||

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "engine/app/core/TextUtils.h"
-#include "engine/resources/PakFile.h"
 #include "engine/resources/PropertiesParser.h"
 #include "engine/resources/StringTable.h"
 #include "engine/resources/UTFReader.h"
 #include "engine/resources/XMLParser.h"
+#include "FuzzFolder.h"
 
 namespace {
 
@@ -22,14 +22,7 @@ const char* kName = "fuzz.xml";
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        if (!Engine::PakInit(nullptr) || !Engine::PakMount(pattern.c_str(), nullptr, false))
-            std::abort();
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path folder = FuzzSupport::MountNewFolder();
     return folder;
 }
 
@@ -57,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    {
-        std::ofstream out(Folder() / kName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-    }
+    FuzzSupport::WriteInput(Folder() / kName, data + 1, size - 1);
     switch (mode % 4) {
     case 0: {
         Engine::StringTable table;

@@ -21,6 +21,7 @@
 #include "menus/TMenuExitDialog.h"
 #include "menus/TMenuIntro.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/game/TopMenu.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ public:
     int mFrame = 0;
 };
 
-std::string Top(TApplication& app)
-{
-    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
-    if (!menus || menus->GetStack().empty())
-        return "";
-    const TMenuEntry* row = FindMenuEntry(menus->GetStack().back().mIndex);
-    return row ? row->mId : "?";
-}
-
 TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
 {
     AppTest::UseTestEnvironment(true);
@@ -59,7 +51,7 @@ TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
         if (!app->Init(app))
             return std::shared_ptr<Engine::AppBase>();
         app->mScript = [&, raw = app.get()](int) {
-            const std::string top = Top(*raw);
+            const std::string top = TopMenuId(*raw);
             if (tops.empty() || tops.back() != top)
                 tops.push_back(top);
             // Once loading is over: close, Escape, close again, yes.
