@@ -1,11 +1,13 @@
 // The game's own application run in this process on the sample archives (this test's
 // folder holds them, as the program's folder does), headless: the intro opens as a
-// dialog, the loading screen over it closes when the game's groups have loaded, a
-// close request then opens the exit dialog, Escape closes it, and its "YesButton"
-// ends the run with code 0; the menu events reach the log.
+// dialog, the loading screen over it closes when the game's groups have loaded, the
+// intro's "SkipButton" leads to the main menu, a close request then opens the exit
+// dialog, Escape closes it, and its "YesButton" ends the run with code 0; the menu
+// events reach the log.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -38,7 +40,7 @@ public:
     int mFrame = 0;
 };
 
-TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
+TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
 {
     AppTest::UseTestEnvironment(true);
     ASSERT_TRUE(SelectAppInfo("Mireveil"));
@@ -54,13 +56,17 @@ TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
             const std::string top = TopMenuId(*raw);
             if (tops.empty() || tops.back() != top)
                 tops.push_back(top);
-            // Once loading is over: close, Escape, close again, yes.
+            // Once loading is over: skip, close, Escape, close again, yes.
             if (top == "ID_INTRO" && !raw->IsLoading()) {
+                auto intro = raw->GetMenuManager()->GetTopMenuAs<TMenuIntro>();
+                ASSERT_TRUE(intro);
+                intro->OnButtonNamed("SkipButton");
+            } else if (top == "ID_MAIN") {
                 raw->OnCloseRequest();
             } else if (top == "ID_EXIT_DIALOG") {
                 auto dialog = raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>();
                 ASSERT_TRUE(dialog);
-                if (tops.size() < 4)
+                if (std::count(tops.begin(), tops.end(), "ID_EXIT_DIALOG") < 2)
                     dialog->OnKey(27);
                 else
                     dialog->OnButtonNamed("YesButton");
@@ -76,12 +82,15 @@ TEST(ProgramRun, IntroFirstThenCloseAsksAndYesEndsTheRun)
     // The loading screen may be gone by the first update.
     if (!tops.empty() && tops.front() == "ID_LOADING")
         tops.erase(tops.begin());
-    const std::vector<std::string> expected = {"ID_INTRO", "ID_EXIT_DIALOG", "ID_INTRO", "ID_EXIT_DIALOG"};
+    const std::vector<std::string> expected = {"ID_INTRO", "ID_MAIN", "ID_EXIT_DIALOG", "ID_MAIN",
+                                                "ID_EXIT_DIALOG"};
     EXPECT_EQ(tops, expected);
     std::ifstream in(Engine::WideToUtf8(Engine::GetAppDataFolder()) + "log.txt");
     std::stringstream log;
     log << in.rdbuf();
     EXPECT_NE(log.str().find(":D: MENU id=ID_INTRO;action=enter;kind=dialog\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(":D: MENU id=ID_INTRO;action=leave;kind=dialog\n"), std::string::npos);
+    EXPECT_NE(log.str().find(":D: MENU id=ID_MAIN;action=enter\n"), std::string::npos);
     EXPECT_NE(log.str().find(":D: MENU id=ID_EXIT_DIALOG;action=leave;kind=dialog\n"), std::string::npos);
 }
 
