@@ -1,6 +1,7 @@
 #pragma once
 // The main menu. For now the screen shows its layout and acts through its buttons'
-// own descriptions.
+// own descriptions ("next", "dialog"); its other clicks, checks and slides are only
+// logged.
 
 #include <memory>
 #include <string>
@@ -9,5 +10,9 @@
 
 class TMenuMain : public TMenuBase {
 public:
+    void OnButtonClick(ButtonPtr button) override;
+    void OnButtonCheck(ButtonPtr button) override;
+    void OnSlideEnd(ButtonPtr button) override;
+
     static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
 };

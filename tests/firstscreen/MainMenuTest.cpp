@@ -1,0 +1,247 @@
+// The main menu of a running game on a real X display (run under Xvfb), drawn
+// through OpenGL, driven by SDL mouse events at the game positions the sample data
+// gives its buttons: past the intro's "SkipButton", the pointer rests on
+// "NewGameButton", then presses and releases it, which logs its click; "ExitButton"
+// opens the exit dialog, whose "YesButton" ends the run with code 0. On the settings
+// dialog, a drag of the music slider's knob and a click on a check log their values.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TAppInfo.h"
+#include "app/TApplication.h"
+#include "app/TMenuBase.h"
+#include "app/TMenuManager.h"
+#include "engine/app/core/Log.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
+#include "menus/MenuScreens.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/firstscreen/GameRun.h"
+#include "tests/game/TopMenu.h"
+#include "tests/platform/SdlEvents.h"
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The top screen's button of that name once it stands, with its picture's size, with
+// its middle at the game position (its group's entry animation over).
+bool ButtonStandsAt(TApplication& app, const std::string& name, float x, float y)
+{
+    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
+    std::shared_ptr<TMenuBase> top = menus ? menus->GetTopMenuAs<TMenuBase>() : nullptr;
+    std::shared_ptr<Engine::TButton> button = top ? top->FindButton(name) : nullptr;
+    if (!button || !button->GetWidget() || button->GetWidget()->GetWidth() <= 1)
+        return false;
+    Engine::Widget& widget = *button->GetWidget();
+    const Engine::TPoint<int> at = widget.GetAbsPos();
+    return widget.IsVisible() && std::fabs(at.mX + widget.GetWidth() / 2.0f - x) <= 2.0f &&
+           std::fabs(at.mY + widget.GetHeight() / 2.0f - y) <= 2.0f;
+}
+
+void MoveTo(float x, float y)
+{
+    const SDL_Point p = ToWindow(x, y);
+    Push(SdlEvents::Motion(WindowId(), p.x, p.y));
+}
+
+void PressAndRelease(float x, float y)
+{
+    const SDL_Point p = ToWindow(x, y);
+    const Uint32 id = WindowId();
+    Push(SdlEvents::Motion(id, p.x, p.y));
+    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
+    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
+}
+
+// Runs the game on the sample data, with the script called after each update with
+// the application and the top screen's id.
+struct GameRun {
+    int result = -1;
+    bool timedOut = false;
+    std::string screens;  // the top screens in turn, for failure messages
+    std::string log;      // log.txt of the run
+};
+
+GameRun RunGame(std::function<void(TApplication&, const std::string&)> script)
+{
+    AppTest::UseTestEnvironment(false);
+    Engine::RestartLogFiles();
+    GameRun run;
+    if (SelectAppInfo("Mireveil") == nullptr)
+        return run;
+    ResetMenuRegistry();
+    RegisterMenuScreens();
+
+    std::string last;
+    AppTest::DesktopSystem system;
+    Engine::SetApplicationFactory([&] {
+        auto app = std::make_shared<ScriptedApplication>();
+        if (!app->Init(app))
+            return std::shared_ptr<Engine::AppBase>();
+        app->mScript = [&, raw = app.get()](int) {
+            const std::string top = TopMenuId(*raw);
+            if (top != last)
+                run.screens += top + " ";
+            last = top;
+            script(*raw, top);
+        };
+        return std::shared_ptr<Engine::AppBase>(app);
+    });
+
+    std::atomic<bool> timedOut{false};
+    SDL_TimerID watchdog = 0;
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+        watchdog = SDL_AddTimer(30000, &Watchdog, &timedOut);
+    const char* argv[] = {"test_first_screen", "-gl", nullptr};
+    run.result = system.Run(2, const_cast<char**>(argv), 1);
+    if (watchdog)
+        SDL_RemoveTimer(watchdog);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    Engine::SetApplicationFactory(nullptr);
+    run.timedOut = timedOut;
+    // The run's own per-user folder; its log started afresh with the run.
+    run.log = ReadText(Engine::GetAppDataFolderUtf8() + "log.txt");
+    return run;
+}
+
+// Past the intro, once the main menu's buttons stand: true when the script may go on
+// on the main menu.
+bool PastIntro(TApplication& app, const std::string& top, int& step)
+{
+    if (step == 0 && top == "ID_INTRO" && !app.IsLoading() && ButtonStandsAt(app, "SkipButton", 936, 728)) {
+        PressAndRelease(936, 728);
+        step = 1;
+    }
+    return step >= 1;
+}
+
+TEST(MainMenu, NewGameClickIsLoggedAndExitYesEndsTheRun)
+{
+    int step = 0;
+    int wait = 0;
+    const GameRun run = RunGame([&](TApplication& app, const std::string& top) {
+        if (!PastIntro(app, top, step))
+            return;
+        // Events pushed now arrive with the next pass of the loop.
+        switch (step) {
+        case 1:
+            if (top == "ID_MAIN" && ButtonStandsAt(app, "NewGameButton", 512, 310)) {
+                MoveTo(512, 310);
+                wait = 3;
+                step = 2;
+            }
+            break;
+        case 2:
+            // The pointer rests on the button a few updates before the press.
+            if (--wait <= 0) {
+                PressAndRelease(512, 310);
+                step = 3;
+            }
+            break;
+        case 3:
+            if (top == "ID_MAIN" && ButtonStandsAt(app, "ExitButton", 512, 670)) {
+                PressAndRelease(512, 670);
+                step = 4;
+            }
+            break;
+        case 4:
+            if (top == "ID_EXIT_DIALOG") {
+                std::shared_ptr<TMenuBase> dialog = app.GetMenuManager()->GetTopMenuAs<TMenuBase>();
+                std::shared_ptr<Engine::TButton> yes = dialog ? dialog->FindButton("YesButton") : nullptr;
+                if (yes && yes->GetWidget() && yes->GetWidget()->GetWidth() > 1) {
+                    ClickOn(*yes->GetWidget());
+                    step = 5;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_FALSE(run.timedOut) << "stopped at step " << step << " on screens " << run.screens;
+    EXPECT_EQ(step, 5) << run.screens;
+    EXPECT_NE(run.log.find(":I: click NewGameButton\n"), std::string::npos) << run.log;
+}
+
+TEST(MainMenu, SettingsSliderAndCheckLogTheirValues)
+{
+    int step = 0;
+    float knobX = 0.0f;
+    const GameRun run = RunGame([&](TApplication& app, const std::string& top) {
+        if (!PastIntro(app, top, step))
+            return;
+        const SDL_Point knobEnd = ToWindow(552, 184);
+        switch (step) {
+        case 1:
+            if (top == "ID_MAIN" && ButtonStandsAt(app, "SettingsButton", 512, 490)) {
+                PressAndRelease(512, 490);
+                step = 2;
+            }
+            break;
+        case 2:
+            if (top == "ID_SETTINGS_DIALOG") {
+                // The knob's middle, wherever the volume put it on its line (452 to 652).
+                for (int x = 452; x <= 652; ++x)
+                    if (ButtonStandsAt(app, "MusicVolumeButton", static_cast<float>(x), 184)) {
+                        knobX = static_cast<float>(x);
+                        const SDL_Point p = ToWindow(knobX, 184);
+                        Push(SdlEvents::Motion(WindowId(), p.x, p.y));
+                        Push(SdlEvents::Button(WindowId(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
+                        step = 3;
+                        break;
+                    }
+            }
+            break;
+        case 3:
+            // Half way along the line.
+            Push(SdlEvents::Motion(WindowId(), knobEnd.x, knobEnd.y));
+            step = 4;
+            break;
+        case 4:
+            Push(SdlEvents::Button(WindowId(), SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, knobEnd.x, knobEnd.y));
+            step = 5;
+            break;
+        case 5:
+            if (ButtonStandsAt(app, "UseGameCursorsButton", 252, 374)) {
+                PressAndRelease(252, 374);
+                step = 6;
+            }
+            break;
+        case 6: {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            Push(quit);
+            step = 7;
+            break;
+        }
+        default:
+            break;
+        }
+    });
+    EXPECT_FALSE(run.timedOut) << "stopped at step " << step << " on screens " << run.screens;
+    EXPECT_EQ(step, 7) << run.screens;
+    EXPECT_NE(run.log.find(":I: slide MusicVolumeButton 0.50\n"), std::string::npos) << "knob at " << knobX << "\n"
+                                                                                         << run.log;
+    EXPECT_NE(run.log.find(":I: check UseGameCursorsButton 1\n"), std::string::npos) << run.log;
+}
+
+}  // namespace
