@@ -2,8 +2,8 @@
 
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
-#include "engine/scene/Commands.h"
 #include "engine/widgets/Button.h"
+#include "menus/AfterClick.h"
 
 void TMenuIntro::OnButtonClick(ButtonPtr button)
 {
@@ -15,21 +15,10 @@ void TMenuIntro::OnButtonNamed(const std::string& name)
 {
     if (name != "SkipButton")
         return;
-    std::shared_ptr<TApplication> app = GetApplication();
-    std::shared_ptr<Engine::TCommandManager> commands = app ? app->GetCommandManager() : nullptr;
-    if (!commands)
-        return;
-    // The switch closes this screen: it runs in the application's next update, not
-    // inside the button's handler.
-    std::weak_ptr<TApplication> weak = app;
-    commands->AddCommand(
-        [weak] {
-            std::shared_ptr<TApplication> a = weak.lock();
-            std::shared_ptr<TMenuManager> menus = a ? a->GetMenuManager() : nullptr;
-            if (menus)
-                menus->SwitchToById("ID_MAIN");
-        },
-        0.0f, 0.0f);
+    RunInNextUpdate(*this, [](TApplication& app) {
+        if (std::shared_ptr<TMenuManager> menus = app.GetMenuManager())
+            menus->SwitchToById("ID_MAIN");
+    });
 }
 
 std::shared_ptr<TMenuBase> TMenuIntro::Create(std::shared_ptr<TApplication> app, const std::string& layoutPath)
