@@ -154,6 +154,22 @@ TEST_F(GameBaseTest, AParticleEffectIsAClipBelowTheRootAnAbsoluteClipOrAResource
     StepSeconds(1.0f);
 }
 
+TEST_F(GameBaseTest, StartParticleClipStartsTheClipsSystemNow)
+{
+    ASSERT_TRUE(LoadSampleResources({"Init"}));
+    ASSERT_TRUE(Open("Particles.xml"));
+    const SystemPtr later = ClipSystem("_root.Effects.Later");
+    ASSERT_TRUE(later);
+    Step();
+    ASSERT_TRUE(later->IsStopped());  // its start waits 100 s
+    for (const char* path : {"_root.Effects", "_root.Nowhere", "Effects.Later"})
+        mScreen->StartParticleClip(path);
+    EXPECT_TRUE(later->IsStopped());
+    mScreen->StartParticleClip("_root.Effects.Later");
+    EXPECT_FALSE(later->IsStopped());
+    mScreen->StartParticleClip(nullptr, "_root.Effects.Later");
+}
+
 TEST_F(GameBaseTest, EscapeOpensTheInGameMenuOnceTheMenuManagerRuns)
 {
     int opened = 0;
