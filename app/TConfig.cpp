@@ -1,16 +1,15 @@
 #include "app/TConfig.h"
 
+#include <exception>
+
+#include <boost/lexical_cast.hpp>
+
 #include "app/IGame.h"
 #include "app/IProfileApplication.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
 #include "app/TProfile.h"
 #include "app/TProfileManager.h"
-
-#include <exception>
-
-#include <boost/lexical_cast.hpp>
-
 #include "engine/app/ProfileHelpers.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/PlayerProfile.h"
