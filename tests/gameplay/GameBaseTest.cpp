@@ -98,6 +98,7 @@ TEST_F(GameBaseTest, AMissingSceneFileFailsToOpen)
 {
     EXPECT_FALSE(Open("NoSuchScene.xml"));
     EXPECT_FALSE(Config());
+    EXPECT_NE(Log().find("NoSuchScene.xml"), std::string::npos) << Log();
     Step();
 }
 
