@@ -87,6 +87,7 @@ TEST_F(GameBaseTest, AFixtureSceneRunsFrameByFrameWithItsConfiguration)
 
 TEST_F(GameBaseTest, ThePackedSampleLevelOpensWithItsStageRecords)
 {
+    ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds"}));
     ASSERT_TRUE(OpenSampleLevel());
     ASSERT_TRUE(Config());
     EXPECT_TRUE(Config()->GetCurrentLevelConfig(0));
