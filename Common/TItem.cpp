@@ -1,7 +1,7 @@
 #include "Common/TItem.h"
 
-#include "Common/GameScene.h"
 #include "Common/TItemSource.h"
+#include "app/TGameBase.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 
@@ -35,7 +35,7 @@ bool TItem::Init(const std::shared_ptr<TItem>& self, const std::shared_ptr<IGame
     // The scene is only reached when a picture has to be looked up.
     std::shared_ptr<Engine::Scene> scene;
     if (!itemClip || !requestClip)
-        scene = GetGameScene(owner);
+        scene = TGameBase::GetSceneOf(owner);
     mItemClip = itemClip ? itemClip : CopyLibraryClip(scene, name, "Item");
     mRequestClip = requestClip ? requestClip : CopyLibraryClip(scene, name, "Request");
     return true;

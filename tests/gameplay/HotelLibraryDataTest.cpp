@@ -10,12 +10,13 @@
 #include "Common/TItem.h"
 #include "app/TItemKind.h"
 #include "engine/app/core/StringUtils.h"
+#include "engine/app/core/System.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/resources/PakFile.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Scene.h"
-#include "tests/gameplay/ScreenOnlyGame.h"
-#include "tests/resman/ResmanTestSupport.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
 
 namespace {
 
@@ -24,23 +25,15 @@ const std::vector<std::string> kItemNames = {"Drink",      "Food",       "Book",
                                              "IgorMess",   "IgorPool",   "Cat",       "Granny",   "GrannyAnnoy",
                                              "ElvisAnnoy", "DevilAnnoy", "Trap",      "Sleepwalk"};
 
-class HotelLibraryDataTest : public ResmanTest::ResourceTest {
+class HotelLibraryDataTest : public GameplayTest::GameplayFixture {
 protected:
     void SetUp() override
     {
-        ResourceTest::SetUp();
-        ASSERT_TRUE(Engine::PakMount(MV_SAMPLE_ARCHIVE, nullptr, true));
-        ASSERT_TRUE(manager->LoadManifest("properties/ResourceManifest.xml"));
-        ASSERT_TRUE(manager->LoadResources("CommonGame"));
-        game->screen = GameplayTest::ScreenOnlyGame::MakeScreen();
-        ASSERT_TRUE(game->screen->GetScene()->Load("properties/level/Level_00.xml"));
+        GameplayFixture::SetUp();
+        ASSERT_TRUE(LoadSampleResources({"CommonGame"}));
+        ASSERT_TRUE(OpenSampleLevel());
     }
-    std::shared_ptr<Engine::Clip> Find(const std::string& path) const
-    {
-        return game->screen->GetScene()->FindClip(path);
-    }
-
-    std::shared_ptr<GameplayTest::ScreenOnlyGame> game = std::make_shared<GameplayTest::ScreenOnlyGame>();
+    std::shared_ptr<Engine::Clip> Find(const std::string& path) const { return Scene()->FindClip(path); }
 };
 
 TEST_F(HotelLibraryDataTest, EveryItemKindHasItsPictures)
@@ -68,8 +61,8 @@ TEST_F(HotelLibraryDataTest, EveryItemKindHasItsPictures)
         EXPECT_EQ(static_cast<bool>(Find("_library.Items." + name + ".SecondRequest.Icon")), annoyance);
     }
     EXPECT_TRUE(Engine::PakExists("images/items/item_luggage.png"));
-    EXPECT_TRUE(manager->GetImagePtr("IMAGE_MV_ITEM_LUGGAGE"));
-    EXPECT_TRUE(manager->GetImagePtr("IMAGE_MV_REQ_LUGGAGE"));
+    EXPECT_TRUE(Engine::System::GetResourceManager()->GetImagePtr("IMAGE_MV_ITEM_LUGGAGE"));
+    EXPECT_TRUE(Engine::System::GetResourceManager()->GetImagePtr("IMAGE_MV_REQ_LUGGAGE"));
 }
 
 TEST_F(HotelLibraryDataTest, ItemsCopyTheLevelsLibraryPictures)
@@ -77,7 +70,7 @@ TEST_F(HotelLibraryDataTest, ItemsCopyTheLevelsLibraryPictures)
     int kind = -1;
     ASSERT_TRUE(FindItemKindByName(&kind, "Potion"));
     auto item = std::make_shared<TItem>();
-    ASSERT_TRUE(item->Init(item, game, nullptr, "Potion", kind, FindItemKind(kind)->mCategory, 100, nullptr, nullptr));
+    ASSERT_TRUE(item->Init(item, mGame, nullptr, "Potion", kind, FindItemKind(kind)->mCategory, 100, nullptr, nullptr));
     ASSERT_TRUE(item->GetItemClip());
     ASSERT_TRUE(item->GetRequestClip());
     EXPECT_TRUE(item->HasCategory2());

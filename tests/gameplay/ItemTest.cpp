@@ -8,25 +8,18 @@
 
 #include "Common/TItem.h"
 #include "Common/TItemSource.h"
-#include "engine/resources/PakFile.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
-#include "tests/gameplay/ScreenOnlyGame.h"
-#include "tests/resources/ArchiveFixtures.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
 
 namespace {
 
-using GameplayTest::ScreenOnlyGame;
-
-class ItemTest : public ArchiveFixtures::PakTest {
+class ItemTest : public GameplayTest::GameplayFixture {
 protected:
     void SetUp() override
     {
-        PakTest::SetUp();
-        ASSERT_TRUE(Engine::PakMount(MV_GAMEPLAY_DATA_DIR, nullptr, true));
-        game->screen = ScreenOnlyGame::MakeScreen();
-        ASSERT_TRUE(game->screen && game->screen->GetScene());
-        ASSERT_TRUE(game->screen->GetScene()->Load("ItemLibrary.xml"));
+        GameplayFixture::SetUp();
+        ASSERT_TRUE(Open("ItemLibrary.xml"));
     }
 
     std::shared_ptr<TItem> Make(const std::string& name, int category = 2,
@@ -34,15 +27,14 @@ protected:
                                 const std::shared_ptr<Engine::Clip>& requestClip = nullptr)
     {
         auto item = std::make_shared<TItem>();
-        EXPECT_TRUE(item->Init(item, game, source, name, 4, category, 100, itemClip, requestClip));
+        EXPECT_TRUE(item->Init(item, mGame, source, name, 4, category, 100, itemClip, requestClip));
         return item;
     }
     std::shared_ptr<Engine::Clip> Library(const std::string& path) const
     {
-        return game->screen->GetScene()->FindClip("_library.Items." + path);
+        return Scene()->FindClip("_library.Items." + path);
     }
 
-    std::shared_ptr<ScreenOnlyGame> game = std::make_shared<ScreenOnlyGame>();
     std::shared_ptr<TItemSource> source = std::make_shared<TItemSource>();
 };
 
@@ -118,16 +110,19 @@ TEST_F(ItemTest, WithoutGameScreenOrSceneAnItemHasNoLibraryPictures)
     {
         std::weak_ptr<IGame> gone;
         {
-            auto dying = std::make_shared<ScreenOnlyGame>();
+            auto dying = std::make_shared<GameplayTest::StubGame>();
             gone = dying;
         }
         expectEmpty(gone.lock(), "an owner that is gone");
     }
-    game->screen.reset();
-    expectEmpty(game, "a game without its screen");
-    game->screen = std::make_shared<TGameBase>();  // never set up: no scene
-    ASSERT_FALSE(game->screen->GetScene());
-    expectEmpty(game, "a screen without a scene");
+    // A screen that never set up has no scene.
+    auto unset = std::make_shared<TGameBase>();
+    ASSERT_FALSE(unset->GetScene());
+    mGame->mScreen = unset;
+    expectEmpty(mGame, "a screen without a scene");
+    mGame->mScreen = mScreen;
+    CloseScreen();
+    expectEmpty(mGame, "a game whose screen is gone");
 }
 
 TEST_F(ItemTest, CategoryBits)
