@@ -39,6 +39,8 @@ protected:
 TEST_F(HotelLibraryDataTest, EveryItemKindHasItsPictures)
 {
     EXPECT_TRUE(Engine::PakExists("properties/level/hotellibrary.xml"));
+    // The include read whole.
+    EXPECT_EQ(Log().find("Scene library"), std::string::npos) << Log();
     for (const std::string& name : kItemNames) {
         SCOPED_TRACE(name);
         int kind = -1;
