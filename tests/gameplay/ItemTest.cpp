@@ -106,15 +106,7 @@ TEST_F(ItemTest, WithoutGameScreenOrSceneAnItemHasNoLibraryPictures)
         EXPECT_EQ(given->GetItemClip(), own);
         EXPECT_FALSE(given->GetRequestClip());
     };
-    expectEmpty(nullptr, "no owner");
-    {
-        std::weak_ptr<IGame> gone;
-        {
-            auto dying = std::make_shared<GameplayTest::StubGame>();
-            gone = dying;
-        }
-        expectEmpty(gone.lock(), "an owner that is gone");
-    }
+    expectEmpty(nullptr, "no owner (a game that is gone)");
     // A screen that never set up has no scene.
     auto unset = std::make_shared<TGameBase>();
     ASSERT_FALSE(unset->GetScene());
