@@ -97,6 +97,15 @@ void DrawMapArrowOff(Canvas& canvas);
 void DrawMapBadge(Canvas& canvas);
 void DrawMapDot(Canvas& canvas);
 
+// The item kinds' pictures: the item as carried (40 x 40) and as a guest's request
+// bubble shows it (32 x 32).
+enum class ItemPicture {
+    Drink, Food, Book, Potion, Gift, Cash, WakeUp, Elvis, Flasher, Laundry, IgorMess, IgorPool, Cat, Granny,
+    GrannyAnnoy, ElvisAnnoy, DevilAnnoy, Trap, Sleepwalk, Luggage
+};
+void DrawItemPicture(Canvas& canvas, ItemPicture kind);
+void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
+
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);
 

@@ -85,6 +85,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_INTRO_MOON", "TitleScreen", 0, 0},
         {"IMAGE_TITLE_LOGO", "TitleScreenLocalized", 512, 256},
         {"IMAGE_MV_PLANT", "CommonGame", 144, 128},
+        {"IMAGE_MV_ITEM_DRINK", "CommonGame", 40, 40},
+        {"IMAGE_MV_REQ_SLEEPWALK", "CommonGame", 32, 32},
         {"IMAGE_MV_HOTEL_BACKGROUND", "CommonGameBackgrounds", 1024, 768},
     };
     for (const Declared& d : declared) {
