@@ -83,6 +83,9 @@ const SampleImage kImages[] = {
     {"Game", "images/common/heart.png", 32, 32, SampleData::DrawHeart},
     {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
     {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
+    {"Game", "images/common/lift_door.png", 384, 100, SampleData::DrawLiftDoor},
+    {"Game", "images/common/cabin.png", 72, 104, SampleData::DrawCabin},
+    {"Game", "images/backgrounds/lift_shaft.png", 80, 600, SampleData::DrawLiftShaft},
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},
