@@ -1,5 +1,12 @@
 #include "app/TConfig.h"
 
+#include "app/IGame.h"
+#include "app/IProfileApplication.h"
+#include "app/TApplication.h"
+#include "app/TGameBase.h"
+#include "app/TProfile.h"
+#include "app/TProfileManager.h"
+
 #include <exception>
 
 #include <boost/lexical_cast.hpp>
@@ -38,12 +45,35 @@ TConfig::~TConfig()
 
 std::string TConfig::GetLevelName(int number)
 {
-    return Engine::StrFormat("Level_%02d", number);
+    return IProfileApplication::GetLevelName(number);
+}
+
+void TConfig::Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game)
+{
+    mSelf = self;
+    mGame = game;
+    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(game);
+    if (!scene)
+        return;
+    const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(game);
+    LoadRecords(*scene);
+    mEndless = app && app->IsEndless();
+    mSaveUpgradeLevels = true;
+    if (app)
+        ReadUpgradeLevels(*app);
 }
 
 void TConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool endless, int currentLevel)
 {
     mSelf = self;
+    LoadRecords(scene);
+    mEndless = endless;
+    mSaveUpgradeLevels = true;
+    ReadUpgradeLevels(currentLevel);
+}
+
+void TConfig::LoadRecords(Engine::Scene& scene)
+{
     for (const auto& [name, variable] : scene.GetVariables()) {
         if (name.size() < 3 || name.compare(name.size() - 3, 3, "Cfg") != 0 || !variable)
             continue;
@@ -54,9 +84,6 @@ void TConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool end
             MV_LOG(Engine::ELogLevel::Warning, "Configuration record %s dropped: %s", name.c_str(), error.what());
         }
     }
-    mEndless = endless;
-    mSaveUpgradeLevels = true;
-    ReadUpgradeLevels(currentLevel);
 }
 
 void TConfig::LoadVariable(const std::string& kind, const std::shared_ptr<Engine::Variable>& variable)
@@ -201,6 +228,12 @@ std::shared_ptr<TBaseConfig> TConfig::GetConfig(const std::string& name) const
     return Find(mConfigs, name);
 }
 
+std::shared_ptr<TLevelConfig> TConfig::GetCurrentLevelConfig() const
+{
+    const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(mGame.lock());
+    return app ? GetCurrentLevelConfig(app->GetCurrentStage()) : nullptr;
+}
+
 std::shared_ptr<TLevelConfig> TConfig::GetCurrentLevelConfig(int currentStage) const
 {
     return Find(mLevels, GetLevelName(currentStage));
@@ -233,6 +266,26 @@ void TConfig::ReadUpgradeLevels(int currentLevel)
     }
 }
 
+void TConfig::ReadUpgradeLevels(TApplication& app)
+{
+    const std::shared_ptr<TProfileManager> profiles = app.GetProfileManager();
+    const std::shared_ptr<TProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    if (!profile)
+        return;
+    mProfiles = profiles;
+    mLevelPrefix = GetLevelName(app.GetCurrentLevel());
+    if (mEndless) {
+        for (const auto& [key, record] : mUpgrades)
+            record->ResetLevel();
+        profiles->Save();
+        return;
+    }
+    for (const auto& [key, record] : mUpgrades) {
+        record->ResetLevel();
+        record->mLevel = profile->GetInt(GetUpgradeProfileKey(key, *record), record->mLevel);
+    }
+}
+
 void TConfig::SaveUpgradeLevelsIfEnabled()
 {
     if (mSaveUpgradeLevels)
@@ -241,6 +294,17 @@ void TConfig::SaveUpgradeLevelsIfEnabled()
 
 void TConfig::WriteUpgradeLevels()
 {
+    if (const std::shared_ptr<TProfileManager> profiles = mProfiles.lock()) {
+        if (!mEndless) {
+            const std::shared_ptr<TProfile> profile = profiles->GetCurrentProfile();
+            if (!profile)
+                return;
+            for (const auto& [key, record] : mUpgrades)
+                profile->SetInt(GetUpgradeProfileKey(key, *record), record->mLevel);
+        }
+        profiles->Save();
+        return;
+    }
     if (!mProfileManager.lock())
         return;
     if (!mEndless) {
