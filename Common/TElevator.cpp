@@ -87,8 +87,7 @@ void TElevator::Layout()
     if (!owner || mName.empty())
         return;
     // A stage being torn down may have lost its screen or scene already.
-    const std::shared_ptr<TGameBase> screen = owner->GetGameScreen();
-    const std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(owner);
     if (!scene)
         return;
     const auto variable = scene->GetVariables().find(mName);
