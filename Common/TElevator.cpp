@@ -215,10 +215,12 @@ void TElevator::RestoreRiderClip(const std::shared_ptr<Engine::Clip>& rider,
 {
     const std::shared_ptr<Engine::Clip> parent = placeholder ? placeholder->GetParent() : nullptr;
     if (parent) {
-        parent->InsertChildAfter(placeholder, rider);
+        const bool back = parent->InsertChildAfter(placeholder, rider);
         parent->RemoveChild(placeholder);
-        return;
+        if (back)
+            return;
     }
+    // Never left behind in a slot that counts as free.
     if (const std::shared_ptr<Engine::Clip> slot = rider->GetParent())
         slot->RemoveChild(rider);
 }
@@ -264,7 +266,10 @@ int TElevator::FindFloorIndex(int floorNumber) const
 
 int TElevator::GetFloorNumber(int index) const
 {
-    return mFloors.at(static_cast<std::size_t>(index)).mNumber;
+    // No floor number is negative: an elevator without floors answers -1.
+    if (index < 0 || index >= static_cast<int>(mFloors.size()))
+        return -1;
+    return mFloors[static_cast<std::size_t>(index)].mNumber;
 }
 
 int TElevator::GetCurrentFloorNumber() const
@@ -366,14 +371,17 @@ void TElevator::Update(float dt)
     float liftSpeed = 0.0f;
     float doorSpeed = 0.0f;
     ReadSpeeds(&liftSpeed, &doorSpeed);
-    for (const TFloor& floor : mFloors) {
-        for (const std::shared_ptr<TDoorBase>& door : {floor.mLeftDoor, floor.mRightDoor}) {
+    // By index: a door's completion function may lay the elevator out again.
+    for (std::size_t i = 0; i < mFloors.size(); ++i) {
+        for (const std::shared_ptr<TDoorBase> door : {mFloors[i].mLeftDoor, mFloors[i].mRightDoor}) {
             if (!door)
                 continue;
             door->SetSpeed(doorSpeed);
             door->Update(dt);
         }
     }
+    if (mFloors.empty())
+        return;
 
     switch (mState) {
     case EState::Idle: {

@@ -89,6 +89,7 @@ public:
 
     // Queries.
     int FindFloorIndex(int floorNumber) const;
+    // -1 for an index outside the floors.
     int GetFloorNumber(int index) const;
     int GetCurrentFloorNumber() const;
     // The y of the floor clip at the index, clamped into the floors.

@@ -163,6 +163,7 @@ TEST_F(ElevatorTest, FailedLayoutLeavesAnEmptyElevatorThatRefusesRequests)
         EXPECT_TRUE(elevator->GetSlots().empty()) << name;
         EXPECT_FALSE(elevator->GetCabin()) << name;
         EXPECT_EQ(elevator->GetFloorIndex(), -1) << name;
+        EXPECT_EQ(elevator->GetCurrentFloorNumber(), -1) << name;
         bool called = false;
         EXPECT_FALSE(elevator->Call(0, 0, [&called](std::shared_ptr<TElevator>, int) { called = true; })) << name;
         EXPECT_EQ(elevator->Board(Lobby("Anna"), 1), -1) << name;
@@ -332,6 +333,18 @@ TEST_F(ElevatorTest, BoardingAndLeavingRules)
     EXPECT_EQ(elevator->Board(Lobby("Chloe"), 1), -1);
     EXPECT_EQ(LobbyNames(), mEveryone);
     elevator->GetSlots()[0].mClip->RemoveChild(impostor);
+
+    // A clip of the rider's name took its place in the lobby meanwhile: the rider still
+    // leaves its slot.
+    ASSERT_EQ(elevator->Board(anna, 1), 0);
+    const auto other = Lobby()->CreateChild(nullptr, "Anna");
+    EXPECT_TRUE(elevator->Leave(0, false));
+    EXPECT_FALSE(anna->GetParent());
+    EXPECT_EQ(elevator->GetSlots()[0].mClip->GetChildCount(), 0);
+    EXPECT_FALSE(Lobby("AnnaElevatorShaft00"));
+    Lobby()->RemoveChild(other);
+    Lobby()->InsertChildBefore(Lobby("Boris"), anna);
+    EXPECT_EQ(LobbyNames(), mEveryone);
 
     // Nobody boards or leaves a moving cabin, unless taken out of it.
     mJournal.Ride(*elevator, Lobby("Boris"), 2);
