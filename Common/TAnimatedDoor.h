@@ -19,8 +19,8 @@ public:
     void SetState(EDoorState::TYPE state) override;
     void Update(float dt) override;
     // The base's set-up, then the image stopped where it stands.
-    virtual void Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, const std::shared_ptr<Engine::Clip>& clip,
-                      std::weak_ptr<IGame> owner) override;
+    void Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, const std::shared_ptr<Engine::Clip>& clip,
+              std::weak_ptr<IGame> owner) override;
     virtual void OnOpening() {}
     virtual void OnClosing() {}
 

@@ -19,8 +19,8 @@ public:
     void SetState(EDoorState::TYPE state) override;
     void Update(float dt) override;
     // The base's set-up, the two end clips, and the leaf placed at the state's end.
-    virtual void Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, const std::shared_ptr<Engine::Clip>& clip,
-                      std::weak_ptr<IGame> owner) override;
+    void Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, const std::shared_ptr<Engine::Clip>& clip,
+              std::weak_ptr<IGame> owner) override;
 
     // The position of the "Open" child for Open, of the "Close" child for Closed;
     // (0, 0) for another state or a missing child.
