@@ -25,12 +25,10 @@ void TSlidingDoor::Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state,
         MarkStill("\"Image\" child");
         return;
     }
-    if (mOpenClip.expired() || mCloseClip.expired()) {
-        MarkStill(mOpenClip.expired() ? "\"Open\" child" : "\"Close\" child");
-        return;
-    }
     mPosition = GetEndPosition(state);
     image->SetPosition(mPosition.x, mPosition.y);
+    if (mOpenClip.expired() || mCloseClip.expired())
+        MarkStill(mOpenClip.expired() ? "\"Open\" child" : "\"Close\" child");
 }
 
 Engine::Vector2 TSlidingDoor::GetEndPosition(EDoorState::TYPE state) const
