@@ -1,16 +1,15 @@
 #include "app/TConfig.h"
 
+#include <exception>
+
+#include <boost/lexical_cast.hpp>
+
 #include "app/IGame.h"
 #include "app/IProfileApplication.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
 #include "app/TProfile.h"
 #include "app/TProfileManager.h"
-
-#include <exception>
-
-#include <boost/lexical_cast.hpp>
-
 #include "engine/app/ProfileHelpers.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/PlayerProfile.h"
@@ -250,7 +249,7 @@ void TConfig::ReadUpgradeLevels(int currentLevel)
     const std::shared_ptr<Engine::PlayerProfile> profile = Engine::GetCurrentPlayerProfile();
     if (!manager || !profile)
         return;
-    mProfileManager = manager;
+    mEngineProfiles = manager;
     mLevelPrefix = GetLevelName(currentLevel);
     if (mEndless) {
         for (const auto& [key, record] : mUpgrades)
@@ -272,7 +271,7 @@ void TConfig::ReadUpgradeLevels(TApplication& app)
     const std::shared_ptr<TProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
     if (!profile)
         return;
-    mProfiles = profiles;
+    mProfileManager = profiles;
     mLevelPrefix = GetLevelName(app.GetCurrentLevel());
     if (mEndless) {
         for (const auto& [key, record] : mUpgrades)
@@ -294,7 +293,7 @@ void TConfig::SaveUpgradeLevelsIfEnabled()
 
 void TConfig::WriteUpgradeLevels()
 {
-    if (const std::shared_ptr<TProfileManager> profiles = mProfiles.lock()) {
+    if (const std::shared_ptr<TProfileManager> profiles = mProfileManager.lock()) {
         if (!mEndless) {
             const std::shared_ptr<TProfile> profile = profiles->GetCurrentProfile();
             if (!profile)
@@ -305,7 +304,7 @@ void TConfig::WriteUpgradeLevels()
         profiles->Save();
         return;
     }
-    if (!mProfileManager.lock())
+    if (!mEngineProfiles.lock())
         return;
     if (!mEndless) {
         const std::shared_ptr<Engine::PlayerProfile> profile = Engine::GetCurrentPlayerProfile();

@@ -118,10 +118,11 @@ protected:
 
     std::weak_ptr<TConfig> mSelf;
     std::weak_ptr<IGame> mGame;
-    // The application's profile manager when the levels were read through the game;
-    // otherwise the engine's store.
-    std::weak_ptr<TProfileManager> mProfiles;
-    std::weak_ptr<Engine::ProfileManager> mProfileManager;
+    // Where the upgrade levels were read: the application's profile manager (loaded
+    // through the game) or else the engine's store (loaded from a bare scene); the
+    // levels are written back the same way.
+    std::weak_ptr<TProfileManager> mProfileManager;
+    std::weak_ptr<Engine::ProfileManager> mEngineProfiles;
     std::string mLevelPrefix;
     ElevatorMap mElevators;
     CharacterMap mCharacters;

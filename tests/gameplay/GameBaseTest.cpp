@@ -87,6 +87,7 @@ TEST_F(GameBaseTest, AFixtureSceneRunsFrameByFrameWithItsConfiguration)
 
 TEST_F(GameBaseTest, ThePackedSampleLevelOpensWithItsStageRecords)
 {
+    ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds"}));
     ASSERT_TRUE(OpenSampleLevel());
     ASSERT_TRUE(Config());
     EXPECT_TRUE(Config()->GetCurrentLevelConfig(0));
@@ -98,6 +99,7 @@ TEST_F(GameBaseTest, AMissingSceneFileFailsToOpen)
 {
     EXPECT_FALSE(Open("NoSuchScene.xml"));
     EXPECT_FALSE(Config());
+    EXPECT_NE(Log().find("NoSuchScene.xml"), std::string::npos) << Log();
     Step();
 }
 
@@ -152,6 +154,22 @@ TEST_F(GameBaseTest, AParticleEffectIsAClipBelowTheRootAnAbsoluteClipOrAResource
 
     // The effects run and draw over the screen.
     StepSeconds(1.0f);
+}
+
+TEST_F(GameBaseTest, StartParticleClipStartsTheClipsSystemNow)
+{
+    ASSERT_TRUE(LoadSampleResources({"Init"}));
+    ASSERT_TRUE(Open("Particles.xml"));
+    const SystemPtr later = ClipSystem("_root.Effects.Later");
+    ASSERT_TRUE(later);
+    Step();
+    ASSERT_TRUE(later->IsStopped());  // its start waits 100 s
+    for (const char* path : {"_root.Effects", "_root.Nowhere", "Effects.Later"})
+        mScreen->StartParticleClip(path);
+    EXPECT_TRUE(later->IsStopped());
+    mScreen->StartParticleClip("_root.Effects.Later");
+    EXPECT_FALSE(later->IsStopped());
+    mScreen->StartParticleClip(nullptr, "_root.Effects.Later");
 }
 
 TEST_F(GameBaseTest, EscapeOpensTheInGameMenuOnceTheMenuManagerRuns)
