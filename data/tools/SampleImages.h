@@ -45,6 +45,11 @@ void DrawStar(Canvas& canvas);
 void DrawHeart(Canvas& canvas);
 void DrawBubble(Canvas& canvas);
 void DrawHotelBackground(Canvas& canvas);
+// The elevator: its floor door (six 64 x 100 cels, closed to open), its cabin (72 x
+// 104) and the shaft behind it (80 x 600).
+void DrawLiftDoor(Canvas& canvas);
+void DrawCabin(Canvas& canvas);
+void DrawLiftShaft(Canvas& canvas);
 
 // Textures of the sample particle effects, beside their particle files: a spark (a
 // soft four-pointed star, 32 x 32) and a dot (a soft disc, 16 x 16), both white.
