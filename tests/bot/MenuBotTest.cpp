@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/TApplication.h"
+#include "app/TMenuBase.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/bot/Bot.h"
 
 namespace {
@@ -66,6 +70,42 @@ TEST(MenuBot, IntroSkipThenTheExitDialogClosesByEscapeAndNoAndYesEndsTheRun)
                         "id=ID_EXIT_DIALOG;action=enter;kind=dialog", "id=ID_EXIT_DIALOG;action=leave;kind=dialog",
                         "id=ID_EXIT_DIALOG;action=enter;kind=dialog"}))
         << run.log;
+}
+
+// A widget that keeps the characters and keys it receives.
+class KeyTaker : public Engine::Widget {
+public:
+    KeyTaker() { SetWantsFocus(true); }
+    void KeyChar(wchar_t character) override { mText += character; }
+    void KeyDown(int key) override { mKeys.push_back(key); }
+    std::wstring mText;
+    std::vector<int> mKeys;
+};
+
+TEST(MenuBot, TypedTextAndKeysReachTheWidgetWithTheFocus)
+{
+    auto taker = std::make_shared<KeyTaker>();
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        bot.WaitForTop("ID_INTRO");
+        bot.WaitUntilLoaded();
+        taker->SetWeakSelf(taker);
+        taker->Resize(10, 10, 20, 20);
+        std::shared_ptr<Engine::WidgetManager> widgets = bot.App().GetWidgetManager();
+        widgets->AddWidget(taker.get());
+        // The screens settle first: a screen that comes on top takes the focus.
+        bot.Step(10);
+        widgets->SetFocus(taker.get());
+        bot.Step();
+        ASSERT_EQ(widgets->GetFocus(), taker.get());
+        bot.Type("Zo\xC3\xA9 9");
+        bot.Key(SDLK_BACKSPACE);
+        bot.Enter();
+        widgets->RemoveWidget(taker.get());
+    });
+    EXPECT_TRUE(run.Finished()) << run.failure;
+    // Backspace and Enter type their control characters too, as on the desktop.
+    EXPECT_EQ(taker->mText, L"Zo\u00E9 9\b\r");
+    EXPECT_EQ(taker->mKeys, (std::vector<int>{8, 13}));
 }
 
 }  // namespace
