@@ -46,11 +46,7 @@ void MoveTo(float x, float y)
 
 void PressAndRelease(float x, float y)
 {
-    const SDL_Point p = ToWindow(x, y);
-    const Uint32 id = WindowId();
-    Push(SdlEvents::Motion(id, p.x, p.y));
-    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
-    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
+    ClickAt(x, y);
 }
 
 // Past the intro, once the main menu's buttons stand: true when the script may go on
