@@ -19,24 +19,6 @@ void TMenuManager::SetCutsceneSetter(CutsceneSetterFn setter)
     CutsceneSetter() = std::move(setter);
 }
 
-TMenuManager::TutorialHandoffFn& TMenuManager::TutorialHandoff()
-{
-    static TutorialHandoffFn handoff;
-    return handoff;
-}
-
-void TMenuManager::SetTutorialHandoff(TutorialHandoffFn handoff)
-{
-    TutorialHandoff() = std::move(handoff);
-}
-
-void TMenuManager::HandOverTutorial(const std::shared_ptr<TMenuBase>& dialog, const std::shared_ptr<TTutorial>& tutorial,
-                                    std::function<void()> onAccept)
-{
-    if (dialog && TutorialHandoff())
-        TutorialHandoff()(dialog, tutorial, std::move(onAccept));
-}
-
 std::shared_ptr<TMenuManager> CreateMenuManager(const std::shared_ptr<TApplication>& app, int firstMenu)
 {
     auto manager = std::make_shared<TMenuManager>();

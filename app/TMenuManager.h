@@ -14,7 +14,6 @@
 
 class TApplication;
 class TMenuBase;
-class TTutorial;
 struct TMenuEntry;
 
 class TMenuManager {
@@ -62,17 +61,9 @@ public:
     // screen's class (a layer above) sets it when the program starts.
     using CutsceneSetterFn = std::function<void(const std::shared_ptr<TMenuBase>&, const std::string&, int)>;
     static void SetCutsceneSetter(CutsceneSetterFn setter);
-    // Hands a tutorial and its accept function to the skip-tutorial dialog just
-    // opened; the dialog's class sets it when the program starts.
-    using TutorialHandoffFn =
-        std::function<void(const std::shared_ptr<TMenuBase>&, const std::shared_ptr<TTutorial>&, std::function<void()>)>;
-    static void SetTutorialHandoff(TutorialHandoffFn handoff);
-    static void HandOverTutorial(const std::shared_ptr<TMenuBase>& dialog, const std::shared_ptr<TTutorial>& tutorial,
-                                 std::function<void()> onAccept);
 
 private:
     static CutsceneSetterFn& CutsceneSetter();
-    static TutorialHandoffFn& TutorialHandoff();
     // The menu index of an id, the special ids included; false for any other id.
     static bool IndexOfId(const std::string& id, int& index);
     std::shared_ptr<TMenuBase> CreateMenu(TMenuEntry& row, const std::string& layoutPath);

@@ -52,11 +52,4 @@ void RegisterMenuScreens()
         if (auto cutscene = std::dynamic_pointer_cast<TMenuCutscene>(menu))
             cutscene->SetCutscene(name, mode);
     });
-    TMenuManager::SetTutorialHandoff([](const std::shared_ptr<TMenuBase>& menu,
-                                        const std::shared_ptr<TTutorial>& tutorial, std::function<void()> onAccept) {
-        if (auto dialog = std::dynamic_pointer_cast<TMenuSkipTutorialDialog>(menu)) {
-            dialog->SetTutorial(tutorial);
-            dialog->SetOnAccept(std::move(onAccept));
-        }
-    });
 }

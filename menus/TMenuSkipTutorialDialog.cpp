@@ -2,9 +2,10 @@
 
 #include "app/TApplication.h"
 #include "app/TGameProfile.h"
-#include "app/TProfileManager.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "app/TProfileManager.h"
+#include "app/TTutorial.h"
 #include "engine/app/core/EventLog.h"
 #include "engine/widgets/Button.h"
 #include "menus/DialogKeys.h"
@@ -17,7 +18,16 @@ void TMenuSkipTutorialDialog::SetTutorial(std::shared_ptr<TTutorial> tutorial)
 
 void TMenuSkipTutorialDialog::OnKey(int key)
 {
-    CloseDialogOnEscape(*this, key);
+    std::shared_ptr<TMenuBase> keep = SharedFromThisAs<TMenuBase>();
+    if (CloseDialogOnEscape(*this, key))
+        SkipTutorial();
+}
+
+void TMenuSkipTutorialDialog::SkipTutorial()
+{
+    std::shared_ptr<TTutorial> tutorial = mTutorial.lock();
+    if (tutorial && !tutorial->IsFinished())
+        tutorial->Skip();
 }
 
 void TMenuSkipTutorialDialog::Close()
@@ -51,7 +61,9 @@ void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)
     std::function<void()> accept = mOnAccept;
     std::shared_ptr<TMenuBase> keep = SharedFromThisAs<TMenuBase>();
     Close();
-    if (yes && accept)
+    if (!yes)
+        SkipTutorial();
+    else if (accept)
         accept();
 }
 
