@@ -260,12 +260,17 @@ void TTutorial::ShowNextButton(const TStep* step)
         return;
     }
     mNextButton->SetVisible(true);
-    const Engine::Vector2 from = clip->GetWorldPosition();
     const Engine::Vector2 to = step->mNextTarget->GetWorldPosition();
     clip->SetWorldPosition(to.x, to.y);
-    // The widget takes input where the clip is drawn: it moves with it.
-    if (const std::shared_ptr<TButtonEx>& widget = mNextButton->GetWidget())
-        widget->Move(widget->GetX() + (to.x - from.x), widget->GetY() + (to.y - from.y));
+    // The widget takes input where the clip is drawn: it is centred on it again, as
+    // the button places it, keeping its size.
+    if (const std::shared_ptr<TButtonEx>& widget = mNextButton->GetWidget()) {
+        const Engine::Matrix3 world = clip->GetWorldMatrix();
+        const Engine::Vector2 offset = mNextButton->GetWidgetOffset();
+        const float cx = world.m[6] + offset.x * world.m[0];
+        const float cy = world.m[7] + offset.y * world.m[4];
+        widget->Move(cx - widget->GetWidth() / 2.0f, cy - widget->GetHeight() / 2.0f);
+    }
     BringToFront(mNextButton);
 }
 

@@ -323,24 +323,27 @@ TEST_F(TutorialTest, ButtonsActOnlyReleasedUnderThePointer)
 
     PressAndReleaseAt(next, 5, 5);
     EXPECT_EQ(tutorial->GetIndex(), 0);
-    Click(next);
+    // Where the step placed it.
+    widgets->MouseMove(300, 200);
+    widgets->MouseDown(300, 200, 1);
+    widgets->MouseUp(300, 200, 1);
     EXPECT_EQ(tutorial->GetIndex(), 1);
     EXPECT_EQ(welcomeDone, 1);
 
     PressAndReleaseAt(skip, 5, 5);
     EXPECT_TRUE(tutorial->IsRunning());
-    int waitDone = 0;
+    int oddDone = 0;
     tutorial->OnAction(nullptr);  // Spawn
     tutorial->EndStep();
-    tutorial->Advance([&] { ++waitDone; });  // OddNext
+    tutorial->Advance([&] { ++oddDone; });  // OddNext
     Click(skip);
     EXPECT_TRUE(tutorial->IsFinished());
-    EXPECT_EQ(waitDone, 1);
+    EXPECT_EQ(oddDone, 1);
     EXPECT_FALSE(next->IsVisible());
     EXPECT_FALSE(skip->IsVisible());
     // Skip again: no step function runs twice.
     tutorial->Skip();
-    EXPECT_EQ(waitDone, 1);
+    EXPECT_EQ(oddDone, 1);
 }
 
 }  // namespace
