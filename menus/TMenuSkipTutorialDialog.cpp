@@ -1,13 +1,10 @@
 #include "menus/TMenuSkipTutorialDialog.h"
 
-#include "app/TApplication.h"
 #include "app/TGameProfile.h"
-#include "app/TMenuEntry.h"
-#include "app/TMenuManager.h"
-#include "app/TProfileManager.h"
 #include "app/TTutorial.h"
 #include "engine/app/core/EventLog.h"
 #include "engine/widgets/Button.h"
+#include "menus/DialogAnswers.h"
 #include "menus/DialogKeys.h"
 
 void TMenuSkipTutorialDialog::SetTutorial(std::shared_ptr<TTutorial> tutorial)
@@ -30,13 +27,6 @@ void TMenuSkipTutorialDialog::SkipTutorial()
         tutorial->Skip();
 }
 
-void TMenuSkipTutorialDialog::Close()
-{
-    std::shared_ptr<TApplication> app = GetApplication();
-    if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
-        menus->ShowDialog(EMenuId::ID_BACK);
-}
-
 void TMenuSkipTutorialDialog::OnButtonClick(ButtonPtr button)
 {
     if (button)
@@ -48,9 +38,7 @@ void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)
     const bool yes = name == "YesButton";
     if (!yes && name != "NoButton")
         return;
-    std::shared_ptr<TApplication> app = GetApplication();
-    std::shared_ptr<TProfileManager> profiles = app ? app->GetProfileManager() : nullptr;
-    if (auto profile = std::dynamic_pointer_cast<TGameProfile>(profiles ? profiles->GetCurrentProfile() : nullptr)) {
+    if (std::shared_ptr<TGameProfile> profile = CurrentGameProfile(*this)) {
         if (mTutorialId.empty())
             profile->SetAllTutorialFlags(!yes, true);
         else
@@ -60,11 +48,11 @@ void TMenuSkipTutorialDialog::OnButtonNamed(const std::string& name)
     // Held: closing lets go of the dialog, and the accept function may open the next.
     std::function<void()> accept = mOnAccept;
     std::shared_ptr<TMenuBase> keep = SharedFromThisAs<TMenuBase>();
-    Close();
+    CloseTopDialog(*this);
     if (!yes)
         SkipTutorial();
-    else if (accept)
-        accept();
+    else
+        RunIfSet(accept);
 }
 
 std::shared_ptr<TMenuBase> TMenuSkipTutorialDialog::Create(std::shared_ptr<TApplication> app,

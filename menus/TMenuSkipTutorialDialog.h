@@ -32,7 +32,6 @@ public:
     static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
 
 private:
-    void Close();
     // Ends the given tutorial unless it has finished already: it may be running or
     // still waiting for this answer, and whatever waits for its end must not wait on.
     void SkipTutorial();

@@ -11,6 +11,7 @@
 #include "app/IGame.h"
 #include "app/TGameProfile.h"
 #include "app/TTutorial.h"
+#include "engine/app/core/EventLog.h"
 #include "engine/resources/PakFile.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Commands.h"
@@ -225,9 +226,16 @@ TEST_F(TutorialTest, NoOrEscapeEndsTheAskingTutorial)
     struct Case {
         const char* answer;
         bool stored;
+        const char* event;
     };
-    for (const Case& c : {Case{"NoButton", true}, Case{"Escape", false}}) {
+    std::vector<std::string> events;
+    Engine::AnalyticsSink previous = Engine::SetAnalyticsSink([&](const std::string& category, const std::string& text) {
+        if (category == "SKIP_TUTORIAL_DIALOG")
+            events.push_back(text);
+    });
+    for (const Case& c : {Case{"NoButton", true, "skip=1"}, Case{"Escape", false, nullptr}}) {
         SCOPED_TRACE(c.answer);
+        events.clear();
         profile->SetAllTutorialFlags(false, false);
         tutorial = Make();
         ASSERT_TRUE(tutorial);
@@ -246,7 +254,9 @@ TEST_F(TutorialTest, NoOrEscapeEndsTheAskingTutorial)
         EXPECT_EQ(accepted, 0);
         EXPECT_EQ(profile->IsAllTutorialsSkipped(), c.stored);
         EXPECT_EQ(profile->IsAllTutorialsAsked(), c.stored);
+        EXPECT_EQ(events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
     }
+    Engine::SetAnalyticsSink(previous);
     EXPECT_NE(GameplayLogText().find("\tTUTORIAL SKIPPED!"), std::string::npos);
 }
 
