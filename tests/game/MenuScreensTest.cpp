@@ -30,8 +30,10 @@ protected:
 
 TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
 {
-    const int dialogs[] = {EMenuId::ID_SETTINGS_DIALOG, EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
-                           EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY, EMenuId::ID_CREATE_PROFILE,
+    // The settings dialog (Enter accepts, Escape cancels) and the create-profile dialog
+    // (its edit field takes the keys) have tests of their own.
+    const int dialogs[] = {EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
+                           EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY,
                            EMenuId::ID_CONFIRM_DIALOG, EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG,
                            EMenuId::ID_UPGRADE_DIALOG, EMenuId::ID_SKIP_TUTORIAL_DIALOG,
                            EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, EMenuId::ID_TRY_EXPERT_MODE_DIALOG,
@@ -133,6 +135,11 @@ namespace {
 // through its row's screen and closes again.
 TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
 {
+    // A profile whose difficulty is chosen: the main menu asks for nothing on its own.
+    UseProfiles();
+    auto profile = std::dynamic_pointer_cast<TGameProfile>(app->GetProfileManager()->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    profile->SetDifficultySelected(true);
     Engine::PakDeinit();
     ASSERT_TRUE(Engine::PakInit(nullptr));
     const std::string archive = std::string(MV_BINARY_DIR) + "/game/Game.pak";

@@ -178,6 +178,8 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     ASSERT_EQ(manager->GetProfileCount(), 1u);
     ASSERT_TRUE(manager->GetCurrentProfile());
     EXPECT_EQ(manager->GetCurrentProfile()->GetId(), L"{good}");
+    // The files that did not load are reported (the one under another's name loads).
+    EXPECT_EQ(manager->GetFailedProfiles().size(), 4u);
     // A new profile takes none of their slots.
     ASSERT_TRUE(manager->CreateNamedProfile(L"New"));
     EXPECT_TRUE(Exists("Profile_07.xml"));
