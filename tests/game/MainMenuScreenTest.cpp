@@ -117,7 +117,7 @@ TEST_F(MainMenuScreenTest, NewGamesGoToLevelSelectionOrThroughTheChooser)
         std::shared_ptr<TMenuMain> main = OpenMain();
         Click(*main, button);
         Settle();
-        EXPECT_EQ(Stack(), "ID_SELECT_LEVEL");
+        EXPECT_EQ(Stack(), "ID_MAIN ID_SELECT_LEVEL");
         EXPECT_EQ(app->IsEndless(), button[3] == 'E');
         EXPECT_TRUE(app->IsGameInProgress());
     }
@@ -138,7 +138,7 @@ TEST_F(MainMenuScreenTest, NewGamesGoToLevelSelectionOrThroughTheChooser)
     Settle();
     Profiles()->SelectProfile(L"{1}");
     CloseTop();
-    EXPECT_EQ(Stack(), "ID_SELECT_LEVEL");
+    EXPECT_EQ(Stack(), "ID_MAIN ID_SELECT_LEVEL");
 }
 
 // Buttons the sample layout leaves out, on a layout of the test's own.

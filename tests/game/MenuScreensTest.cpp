@@ -41,8 +41,10 @@ TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
                            EMenuId::ID_SIGN_IN};
     menus->SwitchTo(EMenuId::ID_MAIN);
     ASSERT_TRUE(menus->GetTopMenu());
+    // The main menu asks to leave.
     menus->GetTopMenu()->KeyDown(27);
-    EXPECT_EQ(Stack(), "ID_MAIN");
+    EXPECT_EQ(Stack(), "ID_MAIN ID_EXIT_DIALOG*");
+    menus->ShowDialog(EMenuId::ID_BACK);
     for (int index : dialogs) {
         SCOPED_TRACE(FindMenuEntry(index)->mId);
         menus->ShowDialog(index);

@@ -19,6 +19,14 @@ namespace {
 class NameFont : public CoreTest::StubFont {
 public:
     bool HasChar(wchar_t c) override { return c >= 32 && c != L'\u2603'; }
+    using CoreTest::StubFont::StringWidth;
+    float StringWidth(const wchar_t* text, int count) override
+    {
+        float width = 0.0f;
+        for (int i = 0; i < count; ++i)
+            width += HasChar(text[i]) ? 10.0f : 0.0f;
+        return width;
+    }
 };
 
 class ProfileMenusTest : public TitleTest::TitleFixture {
@@ -231,8 +239,9 @@ TEST_F(ProfileMenusTest, CreatingFromTheChooserClosesItOnceTheDialogHasClosed)
     EXPECT_EQ(Profiles()->GetCurrentProfile()->GetName(), L"Neo");
     EXPECT_EQ(OnDisk(1, "Name"), L"Neo");
     EXPECT_EQ(Stack(), "ID_MAIN ID_CHOOSE_PROFILE*");
+    // The chooser closes; the main menu then asks the new profile's difficulty.
     NextUpdate();
-    EXPECT_EQ(Stack(), "ID_MAIN");
+    EXPECT_EQ(Stack(), "ID_MAIN ID_CHOOSE_DIFFICULTY_DIALOG*");
 }
 
 TEST_F(ProfileMenusTest, ACreationTheStoreRefusesKeepsTheDialogOpenAndRunsNothingElse)

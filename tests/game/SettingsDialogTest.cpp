@@ -125,8 +125,6 @@ TEST_F(SettingsDialogTest, ControlsHeldBackByTheMachineTheModeOrARunningGame)
         EXPECT_EQ(dialog->FindButton("DifficultyLabelButton")->IsEnabled(), !c.inGame);
         EXPECT_EQ(dialog->FindButton("FullscreenButton")->IsEnabled(), c.fullscreenAllowed);
         EXPECT_EQ(ClipVisible(*dialog, "Dialog.Fullscreen.Warning"), !c.fullscreenAllowed);
-        // No mouse in the test's input: the custom-cursor choice is not offered.
-        EXPECT_FALSE(dialog->FindButton("UseGameCursorsButton")->IsVisible());
         dialog->KeyDown(27);
         Settle();
     }

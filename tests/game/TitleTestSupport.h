@@ -18,6 +18,7 @@
 #include "engine/app/core/IMainLoop.h"
 #include "engine/app/core/PlayerProfile.h"
 #include "engine/resources/PakFile.h"
+#include "engine/resources/manager/ResourceManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextContent.h"
@@ -25,6 +26,7 @@
 #include "menus/MenuScreens.h"
 #include "platform/ShellOpen.h"
 #include "tests/game/MenuTestSupport.h"
+#include "tests/resources/ArchiveFixtures.h"
 
 namespace TitleTest {
 
@@ -52,6 +54,8 @@ protected:
         MenuFixture::SetUp();
         ResetMenuRegistry();
         RegisterMenuScreens();
+        // The screens' groups load behind them without a loading screen on top.
+        SetMenuFactory(EMenuId::ID_LOADING, nullptr);
         menus->SetEscapeKeyEnabled(true);
         mainLoop = std::make_shared<StubMainLoop>();
         system.mMainLoop = mainLoop;
@@ -63,6 +67,21 @@ protected:
         ASSERT_TRUE(Engine::PakInit(nullptr));
         const std::string archive = std::string(MV_BINARY_DIR) + "/game/Game.pak";
         ASSERT_TRUE(Engine::PakMount(archive.c_str(), nullptr, false)) << archive;
+        // The fonts: without them a layout has no text clips and buttons no labels.
+        resources = std::make_shared<Engine::ResourceManager>();
+        system.mResourceManager = resources;
+        ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_fonts.xml")) << resources->GetErrorText();
+        ASSERT_TRUE(resources->LoadResources("Init")) << resources->GetErrorText();
+        // Check buttons need their two pictures' ids declared (not loaded); a group of
+        // the test's own, so that no screen's groups start the loader.
+        pictures.Write("test/Pictures.xml", R"(<ResourceManifest><Resources id="TitleTestPictures">
+            <Image path="images/ui/check_off" id="IMAGE_CHECK_OFF"/>
+            <Image path="images/ui/check_on" id="IMAGE_CHECK_ON"/>
+            <Image path="images/menu/slot" id="IMAGE_SLOT"/>
+            <Image path="images/menu/slot_selected" id="IMAGE_SLOT_SELECTED"/>
+            </Resources></ResourceManifest>)");
+        ASSERT_TRUE(Engine::PakMount(pictures.Path().c_str(), nullptr, true));
+        ASSERT_TRUE(resources->LoadManifest("test/Pictures.xml")) << resources->GetErrorText();
         AppTest::UseAppDataFolder(folder);
         store = std::make_shared<Engine::ProfileManager>(1);
         system.mProfileManager = store;
@@ -73,6 +92,8 @@ protected:
         Settle();
         Platform::SetUrlLauncher(previousLauncher);
         MenuFixture::TearDown();
+        system.mResourceManager.reset();
+        resources.reset();
         Engine::PakDeinit();
     }
 
@@ -161,6 +182,8 @@ protected:
         return clip && clip->IsVisible();
     }
 
+    ArchiveFixtures::TempDir pictures;
+    std::shared_ptr<Engine::ResourceManager> resources;
     std::shared_ptr<StubMainLoop> mainLoop;
     std::vector<std::string> urls;
     Platform::UrlLauncher previousLauncher;
