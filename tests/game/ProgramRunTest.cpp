@@ -79,9 +79,10 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
     Engine::SetApplicationFactory(nullptr);
 
     EXPECT_EQ(result, 0);
-    // The loading screen may be gone by the first update.
-    if (!tops.empty() && tops.front() == "ID_LOADING")
-        tops.erase(tops.begin());
+    // The loading screen comes and goes while screens' groups load (the first one may be
+    // gone by the first update); consecutive repeats it leaves behind count once.
+    tops.erase(std::remove(tops.begin(), tops.end(), "ID_LOADING"), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
     const std::vector<std::string> expected = {"ID_INTRO", "ID_MAIN", "ID_EXIT_DIALOG", "ID_MAIN",
                                                 "ID_EXIT_DIALOG"};
     EXPECT_EQ(tops, expected);
