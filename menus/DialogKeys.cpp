@@ -2,17 +2,22 @@
 
 #include "app/TApplication.h"
 #include "app/TMenuBase.h"
-#include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "menus/DialogAnswers.h"
 
-bool CloseDialogOnEscape(TMenuBase& dialog, int key)
+bool IsEscapeKey(TMenuBase& dialog, int key)
 {
     if (key != 27)
         return false;
     std::shared_ptr<TApplication> app = dialog.GetApplication();
     std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr;
-    if (!menus || !menus->IsEscapeKeyEnabled())
+    return menus && menus->IsEscapeKeyEnabled();
+}
+
+bool CloseDialogOnEscape(TMenuBase& dialog, int key)
+{
+    if (!IsEscapeKey(dialog, key))
         return false;
-    menus->ShowDialog(EMenuId::ID_BACK);
+    CloseTopDialog(dialog);
     return true;
 }

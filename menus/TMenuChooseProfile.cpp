@@ -235,7 +235,12 @@ void TMenuChooseProfile::OnButtonClick(ButtonPtr button)
     } else if (name == "DeleteButton") {
         Engine::LogAnalyticsEvent("PROFILE", "action=delete");
         if (menus && mSelectedSlot)
-            menus->ShowDialog(EMenuId::ID_CONFIRM_DIALOG);  // CONFIRM-DELETE
+            menus->ShowDialog(EMenuId::ID_CONFIRM_DIALOG, [weak](std::shared_ptr<TMenuBase> menu) {
+                auto confirm = std::dynamic_pointer_cast<TMenuConfirmDialog>(menu);
+                std::shared_ptr<TMenuChooseProfile> self = weak.lock();
+                if (confirm && self)
+                    confirm->SetOnConfirm([self] { self->DeleteSelectedProfile(); });
+            });
     } else if (name == "SelectButton") {
         if (!mSelectedSlot || !mSelectedSlot->mInfo)
             return;

@@ -1,7 +1,7 @@
 #pragma once
-// The exit dialog: "YesButton" ends the program, after the click has been handled;
-// Escape closes the dialog and the game goes on. Its other buttons act through their
-// own descriptions.
+// Asks before the game closes: "YesButton" ends the program in the application's next
+// update, after the click has been handled; Escape closes the dialog and the game goes
+// on. The layout's other buttons act through their own descriptions.
 
 #include <memory>
 #include <string>

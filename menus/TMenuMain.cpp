@@ -351,7 +351,14 @@ void TMenuMain::OnButtonClick(ButtonPtr button)
         Engine::LogAnalyticsEvent("NEWSLETTER", "");
     }
     if (name == "ExtrasButton") {
-        // EXTRAS-CONFIRM
+        if (std::shared_ptr<Engine::OSServices> os = Engine::System::GetOSServices()) {
+            std::weak_ptr<TApplication> weak = app;
+            os->AskConfirmation(app->GetString("EXTRAS_TITLE"), app->GetString("EXTRAS_MESSAGE"),
+                                app->GetString("EXTRAS_OK"), app->GetString("EXTRAS_CANCEL"), [weak] {
+                                    if (std::shared_ptr<TApplication> a = weak.lock())
+                                        Engine::OpenURL(a->GetExtrasUrl().c_str());
+                                });
+        }
         Engine::LogAnalyticsEvent("EXTRAS", "");
     }
     if (name == "TellAFriendButton") {
@@ -413,7 +420,19 @@ bool TMenuMain::SignIn(bool offerDialog, bool force)
         return false;
     std::weak_ptr<TMenuMain> weak = SharedFromThisAs<TMenuMain>();
     if (offerDialog && (force || !profiles->GetCurrentProfile())) {
-        menus->ShowDialog(EMenuId::ID_SIGN_IN);  // SIGNIN-CALLBACKS
+        menus->ShowDialog(EMenuId::ID_SIGN_IN, [weak](std::shared_ptr<TMenuBase> menu) {
+            auto dialog = std::dynamic_pointer_cast<TMenuSignInDialog>(menu);
+            if (!dialog)
+                return;
+            dialog->SetOnSignedIn([weak] {
+                if (std::shared_ptr<TMenuMain> self = weak.lock())
+                    self->OnSignInDialogDone(true);
+            });
+            dialog->SetOnClosed([weak] {
+                if (std::shared_ptr<TMenuMain> self = weak.lock())
+                    self->OnSignInDialogDone(false);
+            });
+        });
         return true;
     }
     profiles->SignIn([weak](bool ok, std::shared_ptr<TProfile> profile) {

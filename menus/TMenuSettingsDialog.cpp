@@ -301,15 +301,23 @@ void TMenuSettingsDialog::OnButtonClick(ButtonPtr button)
     if (name == "FeedbackButton")
         Engine::OpenURL(Engine::WideToUtf8(app->GetString("ZUL_URL_SUPPORT")).c_str());
     if (name == "TellAFriendButton") {
-        // CAN-SEND-EMAIL
-        Engine::SendEmail(Engine::WideToUtf8(app->GetString("TELLAFRIEND_SUBJECT")),
-                          Engine::WideToUtf8(app->GetString("TELLAFRIEND_TEXT")));
+        if (Engine::CanSendEmail())
+            Engine::SendEmail(Engine::WideToUtf8(app->GetString("TELLAFRIEND_SUBJECT")),
+                              Engine::WideToUtf8(app->GetString("TELLAFRIEND_TEXT")));
+        else
+            Engine::ShowNativeAlert(Engine::WideToUtf8(app->GetString("COMMON_TELL_A_FRIEND")),
+                                    Engine::WideToUtf8(app->GetString("COMMON_EMAIL_NOT_CONFIGURED")),
+                                    Engine::WideToUtf8(app->GetString("COMMON_OK")), nullptr);
     }
     if (name == "ResetProfileButton") {
         std::shared_ptr<TMenuManager> menus = app->GetMenuManager();
         std::shared_ptr<TMenuSettingsDialog> self = SharedFromThisAs<TMenuSettingsDialog>();
         if (menus)
-            menus->ShowDialog(EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG);  // CONFIRM-CALLBACK
+            menus->ShowDialog(EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG, [self](std::shared_ptr<TMenuBase> menu) {
+                // The confirmation keeps this dialog alive until it is answered.
+                if (auto confirm = std::dynamic_pointer_cast<TMenuConfirmDialog>(menu))
+                    confirm->SetOnConfirm([self] { self->ResetProfile(); });
+            });
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The dialog that asks about a sequel. For now the screen shows its layout and acts through its buttons'
-// own descriptions; Escape closes it.
+// The prompt that invites the player to rate the game: "RateButton" hands the rating to
+// the platform's rating hook (on the desktop it only notes that the game was rated and
+// refreshes the top screen) and closes the dialog. The layout's other buttons act
+// through their own descriptions; Escape is not handled here.
 
 #include <memory>
 #include <string>
@@ -9,7 +11,9 @@
 
 class TMenuWantSequelDialog : public TMenuBase {
 public:
-    void OnKey(int key) override;
+    void OnButtonClick(ButtonPtr button) override;
+    // A button of the layout was clicked, by its name.
+    void OnButtonNamed(const std::string& name);
 
     static std::shared_ptr<TMenuBase> Create(std::shared_ptr<TApplication> app, const std::string& layoutPath);
 };

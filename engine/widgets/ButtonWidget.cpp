@@ -265,7 +265,9 @@ bool ButtonWidget::IsPointVisible(int x, int y)
     Image* image = FindImage(mHitMapImageId);
     if (image != nullptr && image->HasHitMap())
         return image->HitTest(static_cast<float>(x), static_cast<float>(y));
-    return mHitMap != nullptr && mHitMap->IsHit(x, y);
+    // A picture whose pixels could not be read (none loaded, or a renderer that keeps
+    // none) gives no mask: the rectangle decides rather than leaving the button dead.
+    return mHitMap == nullptr || mHitMap->IsEmpty() || mHitMap->IsHit(x, y);
 }
 
 void ButtonWidget::SetHitMapImage(const std::string& imageId)

@@ -180,6 +180,20 @@ TEST_F(HandOffTest, OnlyWebAndMailAddressesAreOpened)
     EXPECT_EQ(mLaunched, std::vector<std::string>{"https://example.com/more-games"});
 }
 
+// The desktop has no confirmation prompt and no native alert: the callbacks are let go
+// without running, and nothing is opened; e-mail can always be composed.
+TEST_F(HandOffTest, ConfirmationsAndAlertsReleaseTheirCallbacksUnrun)
+{
+    auto held = std::make_shared<int>(0);
+    WinServices services;
+    services.AskConfirmation(L"Title", L"Message", L"OK", L"Cancel", [held] { ++*held; });
+    Engine::ShowNativeAlert("Title", "Text", "OK", [held] { ++*held; });
+    EXPECT_EQ(*held, 0);
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_TRUE(mLaunched.empty());
+    EXPECT_TRUE(Engine::CanSendEmail());
+}
+
 TEST(MessageBoxes, ReturnTheDefaultAtOnceWithoutDialogs)
 {
     setenv("MIREVEIL_NO_DIALOGS", "1", 1);

@@ -40,14 +40,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The top screen's button of that name once it stands, with its picture's size, with
 // its middle at the game position (its group's entry animation over).
 bool ButtonStandsAt(TApplication& app, const std::string& name, float x, float y)
@@ -71,11 +63,7 @@ void MoveTo(float x, float y)
 
 void PressAndRelease(float x, float y)
 {
-    const SDL_Point p = ToWindow(x, y);
-    const Uint32 id = WindowId();
-    Push(SdlEvents::Motion(id, p.x, p.y));
-    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
-    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
+    ClickAt(x, y);
 }
 
 // Runs the game on the sample data, with the script called after each update with

@@ -1,5 +1,5 @@
-// The menu screens' own behaviour so far: every dialog closes on Escape (and only
-// with the Escape switch on), the exit dialog's "YesButton" quits in the next update,
+// The menu screens' own behaviour so far: the dialogs that Escape closes close on it
+// (and only with the Escape switch on), the exit dialog's "YesButton" quits in the next update,
 // the skip-tutorial dialog's answers, the cut-scene screen keeps what the menu
 // manager hands it, and the game screen opens the in-game menu on Escape.
 
@@ -31,14 +31,13 @@ protected:
 TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
 {
     // The settings dialog (Enter accepts, Escape cancels) and the create-profile dialog
-    // (its edit field takes the keys) have tests of their own.
+    // (its edit field takes the keys) have tests of their own; so have the questions
+    // that need an answer, the rate prompt and the sign-in dialog (DialogAnswersTest).
     const int dialogs[] = {EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
                            EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY,
                            EMenuId::ID_CONFIRM_DIALOG, EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG,
                            EMenuId::ID_UPGRADE_DIALOG, EMenuId::ID_SKIP_TUTORIAL_DIALOG,
-                           EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, EMenuId::ID_TRY_EXPERT_MODE_DIALOG,
-                           EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, EMenuId::ID_WANT_SEQUEL_DIALOG,
-                           EMenuId::ID_SIGN_IN};
+                           EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG};
     menus->SwitchTo(EMenuId::ID_MAIN);
     ASSERT_TRUE(menus->GetTopMenu());
     // The main menu asks to leave.

@@ -19,6 +19,7 @@
 #include "engine/app/ProfileHelpers.h"
 #include "engine/app/core/ProfileManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/game/TopMenu.h"
 
 namespace MenuTest {
 
@@ -123,17 +124,7 @@ protected:
     }
 
     // The ids of the stack, bottom first, dialogs marked with a '*'.
-    std::string Stack() const
-    {
-        std::string out;
-        for (const TMenuManager::TStackEntry& entry : menus->GetStack()) {
-            if (!out.empty())
-                out += ' ';
-            const TMenuEntry* row = FindMenuEntry(entry.mIndex);
-            out += (row ? row->mId : "?") + (entry.mIsDialog ? "*" : "");
-        }
-        return out;
-    }
+    std::string Stack() const { return MenuStackText(*menus); }
     RecordingScreen& Screen(std::size_t at) const
     {
         return static_cast<RecordingScreen&>(*menus->GetStack().at(at).mMenu);

@@ -8,6 +8,7 @@
 
 #include "engine/widgets/EditWidget.h"
 #include "menus/TMenuChooseProfile.h"
+#include "menus/TMenuConfirmDialog.h"
 #include "menus/TMenuCreateProfileDialog.h"
 #include "menus/TMenuMain.h"
 #include "tests/core/StubFont.h"
@@ -139,11 +140,12 @@ TEST_F(ProfileMenusTest, SelectingAndDeletingDownToTheLastProfile)
 
     // Deleting asks first; the current profile's file goes.
     Click(*chooser, "DeleteButton");
-    Settle();
+    auto confirm = Top<TMenuConfirmDialog>();
+    ASSERT_TRUE(confirm);
     EXPECT_EQ(Stack(), "ID_MAIN ID_CHOOSE_PROFILE* ID_CONFIRM_DIALOG*");
-    menus->ShowDialog(EMenuId::ID_BACK);
+    Click(*confirm, "YesButton");
     Settle();
-    chooser->DeleteSelectedProfile();
+    EXPECT_EQ(Stack(), "ID_MAIN ID_CHOOSE_PROFILE*");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Profile_02.xml"));
     EXPECT_EQ(ShownSlots(*chooser), 2);
     EXPECT_EQ(chooser->GetSelectedSlot(), chooser->GetSlots()[0]);

@@ -23,22 +23,10 @@
 #include "menus/TMenuExitDialog.h"
 #include "menus/TMenuIntro.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/game/ScriptedGame.h"
 #include "tests/game/TopMenu.h"
 
 namespace {
-
-// The game's application with a script run after every update.
-class ScriptedApplication : public TApplication {
-public:
-    void Update(float frameTime) override
-    {
-        TApplication::Update(frameTime);
-        if (mScript && ++mFrame < 600)
-            mScript(mFrame);
-    }
-    std::function<void(int)> mScript;
-    int mFrame = 0;
-};
 
 TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
 {
@@ -52,7 +40,10 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
         auto app = std::make_shared<ScriptedApplication>();
         if (!app->Init(app))
             return std::shared_ptr<Engine::AppBase>();
-        app->mScript = [&, raw = app.get()](int) {
+        app->mScript = [&, raw = app.get()](int frame) {
+            // A run that goes astray stops acting and is ended by the test's time limit.
+            if (frame >= 600)
+                return;
             const std::string top = TopMenuId(*raw);
             if (tops.empty() || tops.back() != top)
                 tops.push_back(top);

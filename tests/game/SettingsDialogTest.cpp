@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/core/EventLog.h"
+#include "menus/TMenuConfirmDialog.h"
 #include "menus/TMenuMain.h"
 #include "menus/TMenuSettingsDialog.h"
 #include "tests/game/TitleTestSupport.h"
@@ -56,6 +58,18 @@ TEST_F(SettingsDialogTest, MusicFollowsTheDragSoundChangesOnReleaseWithOneClick)
 
 TEST_F(SettingsDialogTest, OkKeepsTheChangesAndWritesThem)
 {
+    std::vector<std::string> events;
+    Engine::AnalyticsSink previous = Engine::SetAnalyticsSink([&](const std::string& category, const std::string& text) {
+        if (category == "SETTING_DIALOG")
+            events.push_back(text);
+    });
+    // Unchanged: no event, but the settings are saved.
+    Profiles()->GetCurrentProfile()->SetInt("Marker", 7);
+    Click(*Open(), "OKButton");
+    Settle();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(OnDisk(0, "Marker"), L"7");
+
     std::shared_ptr<TMenuSettingsDialog> dialog = Open();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->FindButton("TutorialButton")->IsChecked());
@@ -75,6 +89,9 @@ TEST_F(SettingsDialogTest, OkKeepsTheChangesAndWritesThem)
     EXPECT_FLOAT_EQ(app->GetMusicVolume(), 0.75f);
     EXPECT_EQ(OnDisk(0, "Tutorial.All.Skip"), L"1");
     EXPECT_EQ(OnDisk(0, "Tutorial.All.Asked"), L"1");
+    EXPECT_EQ(events, (std::vector<std::string>{"name=Music Volume;value=0.75", "name=Expert Mode;value=1",
+                                                "name=Skip Tutorial;value=0"}));
+    Engine::SetAnalyticsSink(previous);
 }
 
 TEST_F(SettingsDialogTest, CancelAndEscapePutBackWhatWasInForce)
@@ -136,12 +153,12 @@ TEST_F(SettingsDialogTest, ControlsHeldBackByTheMachineTheModeOrARunningGame)
     ASSERT_EQ(OnDisk(0, "Level"), L"3");
     std::shared_ptr<TMenuSettingsDialog> dialog = Open();
     Click(*dialog, "ResetProfileButton");
-    Settle();
+    auto confirm = Top<TMenuConfirmDialog>();
+    ASSERT_TRUE(confirm);
     EXPECT_EQ(Stack(), "ID_MAIN ID_SETTINGS_DIALOG* ID_CONFIRM_RESET_PROFILE_DIALOG*");
-    dialog->ResetProfile();
+    Click(*confirm, "YesButton");
     EXPECT_EQ(CurrentGameProfile()->GetLevel(), 0);
     EXPECT_EQ(CurrentGameProfile()->GetName(), L"Set");
-    menus->ShowDialog(EMenuId::ID_BACK);
     menus->ShowDialog(EMenuId::ID_BACK);
     dialog.reset();
     Settle();

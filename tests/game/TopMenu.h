@@ -1,6 +1,6 @@
 #pragma once
-// The id of the screen or dialog on top of the running application's menu stack ("" when
-// the stack is empty), as the program tests follow a run from screen to screen.
+// The ids of the running application's menu stack, as the program tests follow a run
+// from screen to screen: the top one ("" when the stack is empty), and the whole stack.
 
 #include <memory>
 #include <string>
@@ -9,11 +9,28 @@
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
 
+inline std::string MenuIdOf(int index)
+{
+    const TMenuEntry* row = FindMenuEntry(index);
+    return row ? row->mId : "?";
+}
+
 inline std::string TopMenuId(TApplication& app)
 {
     std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
     if (!menus || menus->GetStack().empty())
         return "";
-    const TMenuEntry* row = FindMenuEntry(menus->GetStack().back().mIndex);
-    return row ? row->mId : "?";
+    return MenuIdOf(menus->GetStack().back().mIndex);
+}
+
+// The ids of the stack, bottom first, dialogs marked with a '*'.
+inline std::string MenuStackText(const TMenuManager& menus)
+{
+    std::string out;
+    for (const TMenuManager::TStackEntry& entry : menus.GetStack()) {
+        if (!out.empty())
+            out += ' ';
+        out += MenuIdOf(entry.mIndex) + (entry.mIsDialog ? "*" : "");
+    }
+    return out;
 }

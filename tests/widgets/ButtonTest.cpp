@@ -264,6 +264,14 @@ TEST_F(ButtonTest, HitMapRefusesAlpha150AndTakes151)
     EXPECT_EQ(manager->GetWidgetAt(100, 100, nullptr, nullptr), nullptr);
     EXPECT_EQ(manager->GetWidgetAt(101, 100, nullptr, nullptr), button.get());
 
+    // A picture without readable pixels gives no mask: the rectangle decides.
+    renderer->sizes["blank"] = {4, 1};
+    auto blank = MakeButton(0, 0, 4, 1);
+    blank->SetImages("BLANK", "", "", "");
+    blank->SetUseHitMap(true);
+    EXPECT_TRUE(blank->IsPointVisible(0, 0));
+    EXPECT_FALSE(blank->IsPointVisible(5, 0));
+
     // On a touch-only machine the whole rectangle stays active.
     auto touch = std::make_shared<Engine::InputManager>();
     touch->Init(touch, false, true);

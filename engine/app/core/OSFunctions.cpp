@@ -73,7 +73,12 @@ bool SendEmail(const std::string& subject, const std::string& body)
     return Platform::OpenUrl(address);
 }
 
-void ShowNativeAlert(const std::wstring& /*title*/, const std::wstring& /*text*/, const std::wstring& /*button*/,
+bool CanSendEmail()
+{
+    return true;
+}
+
+void ShowNativeAlert(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*button*/,
                      std::function<void()> /*onDone*/)
 {
 }

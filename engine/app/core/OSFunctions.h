@@ -38,8 +38,13 @@ bool OpenURL(const char* url);
 // replaced from the string table). True when it was handed to the desktop.
 bool SendEmail(const std::string& subject, const std::string& body);
 
-// Native alerts do not exist here: nothing is shown and the callback is dropped.
-void ShowNativeAlert(const std::wstring& title, const std::wstring& text, const std::wstring& button,
+// Whether new e-mail messages can be composed (SendEmail): always, the desktop's
+// opener hands mailto addresses to the user's mail program.
+bool CanSendEmail();
+
+// Native alerts (title, text, button label: UTF-8) do not exist here: nothing is
+// shown and the callback is released without being called.
+void ShowNativeAlert(const std::string& title, const std::string& text, const std::string& button,
                      std::function<void()> onDone);
 
 // The user's roaming application-data folder without a trailing separator; empty

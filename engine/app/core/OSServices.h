@@ -61,6 +61,13 @@ public:
     virtual int GetPlatformValue() = 0;
     // Completion hooks of platform services: dropped without being called.
     virtual void RunPlatformCallback(Callback callback) = 0;
+    // Asks the player to confirm (title, message, the OK and cancel labels) and runs
+    // `onOk` on OK. The desktop has no such prompt: nothing is shown and the callback
+    // is released without being called.
+    virtual void AskConfirmation(const std::wstring& title, const std::wstring& message, const std::wstring& okText,
+                                 const std::wstring& cancelText, Callback onOk)
+    {
+    }
 };
 
 }  // namespace Engine

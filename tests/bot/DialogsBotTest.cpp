@@ -1,0 +1,72 @@
+// The scripted player on the main menu's small dialogs: the rate prompt (Escape leaves
+// it open, "RateButton" closes it and the game counts as rated) and the sign-in dialog
+// as the desktop shows it (its failure panel at once; "OkButton" closes it and runs the
+// opener's handler once).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/TApplication.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "engine/app/core/IMainLoop.h"
+#include "engine/app/core/System.h"
+#include "menus/TMenuSignInDialog.h"
+#include "tests/bot/Bot.h"
+
+namespace {
+
+void ToTheMainMenu(Bot::Player& bot)
+{
+    bot.WaitForTop("ID_INTRO");
+    bot.WaitUntilLoaded();
+    bot.Press("SkipButton");
+    bot.WaitForTop("ID_MAIN");
+}
+
+TEST(DialogsBot, RateButtonClosesThePromptAndTheGameCountsAsRated)
+{
+    const Bot::Result run = Bot::Run([](Bot::Player& bot) {
+        ToTheMainMenu(bot);
+        EXPECT_FALSE(Engine::System::GetMainLoop()->IsRated());
+        bot.Press("SequelButton");
+        bot.WaitForTop("ID_WANT_SEQUEL_DIALOG");
+        bot.Escape();
+        bot.Step(2);
+        EXPECT_EQ(bot.Stack(), "ID_MAIN ID_WANT_SEQUEL_DIALOG*");
+        bot.Press("RateButton");
+        bot.WaitForTop("ID_MAIN");
+        EXPECT_TRUE(Engine::System::GetMainLoop()->IsRated());
+    });
+    EXPECT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
+}
+
+TEST(DialogsBot, SignInShowsItsFailurePanelAndOkRunsTheHandlerOnce)
+{
+    int handled = 0;
+    std::string topSeen;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        ToTheMainMenu(bot);
+        // As the main menu opens it: one handler for both outcomes.
+        bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_SIGN_IN);
+        auto dialog = bot.TopMenuAs<TMenuSignInDialog>();
+        ASSERT_TRUE(dialog);
+        const auto handler = [&] {
+            ++handled;
+            topSeen = bot.Top();
+        };
+        dialog->SetOnSignedIn(handler);
+        dialog->SetOnClosed(handler);
+        bot.Until("the failure panel", [&] { return bot.IsShown("OkButton"); });
+        bot.Press("OkButton");
+        bot.WaitForTop("ID_MAIN");
+        bot.Step(10);
+    });
+    EXPECT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(topSeen, "ID_MAIN");
+}
+
+}  // namespace
