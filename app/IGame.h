@@ -29,7 +29,10 @@ public:
     virtual std::shared_ptr<TTutorial> GetTutorial() = 0;
     // The level's per-frame command queue.
     virtual std::shared_ptr<Engine::TCommandManager> GetCommandManager() = 0;
-    // The elevator of that number, 0 to the count minus 1.
+    // The elevator of that number in the order the stage made them. Callers take the
+    // number from level data (a graph node's shaft number), so every implementation
+    // answers an empty pointer for an index outside 0 .. count - 1, never reads past
+    // its list.
     virtual std::shared_ptr<TElevator> GetElevator(int index) = 0;
     virtual void RegisterRequest(const std::string& name, std::shared_ptr<TRequest> request) = 0;
     virtual void ExtensionHook1(std::shared_ptr<void> object) = 0;

@@ -12,6 +12,13 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 }  // namespace
 
+std::shared_ptr<TBoardingHouseConfig> TBoardingHouseConfig::Create(std::shared_ptr<IGame> game)
+{
+    auto config = std::make_shared<TBoardingHouseConfig>();
+    config->Load(config, std::move(game));
+    return config;
+}
+
 std::shared_ptr<TBoardingHouseConfig> TBoardingHouseConfig::Create(Engine::Scene& scene, bool endless,
                                                                    int currentLevel)
 {

@@ -8,6 +8,9 @@
 
 class TBoardingHouseConfig : public TConfig {
 public:
+    // A configuration of the game's records, loaded through the game's screen (empty
+    // when the game has no screen or scene).
+    static std::shared_ptr<TBoardingHouseConfig> Create(std::shared_ptr<IGame> game);
     static std::shared_ptr<TBoardingHouseConfig> Create(Engine::Scene& scene, bool endless, int currentLevel);
 
     bool IsCharacterKind(const std::string& kind) override;

@@ -13,6 +13,8 @@ public:
     static std::shared_ptr<TClipSet> Create(const std::vector<std::string>& paths = {});
     virtual void Init(std::shared_ptr<TClipSet> self, const std::vector<std::string>& paths);
 
+    using TSet::Apply;
+    using TSet::Revert;
     // Paths that find no clip are skipped.
     void Apply(const std::shared_ptr<Engine::Scene>& scene) override;
     void Revert(const std::shared_ptr<Engine::Scene>& scene) override;

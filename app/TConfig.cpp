@@ -4,6 +4,12 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "app/IGame.h"
+#include "app/IProfileApplication.h"
+#include "app/TApplication.h"
+#include "app/TGameBase.h"
+#include "app/TProfile.h"
+#include "app/TProfileManager.h"
 #include "engine/app/ProfileHelpers.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/PlayerProfile.h"
@@ -38,12 +44,35 @@ TConfig::~TConfig()
 
 std::string TConfig::GetLevelName(int number)
 {
-    return Engine::StrFormat("Level_%02d", number);
+    return IProfileApplication::GetLevelName(number);
+}
+
+void TConfig::Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game)
+{
+    mSelf = self;
+    mGame = game;
+    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(game);
+    if (!scene)
+        return;
+    const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(game);
+    LoadRecords(*scene);
+    mEndless = app && app->IsEndless();
+    mSaveUpgradeLevels = true;
+    if (app)
+        ReadUpgradeLevels(*app);
 }
 
 void TConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool endless, int currentLevel)
 {
     mSelf = self;
+    LoadRecords(scene);
+    mEndless = endless;
+    mSaveUpgradeLevels = true;
+    ReadUpgradeLevels(currentLevel);
+}
+
+void TConfig::LoadRecords(Engine::Scene& scene)
+{
     for (const auto& [name, variable] : scene.GetVariables()) {
         if (name.size() < 3 || name.compare(name.size() - 3, 3, "Cfg") != 0 || !variable)
             continue;
@@ -54,9 +83,6 @@ void TConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool end
             MV_LOG(Engine::ELogLevel::Warning, "Configuration record %s dropped: %s", name.c_str(), error.what());
         }
     }
-    mEndless = endless;
-    mSaveUpgradeLevels = true;
-    ReadUpgradeLevels(currentLevel);
 }
 
 void TConfig::LoadVariable(const std::string& kind, const std::shared_ptr<Engine::Variable>& variable)
@@ -201,6 +227,12 @@ std::shared_ptr<TBaseConfig> TConfig::GetConfig(const std::string& name) const
     return Find(mConfigs, name);
 }
 
+std::shared_ptr<TLevelConfig> TConfig::GetCurrentLevelConfig() const
+{
+    const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(mGame.lock());
+    return app ? GetCurrentLevelConfig(app->GetCurrentStage()) : nullptr;
+}
+
 std::shared_ptr<TLevelConfig> TConfig::GetCurrentLevelConfig(int currentStage) const
 {
     return Find(mLevels, GetLevelName(currentStage));
@@ -217,7 +249,7 @@ void TConfig::ReadUpgradeLevels(int currentLevel)
     const std::shared_ptr<Engine::PlayerProfile> profile = Engine::GetCurrentPlayerProfile();
     if (!manager || !profile)
         return;
-    mProfileManager = manager;
+    mEngineProfiles = manager;
     mLevelPrefix = GetLevelName(currentLevel);
     if (mEndless) {
         for (const auto& [key, record] : mUpgrades)
@@ -233,6 +265,26 @@ void TConfig::ReadUpgradeLevels(int currentLevel)
     }
 }
 
+void TConfig::ReadUpgradeLevels(TApplication& app)
+{
+    const std::shared_ptr<TProfileManager> profiles = app.GetProfileManager();
+    const std::shared_ptr<TProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    if (!profile)
+        return;
+    mProfileManager = profiles;
+    mLevelPrefix = GetLevelName(app.GetCurrentLevel());
+    if (mEndless) {
+        for (const auto& [key, record] : mUpgrades)
+            record->ResetLevel();
+        profiles->Save();
+        return;
+    }
+    for (const auto& [key, record] : mUpgrades) {
+        record->ResetLevel();
+        record->mLevel = profile->GetInt(GetUpgradeProfileKey(key, *record), record->mLevel);
+    }
+}
+
 void TConfig::SaveUpgradeLevelsIfEnabled()
 {
     if (mSaveUpgradeLevels)
@@ -241,7 +293,18 @@ void TConfig::SaveUpgradeLevelsIfEnabled()
 
 void TConfig::WriteUpgradeLevels()
 {
-    if (!mProfileManager.lock())
+    if (const std::shared_ptr<TProfileManager> profiles = mProfileManager.lock()) {
+        if (!mEndless) {
+            const std::shared_ptr<TProfile> profile = profiles->GetCurrentProfile();
+            if (!profile)
+                return;
+            for (const auto& [key, record] : mUpgrades)
+                profile->SetInt(GetUpgradeProfileKey(key, *record), record->mLevel);
+        }
+        profiles->Save();
+        return;
+    }
+    if (!mEngineProfiles.lock())
         return;
     if (!mEndless) {
         const std::shared_ptr<Engine::PlayerProfile> profile = Engine::GetCurrentPlayerProfile();

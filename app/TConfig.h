@@ -10,7 +10,10 @@
 // character kinds (both, when a kind is both). The first record under a key wins.
 //
 // Upgrade levels are stored under "Common." + key for global upgrades and under the
-// level's name ("Level_%02d") + "." + key for the others.
+// level's name ("Level_%02d") + "." + key for the others. Loaded through its game, the
+// configuration keeps them in the application's current profile and saves through
+// the application's profile manager; loaded from a bare scene, in the engine's
+// current profile.
 //
 // Bad data never escapes Load: a record whose numbers do not convert is dropped
 // (with a warning naming the variable) and the rest of the level loads.
@@ -27,6 +30,10 @@
 #include "app/TLevelConfig.h"
 #include "app/TRoomConfig.h"
 #include "app/TUpgradeConfig.h"
+
+class IGame;
+class TApplication;
+class TProfileManager;
 
 namespace Engine {
 class ProfileManager;
@@ -50,7 +57,11 @@ public:
     virtual ~TConfig();
 
     // Reads the records from the variables of the game screen's scene; then, with the
-    // application's endless flag and current level number, the upgrade levels.
+    // application's endless flag and current level number, the upgrade levels. The
+    // game is kept weakly. A game without a screen or scene gives an empty
+    // configuration that writes nothing back; without an application the upgrade
+    // levels stay unread.
+    virtual void Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game);
     virtual void Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool endless, int currentLevel);
 
     // The mode's record kinds.
@@ -70,8 +81,11 @@ public:
     std::shared_ptr<TItemConfig> GetItemConfig(const std::string& name) const;
     std::shared_ptr<TRoomConfig> GetRoomConfig(const std::string& name) const;
     std::shared_ptr<TBaseConfig> GetConfig(const std::string& name) const;
-    // The stage record of the application's current stage number.
+    // The stage record of the application's current stage number; the first form
+    // reaches the application through the game's screen (empty once it is gone).
+    std::shared_ptr<TLevelConfig> GetCurrentLevelConfig() const;
     std::shared_ptr<TLevelConfig> GetCurrentLevelConfig(int currentStage) const;
+    std::shared_ptr<IGame> GetGame() const { return mGame.lock(); }
     const UpgradeMap& GetUpgradeConfigs() const { return mUpgrades; }
     UpgradeMap& GetUpgradeConfigs() { return mUpgrades; }
     const ConfigMap& GetLastConfigMap() const { return mConfigs; }
@@ -94,14 +108,21 @@ public:
     static std::string GetLevelName(int number);
 
 protected:
+    void LoadRecords(Engine::Scene& scene);
     void LoadVariable(const std::string& kind, const std::shared_ptr<Engine::Variable>& variable);
     // Enters a loaded upgradeable record into its upgrade and kind-free maps.
     void AddRecord(const std::string& key, const std::shared_ptr<TUpgradeConfig>& record);
     void ReadUpgradeLevels(int currentLevel);
+    void ReadUpgradeLevels(TApplication& app);
     void WriteUpgradeLevels();
 
     std::weak_ptr<TConfig> mSelf;
-    std::weak_ptr<Engine::ProfileManager> mProfileManager;
+    std::weak_ptr<IGame> mGame;
+    // Where the upgrade levels were read: the application's profile manager (loaded
+    // through the game) or else the engine's store (loaded from a bare scene); the
+    // levels are written back the same way.
+    std::weak_ptr<TProfileManager> mProfileManager;
+    std::weak_ptr<Engine::ProfileManager> mEngineProfiles;
     std::string mLevelPrefix;
     ElevatorMap mElevators;
     CharacterMap mCharacters;

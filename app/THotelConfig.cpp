@@ -15,6 +15,13 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 }  // namespace
 
+std::shared_ptr<THotelConfig> THotelConfig::Create(std::shared_ptr<IGame> game)
+{
+    auto config = std::make_shared<THotelConfig>();
+    config->Load(config, std::move(game));
+    return config;
+}
+
 std::shared_ptr<THotelConfig> THotelConfig::Create(Engine::Scene& scene, bool endless, int currentLevel)
 {
     auto config = std::make_shared<THotelConfig>();

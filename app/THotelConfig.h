@@ -10,6 +10,9 @@ class THotelConfig : public TConfig {
 public:
     // A loaded configuration of the scene's records (TConfig::Load says what the
     // other arguments are).
+    // A configuration of the game's records, loaded through the game's screen (empty
+    // when the game has no screen or scene).
+    static std::shared_ptr<THotelConfig> Create(std::shared_ptr<IGame> game);
     static std::shared_ptr<THotelConfig> Create(Engine::Scene& scene, bool endless, int currentLevel);
 
     bool IsCharacterKind(const std::string& kind) override;

@@ -2,6 +2,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "app/TApplication.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Variable.h"
 
@@ -50,4 +51,28 @@ bool TLevelConfig::Load(std::shared_ptr<Engine::Variable> variable)
         }
     }
     return true;
+}
+
+namespace {
+
+bool IsExpert(const std::shared_ptr<TApplication>& app)
+{
+    return app && app->IsExpertMode();
+}
+
+}  // namespace
+
+float TLevelConfig::GetGoalPoints(const std::shared_ptr<TApplication>& app) const
+{
+    return GetGoalPoints(IsExpert(app));
+}
+
+float TLevelConfig::GetExpertPoints(const std::shared_ptr<TApplication>& app) const
+{
+    return GetExpertPoints(IsExpert(app));
+}
+
+float TLevelConfig::GetPatienceModifier(const std::shared_ptr<TApplication>& app) const
+{
+    return GetPatienceModifier(IsExpert(app));
 }

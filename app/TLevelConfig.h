@@ -10,6 +10,7 @@
 
 #include "app/TBaseConfig.h"
 
+class TApplication;
 
 class TLevelConfig : public TBaseConfig {
 public:
@@ -21,6 +22,10 @@ public:
     float GetGoalPoints(bool expertMode) const { return expertMode ? mHardGoalPoints : mGoalPoints; }
     float GetExpertPoints(bool expertMode) const { return expertMode ? mHardExpertPoints : mExpertPoints; }
     float GetPatienceModifier(bool expertMode) const { return expertMode ? mHardPatienceModifier : 0.0f; }
+    // The same in the application's mode (expert mode off without an application).
+    float GetGoalPoints(const std::shared_ptr<TApplication>& app) const;
+    float GetExpertPoints(const std::shared_ptr<TApplication>& app) const;
+    float GetPatienceModifier(const std::shared_ptr<TApplication>& app) const;
 
     float mTime = 180.0f;
     float mGoalPoints = 5000.0f;

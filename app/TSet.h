@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class IGame;
+
 namespace Engine {
 class Scene;
 }
@@ -11,6 +13,10 @@ class Scene;
 class TSet {
 public:
     virtual ~TSet() = default;
+    // On the scene of the game's screen; nothing when the game, its screen or its
+    // scene is gone.
+    virtual void Apply(const std::shared_ptr<IGame>& game);
+    virtual void Revert(const std::shared_ptr<IGame>& game);
     // Both do nothing here. They work on the scene the game screen loaded.
     virtual void Apply(const std::shared_ptr<Engine::Scene>& scene) {}
     virtual void Revert(const std::shared_ptr<Engine::Scene>& scene) {}

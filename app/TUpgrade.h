@@ -15,7 +15,10 @@ public:
                                             std::shared_ptr<TClipSet> clips);
 
     virtual ~TUpgrade() = default;
-    // The value set's, then the clip set's Apply (Revert), for the sets present.
+    // The value set's, then the clip set's Apply (Revert), for the sets present; the
+    // game forms on the scene of the game's screen (nothing without one).
+    virtual void Apply(const std::shared_ptr<IGame>& game);
+    virtual void Revert(const std::shared_ptr<IGame>& game);
     virtual void Apply(const std::shared_ptr<Engine::Scene>& scene);
     virtual void Revert(const std::shared_ptr<Engine::Scene>& scene);
     virtual void Init(std::shared_ptr<TUpgrade> self, int cost, int group, const std::string& title,

@@ -4,7 +4,9 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "app/IGame.h"
 #include "app/TConfig.h"
+#include "app/TGameBase.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
@@ -147,6 +149,11 @@ float TUpgradeConfig::GetCurrentValue() const
     return step->GetValues()->mValues.front();
 }
 
+void TUpgradeConfig::Apply(const std::shared_ptr<IGame>& game)
+{
+    Apply(TGameBase::GetSceneOf(game));
+}
+
 void TUpgradeConfig::Apply(const std::shared_ptr<Engine::Scene>& scene)
 {
     if (!scene)
@@ -155,6 +162,13 @@ void TUpgradeConfig::Apply(const std::shared_ptr<Engine::Scene>& scene)
         step->Revert(scene);
     if (mLevel >= 0 && mLevel < static_cast<int>(mSteps.size()))
         mSteps[mLevel]->Apply(scene);
+}
+
+bool TUpgradeConfig::IsAvailable(const std::shared_ptr<IGame>& game) const
+{
+    const std::shared_ptr<TConfig> config = game ? game->GetConfig() : nullptr;
+    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(game);
+    return config && scene && IsAvailable(*config, *scene);
 }
 
 bool TUpgradeConfig::IsAvailable(const TConfig& config, const Engine::Scene& scene) const

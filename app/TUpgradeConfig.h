@@ -18,6 +18,7 @@
 #include "app/TBaseConfig.h"
 #include "app/TUpgrade.h"
 
+class IGame;
 class TConfig;
 
 class TUpgradeConfig : public TBaseConfig {
@@ -37,13 +38,18 @@ public:
     // The first number of the current step; 1 without a step or a number.
     float GetCurrentValue() const;
 
-    // Hides every step's clips, then shows the current step's.
+    // Hides every step's clips, then shows the current step's; the game form in the
+    // scene of the game's screen (nothing without one).
+    void Apply(const std::shared_ptr<IGame>& game);
     void Apply(const std::shared_ptr<Engine::Scene>& scene);
     // Whether the shop offers the record in this scene: its dependency is an
     // available record of the configuration that has been bought, every step's clips
     // exist and every step's group meets the scene's draw mask. A record on a
     // dependency cycle (or depending on itself) is never available.
     bool IsAvailable(const TConfig& config, const Engine::Scene& scene) const;
+    // The same with the game's configuration and scene; false without a game, its
+    // configuration, its screen or its scene.
+    bool IsAvailable(const std::shared_ptr<IGame>& game) const;
 
     bool HasUpgrades() const { return !mSteps.empty(); }
     bool IsGlobal() const { return mGlobal; }

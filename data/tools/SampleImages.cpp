@@ -32,6 +32,13 @@ struct SampleImage {
     void (*mDraw)(SampleData::Canvas&);
 };
 
+// An item kind's two pictures, images/items/item_<file>.png and req_<file>.png.
+#define MV_ITEM_PICTURES(kind, file)                                                                         \
+    {"Game", "images/items/item_" file ".png", 40, 40,                                                     \
+     [](SampleData::Canvas& c) { SampleData::DrawItemPicture(c, SampleData::ItemPicture::kind); }},        \
+        {"Game", "images/items/req_" file ".png", 32, 32,                                                  \
+         [](SampleData::Canvas& c) { SampleData::DrawRequestPicture(c, SampleData::ItemPicture::kind); }}
+
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
 // its drawing. Images are declared in properties/ResourceManifest.xml by their path
 // without extension.
@@ -78,11 +85,35 @@ const SampleImage kImages[] = {
     {"Game", "images/map/dot.png", 12, 12, SampleData::DrawMapDot},
     {"Game", "images/loading/background.png", 1024, 768, SampleData::DrawLoadingBackground},
     {"Game", "images/loading/spinner.png", 512, 64, SampleData::DrawLoadingSpinner},
+    {"Game", "images/common/lift_door.png", 384, 100, SampleData::DrawLiftDoor},
+    {"Game", "images/common/cabin.png", 72, 104, SampleData::DrawCabin},
+    {"Game", "images/backgrounds/lift_shaft.png", 80, 600, SampleData::DrawLiftShaft},
     {"Game", "images/common/plant.png", 144, 128, SampleData::DrawPlant},
     {"Game", "images/common/star.png", 32, 32, SampleData::DrawStar},
     {"Game", "images/common/heart.png", 32, 32, SampleData::DrawHeart},
     {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
     {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
+    // The item kinds' pictures.
+    MV_ITEM_PICTURES(Drink, "drink"),
+    MV_ITEM_PICTURES(Food, "food"),
+    MV_ITEM_PICTURES(Book, "book"),
+    MV_ITEM_PICTURES(Potion, "potion"),
+    MV_ITEM_PICTURES(Gift, "gift"),
+    MV_ITEM_PICTURES(Cash, "cash"),
+    MV_ITEM_PICTURES(WakeUp, "wakeup"),
+    MV_ITEM_PICTURES(Elvis, "elvis"),
+    MV_ITEM_PICTURES(Flasher, "flasher"),
+    MV_ITEM_PICTURES(Laundry, "laundry"),
+    MV_ITEM_PICTURES(IgorMess, "igormess"),
+    MV_ITEM_PICTURES(IgorPool, "igorpool"),
+    MV_ITEM_PICTURES(Cat, "cat"),
+    MV_ITEM_PICTURES(Granny, "granny"),
+    MV_ITEM_PICTURES(GrannyAnnoy, "grannyannoy"),
+    MV_ITEM_PICTURES(ElvisAnnoy, "elvisannoy"),
+    MV_ITEM_PICTURES(DevilAnnoy, "devilannoy"),
+    MV_ITEM_PICTURES(Trap, "trap"),
+    MV_ITEM_PICTURES(Sleepwalk, "sleepwalk"),
+    MV_ITEM_PICTURES(Luggage, "luggage"),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

@@ -45,6 +45,11 @@ void DrawStar(Canvas& canvas);
 void DrawHeart(Canvas& canvas);
 void DrawBubble(Canvas& canvas);
 void DrawHotelBackground(Canvas& canvas);
+// The elevator: its floor door (six 64 x 100 cels, closed to open), its cabin (72 x
+// 104) and the shaft behind it (80 x 600).
+void DrawLiftDoor(Canvas& canvas);
+void DrawCabin(Canvas& canvas);
+void DrawLiftShaft(Canvas& canvas);
 
 // Textures of the sample particle effects, beside their particle files: a spark (a
 // soft four-pointed star, 32 x 32) and a dot (a soft disc, 16 x 16), both white.
@@ -96,6 +101,15 @@ void DrawMapArrowOn(Canvas& canvas);
 void DrawMapArrowOff(Canvas& canvas);
 void DrawMapBadge(Canvas& canvas);
 void DrawMapDot(Canvas& canvas);
+
+// The item kinds' pictures: the item as carried (40 x 40) and as a guest's request
+// bubble shows it (32 x 32).
+enum class ItemPicture {
+    Drink, Food, Book, Potion, Gift, Cash, WakeUp, Elvis, Flasher, Laundry, IgorMess, IgorPool, Cat, Granny,
+    GrannyAnnoy, ElvisAnnoy, DevilAnnoy, Trap, Sleepwalk, Luggage
+};
+void DrawItemPicture(Canvas& canvas, ItemPicture kind);
+void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
 
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/d3d/D3DGlDevice.h"
 #include "platform/d3d/D3DRecordingDevice.h"
@@ -745,9 +746,6 @@ HRESULT FaceGetDepthStencilSurface(D3DDeviceBase& owner, Surface** surface, Face
 
 }  // namespace
 
-std::uint32_t D3DDevice9Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DDevice9Face::Release() { return mOwner.Release(); }
-
 HRESULT D3DDevice9Face::TestCooperativeLevel() { return FaceTestCooperativeLevel(mOwner); }
 
 HRESULT D3DDevice9Face::Reset(D3DPRESENT_PARAMETERS* p)
@@ -900,9 +898,6 @@ HRESULT D3DDevice9Face::GetRenderTargetData(IDirect3DSurface9* target, IDirect3D
     mOwner.Note("GetRenderTargetData", {});
     return mOwner.GetRenderTargetData(Unwrap(target), Unwrap(destination));
 }
-
-std::uint32_t D3DDevice8Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DDevice8Face::Release() { return mOwner.Release(); }
 
 HRESULT D3DDevice8Face::TestCooperativeLevel() { return FaceTestCooperativeLevel(mOwner); }
 
@@ -1159,46 +1154,41 @@ HRESULT MakeDevice(D3DSystem& owner, std::uint32_t adapter, D3DDEVTYPE type, Win
     return HandOut(result, made, device, face);
 }
 
+// The device face a version's system face hands out.
+template <class Version>
+auto DeviceFace()
+{
+    if constexpr (std::is_same_v<Version, D3DVersion9>)
+        return &D3DDeviceBase::face9;
+    else
+        return &D3DDeviceBase::face8;
+}
+
 }  // namespace
 
-std::uint32_t D3DSystem9Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DSystem9Face::Release() { return mOwner.Release(); }
-
-HRESULT D3DSystem9Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps)
+template <class Version>
+HRESULT D3DSystemFace<Version>::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, typename Version::Caps* caps)
 {
-    return FillCaps(mOwner, adapter, type, caps);
+    return FillCaps(this->mOwner, adapter, type, caps);
 }
 
-HRESULT D3DSystem9Face::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, D3DADAPTER_IDENTIFIER9* id)
+template <class Version>
+HRESULT D3DSystemFace<Version>::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t,
+                                                     typename Version::Identifier* id)
 {
-    return FillIdentifier(mOwner, adapter, id);
+    return FillIdentifier(this->mOwner, adapter, id);
 }
 
-HRESULT D3DSystem9Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
-                                     std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
-                                     IDirect3DDevice9** device)
+template <class Version>
+HRESULT D3DSystemFace<Version>::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
+                                             std::uint32_t behaviorFlags,
+                                             typename Version::PresentParameters* parameters,
+                                             typename Version::Device** device)
 {
-    return MakeDevice(mOwner, adapter, type, focusWindow, behaviorFlags, parameters, device, &D3DDeviceBase::face9);
+    return MakeDevice(this->mOwner, adapter, type, focusWindow, behaviorFlags, parameters, device, DeviceFace<Version>());
 }
 
-std::uint32_t D3DSystem8Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DSystem8Face::Release() { return mOwner.Release(); }
-
-HRESULT D3DSystem8Face::GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS8* caps)
-{
-    return FillCaps(mOwner, adapter, type, caps);
-}
-
-HRESULT D3DSystem8Face::GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t, D3DADAPTER_IDENTIFIER8* id)
-{
-    return FillIdentifier(mOwner, adapter, id);
-}
-
-HRESULT D3DSystem8Face::CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow,
-                                     std::uint32_t behaviorFlags, D3DPRESENT_PARAMETERS8* parameters,
-                                     IDirect3DDevice8** device)
-{
-    return MakeDevice(mOwner, adapter, type, focusWindow, behaviorFlags, parameters, device, &D3DDeviceBase::face8);
-}
+template class D3DSystemFace<D3DVersion9>;
+template class D3DSystemFace<D3DVersion8>;
 
 }  // namespace Platform

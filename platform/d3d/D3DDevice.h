@@ -37,11 +37,9 @@ struct D3DDeviceCaps {
     std::uint32_t maxStages = 8;
 };
 
-class D3DDevice9Face final : public IDirect3DDevice9 {
+class D3DDevice9Face final : public D3DFace<IDirect3DDevice9, D3DDeviceBase> {
 public:
-    explicit D3DDevice9Face(D3DDeviceBase& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
+    using D3DFace::D3DFace;
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT Present(const RECT* source, const RECT* destination, WindowHandle window,
@@ -77,17 +75,11 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
-    D3DDeviceBase& Owner() { return mOwner; }
-
-private:
-    D3DDeviceBase& mOwner;
 };
 
-class D3DDevice8Face final : public IDirect3DDevice8 {
+class D3DDevice8Face final : public D3DFace<IDirect3DDevice8, D3DDeviceBase> {
 public:
-    explicit D3DDevice8Face(D3DDeviceBase& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
+    using D3DFace::D3DFace;
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS8* parameters) override;
     HRESULT Present(const RECT* source, const RECT* destination, WindowHandle window,
@@ -120,10 +112,6 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface8** surface) override;
     HRESULT CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, std::uint32_t count,
                       IDirect3DSurface8* destination, const POINT* destinationPoints) override;
-    D3DDeviceBase& Owner() { return mOwner; }
-
-private:
-    D3DDeviceBase& mOwner;
 };
 
 class D3DDeviceBase : public D3DObject {
@@ -257,33 +245,23 @@ private:
 // The Direct3D object: makes devices of one kind and answers their caps.
 class D3DSystem;
 
-class D3DSystem9Face final : public IDirect3D9 {
+template <class Version>
+class D3DSystemFace final : public D3DFace<typename Version::System, D3DSystem> {
 public:
-    explicit D3DSystem9Face(D3DSystem& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
-    HRESULT GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
-    HRESULT GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t flags, D3DADAPTER_IDENTIFIER9* identifier) override;
+    using D3DFace<typename Version::System, D3DSystem>::D3DFace;
+    HRESULT GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, typename Version::Caps* caps) override;
+    HRESULT GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t flags,
+                                 typename Version::Identifier* identifier) override;
     HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow, std::uint32_t behaviorFlags,
-                         D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override;
-
-private:
-    D3DSystem& mOwner;
+                         typename Version::PresentParameters* parameters, typename Version::Device** device) override;
 };
 
-class D3DSystem8Face final : public IDirect3D8 {
-public:
-    explicit D3DSystem8Face(D3DSystem& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
-    HRESULT GetDeviceCaps(std::uint32_t adapter, D3DDEVTYPE type, D3DCAPS8* caps) override;
-    HRESULT GetAdapterIdentifier(std::uint32_t adapter, std::uint32_t flags, D3DADAPTER_IDENTIFIER8* identifier) override;
-    HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, WindowHandle focusWindow, std::uint32_t behaviorFlags,
-                         D3DPRESENT_PARAMETERS8* parameters, IDirect3DDevice8** device) override;
+// Made once, in D3DDevice.cpp.
+extern template class D3DSystemFace<D3DVersion9>;
+extern template class D3DSystemFace<D3DVersion8>;
 
-private:
-    D3DSystem& mOwner;
-};
+using D3DSystem9Face = D3DSystemFace<D3DVersion9>;
+using D3DSystem8Face = D3DSystemFace<D3DVersion8>;
 
 class D3DSystem final : public D3DObject {
 public:

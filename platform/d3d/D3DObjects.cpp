@@ -269,82 +269,75 @@ HRESULT D3DSurfaceObject::UnlockRect()
 
 // ---- Resource faces ----------------------------------------------------------------------
 
-std::uint32_t D3DSurface9Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DSurface9Face::Release() { return mOwner.Release(); }
-HRESULT D3DSurface9Face::GetDesc(D3DSURFACE_DESC* desc) { return mOwner.GetDesc(desc); }
-HRESULT D3DSurface9Face::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags)
+template <class Version>
+HRESULT D3DSurfaceFace<Version>::GetDesc(D3DSURFACE_DESC* desc)
 {
-    mOwner.Device().Note("Surface.LockRect", {rect ? rect->left : -1, rect ? rect->top : -1,
-                                              rect ? rect->right : -1, rect ? rect->bottom : -1, flags});
-    return mOwner.LockRect(locked, rect, flags);
+    return this->mOwner.GetDesc(desc);
 }
-HRESULT D3DSurface9Face::UnlockRect() { return mOwner.UnlockRect(); }
 
-std::uint32_t D3DSurface8Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DSurface8Face::Release() { return mOwner.Release(); }
-HRESULT D3DSurface8Face::GetDesc(D3DSURFACE_DESC* desc) { return mOwner.GetDesc(desc); }
-HRESULT D3DSurface8Face::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags)
+template <class Version>
+HRESULT D3DSurfaceFace<Version>::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags)
 {
-    mOwner.Device().Note("Surface.LockRect", {rect ? rect->left : -1, rect ? rect->top : -1,
+    this->mOwner.Device().Note("Surface.LockRect", {rect ? rect->left : -1, rect ? rect->top : -1,
                                               rect ? rect->right : -1, rect ? rect->bottom : -1, flags});
-    return mOwner.LockRect(locked, rect, flags);
+    return this->mOwner.LockRect(locked, rect, flags);
 }
-HRESULT D3DSurface8Face::UnlockRect() { return mOwner.UnlockRect(); }
 
-std::uint32_t D3DTexture9Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DTexture9Face::Release() { return mOwner.Release(); }
-std::uint32_t D3DTexture9Face::GetLevelCount() { return mOwner.GetLevelCount(); }
-HRESULT D3DTexture9Face::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc)
+template <class Version>
+HRESULT D3DSurfaceFace<Version>::UnlockRect()
 {
-    return mOwner.GetLevelDesc(level, desc);
+    return this->mOwner.UnlockRect();
 }
-HRESULT D3DTexture9Face::GetSurfaceLevel(std::uint32_t level, IDirect3DSurface9** surface)
+
+template <class Version>
+std::uint32_t D3DTextureFace<Version>::GetLevelCount()
+{
+    return this->mOwner.GetLevelCount();
+}
+
+template <class Version>
+HRESULT D3DTextureFace<Version>::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc)
+{
+    return this->mOwner.GetLevelDesc(level, desc);
+}
+
+template <class Version>
+HRESULT D3DTextureFace<Version>::GetSurfaceLevel(std::uint32_t level, typename Version::Surface** surface)
 {
     if (surface == nullptr)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetSurfaceLevel(level, &found);
+    const HRESULT result = this->mOwner.GetSurfaceLevel(level, &found);
     if (D3DFailed(result))
         return result;
     found->AddRef();
-    *surface = &found->face9;
+    *surface = &found->Face<Version>();
     return D3D_OK;
 }
-HRESULT D3DTexture9Face::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags)
-{
-    mOwner.Device().Note("Texture.LockRect", {level, rect ? rect->left : -1, rect ? rect->top : -1,
-                                              rect ? rect->right : -1, rect ? rect->bottom : -1, flags});
-    return mOwner.LockRect(level, locked, rect, flags);
-}
-HRESULT D3DTexture9Face::UnlockRect(std::uint32_t level) { return mOwner.UnlockRect(level); }
 
-std::uint32_t D3DTexture8Face::AddRef() { return mOwner.AddRef(); }
-std::uint32_t D3DTexture8Face::Release() { return mOwner.Release(); }
-std::uint32_t D3DTexture8Face::GetLevelCount() { return mOwner.GetLevelCount(); }
-HRESULT D3DTexture8Face::GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc)
+template <class Version>
+HRESULT D3DTextureFace<Version>::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect,
+                                          std::uint32_t flags)
 {
-    return mOwner.GetLevelDesc(level, desc);
-}
-HRESULT D3DTexture8Face::GetSurfaceLevel(std::uint32_t level, IDirect3DSurface8** surface)
-{
-    if (surface == nullptr)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    std::shared_ptr<D3DSurfaceObject> found;
-    const HRESULT result = mOwner.GetSurfaceLevel(level, &found);
-    if (D3DFailed(result))
-        return result;
-    found->AddRef();
-    *surface = &found->face8;
-    return D3D_OK;
-}
-HRESULT D3DTexture8Face::LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags)
-{
-    mOwner.Device().Note("Texture.LockRect", {level, rect ? rect->left : -1, rect ? rect->top : -1,
+    this->mOwner.Device().Note("Texture.LockRect", {level, rect ? rect->left : -1, rect ? rect->top : -1,
                                               rect ? rect->right : -1, rect ? rect->bottom : -1, flags});
-    return mOwner.LockRect(level, locked, rect, flags);
+    return this->mOwner.LockRect(level, locked, rect, flags);
 }
-HRESULT D3DTexture8Face::UnlockRect(std::uint32_t level) { return mOwner.UnlockRect(level); }
+
+template <class Version>
+HRESULT D3DTextureFace<Version>::UnlockRect(std::uint32_t level)
+{
+    return this->mOwner.UnlockRect(level);
+}
+
+template class D3DSurfaceFace<D3DVersion9>;
+template class D3DSurfaceFace<D3DVersion8>;
+template class D3DTextureFace<D3DVersion9>;
+template class D3DTextureFace<D3DVersion8>;
+
+// A face is its interface and the object behind it, nothing more.
+static_assert(sizeof(D3DSurface9Face) == sizeof(IDirect3DSurface9) + sizeof(void*));
+static_assert(sizeof(D3DTexture8Face) == sizeof(IDirect3DTexture8) + sizeof(void*));
 
 }  // namespace Platform

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "platform/d3d/D3D8.h"
@@ -59,65 +60,73 @@ public:
 
 // ---- Faces -----------------------------------------------------------------------------
 
-class D3DSurface9Face final : public IDirect3DSurface9 {
+// The interface and record types of one version's faces. The faces of both versions
+// are the same code over these; each derives from its version's interface alone, so
+// its calls stand where that interface puts them.
+struct D3DVersion9 {
+    using Surface = IDirect3DSurface9;
+    using Texture = IDirect3DTexture9;
+    using Device = IDirect3DDevice9;
+    using System = IDirect3D9;
+    using Caps = D3DCAPS9;
+    using Identifier = D3DADAPTER_IDENTIFIER9;
+    using PresentParameters = D3DPRESENT_PARAMETERS;
+};
+
+struct D3DVersion8 {
+    using Surface = IDirect3DSurface8;
+    using Texture = IDirect3DTexture8;
+    using Device = IDirect3DDevice8;
+    using System = IDirect3D8;
+    using Caps = D3DCAPS8;
+    using Identifier = D3DADAPTER_IDENTIFIER8;
+    using PresentParameters = D3DPRESENT_PARAMETERS8;
+};
+
+// What every face does alike: it is an interface over the object that carries it,
+// whose references it counts. It adds only the object to the interface.
+template <class Interface, class Object>
+class D3DFace : public Interface {
 public:
-    explicit D3DSurface9Face(D3DSurfaceObject& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
+    explicit D3DFace(Object& owner) : mOwner(owner) {}
+    std::uint32_t AddRef() override { return mOwner.AddRef(); }
+    std::uint32_t Release() override { return mOwner.Release(); }
+    Object& Owner() { return mOwner; }
+
+protected:
+    Object& mOwner;
+};
+
+template <class Version>
+class D3DSurfaceFace final : public D3DFace<typename Version::Surface, D3DSurfaceObject> {
+public:
+    using D3DFace<typename Version::Surface, D3DSurfaceObject>::D3DFace;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
     HRESULT UnlockRect() override;
-    D3DSurfaceObject& Owner() { return mOwner; }
-
-private:
-    D3DSurfaceObject& mOwner;
 };
 
-class D3DSurface8Face final : public IDirect3DSurface8 {
+template <class Version>
+class D3DTextureFace final : public D3DFace<typename Version::Texture, D3DTextureObject> {
 public:
-    explicit D3DSurface8Face(D3DSurfaceObject& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
-    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
-    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
-    HRESULT UnlockRect() override;
-    D3DSurfaceObject& Owner() { return mOwner; }
-
-private:
-    D3DSurfaceObject& mOwner;
-};
-
-class D3DTexture9Face final : public IDirect3DTexture9 {
-public:
-    explicit D3DTexture9Face(D3DTextureObject& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
+    using D3DFace<typename Version::Texture, D3DTextureObject>::D3DFace;
     std::uint32_t GetLevelCount() override;
     HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) override;
-    HRESULT GetSurfaceLevel(std::uint32_t level, IDirect3DSurface9** surface) override;
+    HRESULT GetSurfaceLevel(std::uint32_t level, typename Version::Surface** surface) override;
     HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
     HRESULT UnlockRect(std::uint32_t level) override;
-    D3DTextureObject& Owner() { return mOwner; }
-
-private:
-    D3DTextureObject& mOwner;
 };
 
-class D3DTexture8Face final : public IDirect3DTexture8 {
-public:
-    explicit D3DTexture8Face(D3DTextureObject& owner) : mOwner(owner) {}
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
-    std::uint32_t GetLevelCount() override;
-    HRESULT GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC* desc) override;
-    HRESULT GetSurfaceLevel(std::uint32_t level, IDirect3DSurface8** surface) override;
-    HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT* locked, const RECT* rect, std::uint32_t flags) override;
-    HRESULT UnlockRect(std::uint32_t level) override;
-    D3DTextureObject& Owner() { return mOwner; }
+// Made once, in D3DObjects.cpp.
+extern template class D3DSurfaceFace<D3DVersion9>;
+extern template class D3DSurfaceFace<D3DVersion8>;
+extern template class D3DTextureFace<D3DVersion9>;
+extern template class D3DTextureFace<D3DVersion8>;
 
-private:
-    D3DTextureObject& mOwner;
-};
+using D3DSurface9Face = D3DSurfaceFace<D3DVersion9>;
+using D3DSurface8Face = D3DSurfaceFace<D3DVersion8>;
+using D3DTexture9Face = D3DTextureFace<D3DVersion9>;
+using D3DTexture8Face = D3DTextureFace<D3DVersion8>;
 
 // ---- Resources ---------------------------------------------------------------------------
 
@@ -200,6 +209,16 @@ public:
 
     D3DSurface9Face face9{*this};
     D3DSurface8Face face8{*this};
+
+    // The face of a version, for code written over both.
+    template <class Version>
+    D3DSurfaceFace<Version>& Face()
+    {
+        if constexpr (std::is_same_v<Version, D3DVersion9>)
+            return face9;
+        else
+            return face8;
+    }
 
 private:
     std::shared_ptr<D3DDeviceBase> mDevice;

@@ -228,24 +228,22 @@ struct D3DCOLORVALUE {
     float a = 0.0f;
 };
 
-struct D3DMATERIAL9 {
+// The records both versions have alike are one record each, made per version so that
+// each version keeps its own type.
+template <int Version>
+struct D3DMaterial {
     D3DCOLORVALUE diffuse;
     D3DCOLORVALUE ambient;
     D3DCOLORVALUE specular;
     D3DCOLORVALUE emissive;
     float power = 0.0f;
 };
-
-struct D3DMATERIAL8 {
-    D3DCOLORVALUE diffuse;
-    D3DCOLORVALUE ambient;
-    D3DCOLORVALUE specular;
-    D3DCOLORVALUE emissive;
-    float power = 0.0f;
-};
+using D3DMATERIAL9 = D3DMaterial<9>;
+using D3DMATERIAL8 = D3DMaterial<8>;
 
 // The area of the render target drawn into, and its depth range.
-struct D3DVIEWPORT9 {
+template <int Version>
+struct D3DViewport {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint32_t width = 0;
@@ -253,15 +251,8 @@ struct D3DVIEWPORT9 {
     float minZ = 0.0f;
     float maxZ = 1.0f;
 };
-
-struct D3DVIEWPORT8 {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    float minZ = 0.0f;
-    float maxZ = 1.0f;
-};
+using D3DVIEWPORT9 = D3DViewport<9>;
+using D3DVIEWPORT8 = D3DViewport<8>;
 
 struct D3DPRESENT_PARAMETERS {
     std::uint32_t backBufferWidth = 0;
@@ -298,7 +289,8 @@ struct D3DPRESENT_PARAMETERS8 {
     std::uint32_t fullScreenPresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
 };
 
-struct D3DCAPS9 {
+template <int Version>
+struct D3DCaps {
     D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
     std::uint32_t adapterOrdinal = 0;
     std::uint32_t textureCaps = 0;
@@ -307,25 +299,15 @@ struct D3DCAPS9 {
     std::uint32_t maxTextureBlendStages = 0;
     std::uint32_t maxSimultaneousTextures = 0;
 };
+using D3DCAPS9 = D3DCaps<9>;
+using D3DCAPS8 = D3DCaps<8>;
 
-struct D3DCAPS8 {
-    D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
-    std::uint32_t adapterOrdinal = 0;
-    std::uint32_t textureCaps = 0;
-    std::uint32_t maxTextureWidth = 0;
-    std::uint32_t maxTextureHeight = 0;
-    std::uint32_t maxTextureBlendStages = 0;
-    std::uint32_t maxSimultaneousTextures = 0;
-};
-
-struct D3DADAPTER_IDENTIFIER9 {
+template <int Version>
+struct D3DAdapterIdentifier {
     char driver[64] = {};
     char description[128] = {};
 };
-
-struct D3DADAPTER_IDENTIFIER8 {
-    char driver[64] = {};
-    char description[128] = {};
-};
+using D3DADAPTER_IDENTIFIER9 = D3DAdapterIdentifier<9>;
+using D3DADAPTER_IDENTIFIER8 = D3DAdapterIdentifier<8>;
 
 }  // namespace Platform

@@ -141,7 +141,7 @@ TEST_F(UpgradeConfigTest, ApplyShowsOnlyTheCurrentStepsClips)
     record->Apply(scene);
     EXPECT_FALSE(a->IsVisible());
     EXPECT_FALSE(c->IsVisible());
-    record->Apply(nullptr);
+    record->Apply(std::shared_ptr<Engine::Scene>());
 }
 
 TEST_F(UpgradeConfigTest, Availability)

@@ -11,15 +11,10 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "app/TAppInfo.h"
 #include "app/TApplication.h"
 #include "app/TGameProfile.h"
 #include "app/TProfileManager.h"
@@ -27,15 +22,10 @@
 #include "engine/app/core/System.h"
 #include "app/TMenuBase.h"
 #include "app/TMenuManager.h"
-#include "engine/app/core/Log.h"
-#include "engine/app/core/PathUtils.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TButtonEx.h"
-#include "menus/MenuScreens.h"
 #include "menus/TMenuCreateProfileDialog.h"
-#include "tests/app/AppTestSupport.h"
 #include "tests/firstscreen/GameRun.h"
-#include "tests/game/TopMenu.h"
 #include "tests/platform/SdlEvents.h"
 
 namespace {
@@ -64,57 +54,6 @@ void MoveTo(float x, float y)
 void PressAndRelease(float x, float y)
 {
     ClickAt(x, y);
-}
-
-// Runs the game on the sample data, with the script called after each update with
-// the application and the top screen's id.
-struct GameRun {
-    int result = -1;
-    bool timedOut = false;
-    std::string screens;  // the top screens in turn, for failure messages
-    std::string log;      // log.txt of the run
-};
-
-GameRun RunGame(std::function<void(TApplication&, const std::string&)> script)
-{
-    AppTest::UseTestEnvironment(false);
-    Engine::RestartLogFiles();
-    GameRun run;
-    if (SelectAppInfo("Mireveil") == nullptr)
-        return run;
-    ResetMenuRegistry();
-    RegisterMenuScreens();
-
-    std::string last;
-    AppTest::DesktopSystem system;
-    Engine::SetApplicationFactory([&] {
-        auto app = std::make_shared<ScriptedApplication>();
-        if (!app->Init(app))
-            return std::shared_ptr<Engine::AppBase>();
-        app->mScript = [&, raw = app.get()](int) {
-            const std::string top = TopMenuId(*raw);
-            if (top != last)
-                run.screens += top + " ";
-            last = top;
-            script(*raw, top);
-        };
-        return std::shared_ptr<Engine::AppBase>(app);
-    });
-
-    std::atomic<bool> timedOut{false};
-    SDL_TimerID watchdog = 0;
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
-        watchdog = SDL_AddTimer(30000, &Watchdog, &timedOut);
-    const char* argv[] = {"test_first_screen", "-gl", nullptr};
-    run.result = system.Run(2, const_cast<char**>(argv), 1);
-    if (watchdog)
-        SDL_RemoveTimer(watchdog);
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
-    Engine::SetApplicationFactory(nullptr);
-    run.timedOut = timedOut;
-    // The run's own per-user folder; its log started afresh with the run.
-    run.log = ReadText(Engine::GetAppDataFolderUtf8() + "log.txt");
-    return run;
 }
 
 // Past the intro, and on a first start past the new profile and its difficulty (made

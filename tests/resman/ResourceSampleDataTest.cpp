@@ -85,7 +85,12 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_INTRO_MOON", "TitleScreen", 0, 0},
         {"IMAGE_TITLE_LOGO", "TitleScreenLocalized", 512, 256},
         {"IMAGE_MV_PLANT", "CommonGame", 144, 128},
+        {"IMAGE_MV_ITEM_DRINK", "CommonGame", 40, 40},
+        {"IMAGE_MV_REQ_SLEEPWALK", "CommonGame", 32, 32},
         {"IMAGE_MV_HOTEL_BACKGROUND", "CommonGameBackgrounds", 1024, 768},
+        {"IMAGE_MV_LIFT_DOOR", "CommonGame", 384, 100},
+        {"IMAGE_MV_CABIN", "CommonGame", 72, 104},
+        {"IMAGE_MV_LIFT_SHAFT", "CommonGameBackgrounds", 80, 600},
     };
     for (const Declared& d : declared) {
         const ImageRes* record = Image(d.id);
@@ -106,6 +111,8 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mFrameCount, 8);
     EXPECT_EQ(Image("IMAGE_LOADING_SPINNER")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_EQ(Image("IMAGE_MV_PLANT")->mAnimInfo.mType, Engine::ImageAnimInfo::kPingPong);
+    EXPECT_EQ(Image("IMAGE_MV_LIFT_DOOR")->mAnimInfo.mFrameCount, 6);
+    EXPECT_EQ(Image("IMAGE_MV_LIFT_DOOR")->mAnimInfo.mType, Engine::ImageAnimInfo::kOnce);
     EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mFrameCount, 8);
     EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_TRUE(Image("IMAGE_INTRO_MOON")->mAtlasInfo->mRotated);

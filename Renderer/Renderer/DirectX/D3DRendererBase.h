@@ -13,6 +13,7 @@
 // device is lost the setters leave their caches and the device alone and the
 // submissions draw nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -159,6 +160,13 @@ private:
     void ReapplyProjectionInUse();
     void DrawLines(const ColorVertex* vertices, int vertexCount, bool scaled);
     void SendStageOperation(int stage, bool alpha, int operation);
+    // The filters and wraps of the current stage: a value outside its table, the value
+    // already sent or a lost device sends nothing; otherwise the table's device value
+    // goes out through send, whose flag picks minification or U (true) or the other.
+    using SamplerSend = void (*)(Device*, uint32_t, bool, uint32_t);
+    template <std::size_t N>
+    void SetStageSampler(CachedState<int> StageStateCache::*state, int value, const uint32_t (&table)[N],
+                         SamplerSend send, bool first);
     void ReleaseFrameLock();
 
     Vector2 mScale{1.0f, 1.0f};

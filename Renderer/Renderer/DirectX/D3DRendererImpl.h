@@ -613,43 +613,40 @@ bool D3DRendererBase<Api>::SetTextureStage(int stage)
 }
 
 template <class Api>
-void D3DRendererBase<Api>::SetMinFilter(int filter)
+template <std::size_t N>
+void D3DRendererBase<Api>::SetStageSampler(CachedState<int> StageStateCache::*state, int value,
+                                           const uint32_t (&table)[N], SamplerSend send, bool first)
 {
     const int s = GetCurrentStage();
-    if (!mDevice || filter < 0 || filter > 2 || mStates.stages[s].minFilter.Get() == filter || mDeviceLost)
+    CachedState<int>& cached = mStates.stages[s].*state;
+    if (!mDevice || value < 0 || value >= int(N) || cached.Get() == value || mDeviceLost)
         return;
-    mStates.stages[s].minFilter.Update(filter);
-    Api::SetFilter(mDevice, uint32_t(s), true, mFilterTable[filter]);
+    cached.Update(value);
+    send(mDevice, uint32_t(s), first, table[value]);
+}
+
+template <class Api>
+void D3DRendererBase<Api>::SetMinFilter(int filter)
+{
+    SetStageSampler(&StageStateCache::minFilter, filter, mFilterTable, &Api::SetFilter, true);
 }
 
 template <class Api>
 void D3DRendererBase<Api>::SetMagFilter(int filter)
 {
-    const int s = GetCurrentStage();
-    if (!mDevice || filter < 0 || filter > 2 || mStates.stages[s].magFilter.Get() == filter || mDeviceLost)
-        return;
-    mStates.stages[s].magFilter.Update(filter);
-    Api::SetFilter(mDevice, uint32_t(s), false, mFilterTable[filter]);
+    SetStageSampler(&StageStateCache::magFilter, filter, mFilterTable, &Api::SetFilter, false);
 }
 
 template <class Api>
 void D3DRendererBase<Api>::SetWrapU(int wrap)
 {
-    const int s = GetCurrentStage();
-    if (!mDevice || wrap < 0 || wrap > 1 || mStates.stages[s].wrapU.Get() == wrap || mDeviceLost)
-        return;
-    mStates.stages[s].wrapU.Update(wrap);
-    Api::SetAddress(mDevice, uint32_t(s), true, mWrapTable[wrap]);
+    SetStageSampler(&StageStateCache::wrapU, wrap, mWrapTable, &Api::SetAddress, true);
 }
 
 template <class Api>
 void D3DRendererBase<Api>::SetWrapV(int wrap)
 {
-    const int s = GetCurrentStage();
-    if (!mDevice || wrap < 0 || wrap > 1 || mStates.stages[s].wrapV.Get() == wrap || mDeviceLost)
-        return;
-    mStates.stages[s].wrapV.Update(wrap);
-    Api::SetAddress(mDevice, uint32_t(s), false, mWrapTable[wrap]);
+    SetStageSampler(&StageStateCache::wrapV, wrap, mWrapTable, &Api::SetAddress, false);
 }
 
 template <class Api>
