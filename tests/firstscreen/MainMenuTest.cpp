@@ -166,7 +166,10 @@ TEST(MainMenu, SettingsSliderSetsTheMusicVolumeAndTheCheckTheCursors)
                 // The knob's middle, wherever the volume put it on its line (452 to 652).
                 for (int x = 452; x <= 652; ++x)
                     if (ButtonStandsAt(app, "MusicVolumeButton", static_cast<float>(x), 184)) {
-                        knobX = static_cast<float>(x);
+                        // Pressed at its exact middle, the drag to 552 puts it half way.
+                        Engine::Widget& knob =
+                            *app.GetMenuManager()->GetTopMenu()->FindButton("MusicVolumeButton")->GetWidget();
+                        knobX = knob.GetAbsPos().mX + knob.GetWidth() / 2.0f;
                         const SDL_Point p = ToWindow(knobX, 184);
                         Push(SdlEvents::Motion(WindowId(), p.x, p.y));
                         Push(SdlEvents::Button(WindowId(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
