@@ -238,7 +238,9 @@ void Player::Until(const std::string& what, const std::function<bool()>& done)
 
 void Player::WaitForTop(const std::string& id)
 {
-    Until("the top menu " + id, [&] { return Top() == id; });
+    // The menu stack changes at once; the engine's screens follow in the next update, and
+    // only then does the new top take the input.
+    Until("the top menu " + id, [&] { return Top() == id && mApp.GetTopScreen() == TopMenu(); });
 }
 
 void Player::WaitForQuit()
@@ -252,7 +254,10 @@ void Player::WaitForQuit()
 
 void Player::WaitUntilLoaded()
 {
-    Until("the end of loading", [&] { return !mApp.IsLoading() && !mApp.IsLoadingResources() && Top() != "ID_LOADING"; });
+    Until("the end of loading", [&] {
+        return !mApp.IsLoading() && !mApp.IsLoadingResources() && Top() != "ID_LOADING" &&
+               mApp.GetTopScreen() == TopMenu();
+    });
 }
 
 void Player::Fail(const std::string& why) const

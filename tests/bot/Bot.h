@@ -66,6 +66,8 @@ public:
     // Runs frames until `done` holds (checked before each frame); stops the script,
     // naming `what`, when it does not within the frame budget.
     void Until(const std::string& what, const std::function<bool()>& done);
+    // Until the menu is on top of the menu stack and of the engine's screens (so that
+    // it takes the input).
     void WaitForTop(const std::string& id);
     // Until the game quits of itself.
     void WaitForQuit();

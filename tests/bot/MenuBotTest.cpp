@@ -90,8 +90,6 @@ TEST(MenuBot, TypedTextAndKeysReachTheWidgetWithTheFocus)
         taker->Resize(10, 10, 20, 20);
         std::shared_ptr<Engine::WidgetManager> widgets = bot.App().GetWidgetManager();
         widgets->AddWidget(taker.get());
-        // The screens settle first: a screen that comes on top takes the focus.
-        bot.Step(10);
         widgets->SetFocus(taker.get());
         bot.Step();
         ASSERT_EQ(widgets->GetFocus(), taker.get());

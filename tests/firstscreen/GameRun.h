@@ -1,28 +1,34 @@
 #pragma once
 // A running game on a real X display, driven by SDL events pushed from a script that
-// runs after each of the application's updates (the helpers are those of the headless
-// runs too).
+// runs after each of the application's updates.
 
 #include <SDL.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/TAppInfo.h"
 #include "app/TApplication.h"
 #include "app/TMenuEntry.h"
+#include "engine/app/WinMainLoop.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
+#include "engine/app/core/ZoomManager.h"
+#include "engine/widgets/Widget.h"
 #include "menus/MenuScreens.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/game/ScriptedGame.h"
 #include "tests/game/TopMenu.h"
+#include "tests/platform/SdlEvents.h"
+
 
 // Runs the game on the sample data, with the script called after each update with
 // the application and the top screen's id.
