@@ -104,6 +104,7 @@ std::shared_ptr<TProfile> TProfileManager::LoadListedProfile(const std::wstring&
     if (!Engine::LoadProfile(id)) {
         MV_LOG(Engine::ELogLevel::Warning, "Profile %s could not be loaded; it is left out and kept on disk",
                Narrow(id).c_str());
+        mFailedProfiles.push_back(id);
         return nullptr;
     }
     std::shared_ptr<Engine::PlayerProfile> engineProfile = Engine::GetCurrentPlayerProfile();
@@ -153,6 +154,7 @@ void TProfileManager::RefreshProfileList()
         Save();
 
     mProfiles.clear();
+    mFailedProfiles.clear();
     std::shared_ptr<Engine::ProfileManager> store = Engine::System::GetProfileManager();
     const int count = store ? store->GetProfileCount() : 0;
     std::vector<std::wstring> ids;

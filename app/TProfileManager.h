@@ -70,6 +70,10 @@ public:
     // profile is saved first and is current again afterwards.
     void RefreshProfileList();
 
+    // The ids of the listed profiles whose files did not load at the last listing (the
+    // start-up's, as a rule); they stay on disk untouched.
+    const std::vector<std::wstring>& GetFailedProfiles() const { return mFailedProfiles; }
+
     // False unless the mode is 2; else the main loop's sign-in.
     bool SignIn(SignInResult onResult);
     void OnSignInResult(bool success, std::wstring text, SignInResult onResult);
@@ -87,4 +91,5 @@ private:
     ProfileFactory mProfileFactory;
     std::vector<std::shared_ptr<TProfileInfo>> mProfiles;
     std::shared_ptr<TProfile> mCurrent;
+    std::vector<std::wstring> mFailedProfiles;
 };

@@ -20,16 +20,11 @@
 #include "menus/TMenuConfirmDialog.h"
 #include "menus/TMenuSignInDialog.h"
 #include "tests/bot/Bot.h"
+#include "tests/bot/TitleSteps.h"
 
 namespace {
 
-void ToTheMainMenu(Bot::Player& bot)
-{
-    bot.WaitForTop("ID_INTRO");
-    bot.WaitUntilLoaded();
-    bot.Press("SkipButton");
-    bot.WaitForTop("ID_MAIN");
-}
+using Bot::ToTheMainMenu;
 
 TEST(DialogsBot, RateButtonClosesThePromptAndTheGameCountsAsRated)
 {

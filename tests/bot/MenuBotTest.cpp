@@ -1,5 +1,5 @@
-// The scripted player on the title screens: past the intro's "SkipButton" to the main
-// menu, then the exit dialog opened by the main menu's "ExitButton" and left by Escape,
+// The scripted player on the title screens: past the intro's "SkipButton" (and the
+// first start's new profile) to the main menu, then the exit dialog opened by the main menu's "ExitButton" and left by Escape,
 // by its "NoButton" and, last, by "YesButton", which ends the run with code 0. The
 // menu stack and the log's "MENU" lines follow every step.
 
@@ -14,6 +14,7 @@
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
 #include "tests/bot/Bot.h"
+#include "tests/bot/TitleSteps.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ TEST(MenuBot, IntroSkipThenTheExitDialogClosesByEscapeAndNoAndYesEndsTheRun)
 {
     std::vector<std::string> stacks;
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
-        bot.WaitForTop("ID_INTRO");
-        bot.WaitUntilLoaded();
-        bot.Press("SkipButton");
-        bot.WaitForTop("ID_MAIN");
+        Bot::ToTheMainMenu(bot);
         stacks.push_back(bot.Stack());
 
         bot.Press("ExitButton");

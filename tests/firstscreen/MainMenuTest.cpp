@@ -1,9 +1,11 @@
 // The main menu of a running game on a real X display (run under Xvfb), drawn
 // through OpenGL, driven by SDL mouse events at the game positions the sample data
-// gives its buttons: past the intro's "SkipButton", the pointer rests on
-// "NewGameButton", then presses and releases it, which logs its click; "ExitButton"
+// gives its buttons: past the intro's "SkipButton" (and, on a first start, the new
+// profile and its difficulty), the pointer rests on "NewGameButton", then presses and
+// releases it, which leads to level selection; back on the main menu "ExitButton"
 // opens the exit dialog, whose "YesButton" ends the run with code 0. On the settings
-// dialog, a drag of the music slider's knob and a click on a check log their values.
+// dialog, a drag of the music slider's knob sets the music volume and a click on a
+// check switches the custom cursors.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,15 @@
 #include <string>
 
 #include "app/TApplication.h"
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
+#include "engine/app/ICursorManager.h"
+#include "engine/app/core/System.h"
 #include "app/TMenuBase.h"
 #include "app/TMenuManager.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TButtonEx.h"
+#include "menus/TMenuCreateProfileDialog.h"
 #include "tests/firstscreen/GameRun.h"
 #include "tests/platform/SdlEvents.h"
 
@@ -49,18 +56,32 @@ void PressAndRelease(float x, float y)
     ClickAt(x, y);
 }
 
-// Past the intro, once the main menu's buttons stand: true when the script may go on
-// on the main menu.
+// Past the intro, and on a first start past the new profile and its difficulty (made
+// directly: their own tests drive them): true when the script may go on on the main
+// menu.
 bool PastIntro(TApplication& app, const std::string& top, int& step)
 {
     if (step == 0 && top == "ID_INTRO" && !app.IsLoading() && ButtonStandsAt(app, "SkipButton", 936, 728)) {
         PressAndRelease(936, 728);
         step = 1;
     }
+    std::shared_ptr<TMenuManager> menus = app.GetMenuManager();
+    if (top == "ID_CREATE_PROFILE") {
+        if (auto dialog = menus->GetTopMenuAs<TMenuCreateProfileDialog>())
+            dialog->CreateProfile(L"Tester");
+        return false;
+    }
+    if (top == "ID_CHOOSE_DIFFICULTY_DIALOG") {
+        std::shared_ptr<TProfile> profile = app.GetProfileManager()->GetCurrentProfile();
+        if (std::shared_ptr<TGameProfile> game = profile ? profile->GetGameProfile() : nullptr)
+            game->SetDifficultySelected(true);
+        menus->ShowDialog(EMenuId::ID_BACK);
+        return false;
+    }
     return step >= 1;
 }
 
-TEST(MainMenu, NewGameClickIsLoggedAndExitYesEndsTheRun)
+TEST(MainMenu, NewGameLeadsToLevelSelectionAndExitYesEndsTheRun)
 {
     int step = 0;
     int wait = 0;
@@ -84,18 +105,24 @@ TEST(MainMenu, NewGameClickIsLoggedAndExitYesEndsTheRun)
             }
             break;
         case 3:
-            if (top == "ID_MAIN" && ButtonStandsAt(app, "ExitButton", 512, 670)) {
-                PressAndRelease(512, 670);
+            if (top == "ID_SELECT_LEVEL") {
+                app.GetMenuManager()->SwitchTo(EMenuId::ID_MAIN);
                 step = 4;
             }
             break;
         case 4:
+            if (top == "ID_MAIN" && ButtonStandsAt(app, "ExitButton", 512, 670)) {
+                PressAndRelease(512, 670);
+                step = 5;
+            }
+            break;
+        case 5:
             if (top == "ID_EXIT_DIALOG") {
                 std::shared_ptr<TMenuBase> dialog = app.GetMenuManager()->GetTopMenuAs<TMenuBase>();
                 std::shared_ptr<Engine::TButton> yes = dialog ? dialog->FindButton("YesButton") : nullptr;
                 if (yes && yes->GetWidget() && yes->GetWidget()->GetWidth() > 1) {
                     ClickOn(*yes->GetWidget());
-                    step = 5;
+                    step = 6;
                 }
             }
             break;
@@ -105,14 +132,24 @@ TEST(MainMenu, NewGameClickIsLoggedAndExitYesEndsTheRun)
     });
     EXPECT_EQ(run.result, 0);
     EXPECT_FALSE(run.timedOut) << "stopped at step " << step << " on screens " << run.screens;
-    EXPECT_EQ(step, 5) << run.screens;
-    EXPECT_NE(run.log.find(":I: click NewGameButton\n"), std::string::npos) << run.log;
+    EXPECT_EQ(step, 6) << run.screens;
+    EXPECT_NE(run.screens.find("ID_MAIN ID_SELECT_LEVEL ID_MAIN ID_EXIT_DIALOG"), std::string::npos) << run.screens;
 }
 
-TEST(MainMenu, SettingsSliderAndCheckLogTheirValues)
+bool UsesGameCursors()
+{
+    std::shared_ptr<Engine::ICursorManager> cursors = Engine::System::GetCursorManager();
+    return cursors && cursors->GetUseGameCursors();
+}
+
+TEST(MainMenu, SettingsSliderSetsTheMusicVolumeAndTheCheckTheCursors)
 {
     int step = 0;
     float knobX = 0.0f;
+    float music = -1.0f;
+    bool cursorsBefore = false;
+    bool cursorsAfter = false;
+    int wait = 0;
     const GameRun run = RunGame([&](TApplication& app, const std::string& top) {
         if (!PastIntro(app, top, step))
             return;
@@ -129,7 +166,10 @@ TEST(MainMenu, SettingsSliderAndCheckLogTheirValues)
                 // The knob's middle, wherever the volume put it on its line (452 to 652).
                 for (int x = 452; x <= 652; ++x)
                     if (ButtonStandsAt(app, "MusicVolumeButton", static_cast<float>(x), 184)) {
-                        knobX = static_cast<float>(x);
+                        // Pressed at its exact middle, the drag to 552 puts it half way.
+                        Engine::Widget& knob =
+                            *app.GetMenuManager()->GetTopMenu()->FindButton("MusicVolumeButton")->GetWidget();
+                        knobX = knob.GetAbsPos().mX + knob.GetWidth() / 2.0f;
                         const SDL_Point p = ToWindow(knobX, 184);
                         Push(SdlEvents::Motion(WindowId(), p.x, p.y));
                         Push(SdlEvents::Button(WindowId(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, p.x, p.y));
@@ -149,26 +189,30 @@ TEST(MainMenu, SettingsSliderAndCheckLogTheirValues)
             break;
         case 5:
             if (ButtonStandsAt(app, "UseGameCursorsButton", 252, 374)) {
+                music = app.GetMusicVolume();
+                cursorsBefore = UsesGameCursors();
                 PressAndRelease(252, 374);
+                wait = 120;
                 step = 6;
             }
             break;
-        case 6: {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            Push(quit);
-            step = 7;
+        case 6:
+            cursorsAfter = UsesGameCursors();
+            if (cursorsAfter != cursorsBefore || --wait <= 0) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                Push(quit);
+                step = 7;
+            }
             break;
-        }
         default:
             break;
         }
     });
     EXPECT_FALSE(run.timedOut) << "stopped at step " << step << " on screens " << run.screens;
     EXPECT_EQ(step, 7) << run.screens;
-    EXPECT_NE(run.log.find(":I: slide MusicVolumeButton 0.50\n"), std::string::npos) << "knob at " << knobX << "\n"
-                                                                                         << run.log;
-    EXPECT_NE(run.log.find(":I: check UseGameCursorsButton 1\n"), std::string::npos) << run.log;
+    EXPECT_NEAR(music, 0.5f, 0.01f) << "knob at " << knobX;
+    EXPECT_NE(cursorsAfter, cursorsBefore);
 }
 
 }  // namespace

@@ -202,6 +202,10 @@ protected:
     void SetUp() override
     {
         DialogAnswersTest::SetUp();
+        // A profile whose difficulty is chosen: the main menu beneath, enabled again when
+        // the dialog closes, asks for nothing of its own.
+        UseProfiles();
+        Profile()->SetDifficultySelected(true);
         system.mMainLoop = loop;
         Engine::PakDeinit();
         ASSERT_TRUE(Engine::PakInit(nullptr));

@@ -30,17 +30,20 @@ protected:
 
 TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
 {
-    // The questions that need an answer, the rate prompt and the sign-in dialog have
-    // Escape rules of their own (DialogAnswersTest).
-    const int dialogs[] = {EMenuId::ID_SETTINGS_DIALOG, EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
-                           EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY, EMenuId::ID_CREATE_PROFILE,
+    // The settings dialog (Enter accepts, Escape cancels) and the create-profile dialog
+    // (its edit field takes the keys) have tests of their own; so have the questions
+    // that need an answer, the rate prompt and the sign-in dialog (DialogAnswersTest).
+    const int dialogs[] = {EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
+                           EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY,
                            EMenuId::ID_CONFIRM_DIALOG, EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG,
                            EMenuId::ID_UPGRADE_DIALOG, EMenuId::ID_SKIP_TUTORIAL_DIALOG,
                            EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG};
     menus->SwitchTo(EMenuId::ID_MAIN);
     ASSERT_TRUE(menus->GetTopMenu());
+    // The main menu asks to leave.
     menus->GetTopMenu()->KeyDown(27);
-    EXPECT_EQ(Stack(), "ID_MAIN");
+    EXPECT_EQ(Stack(), "ID_MAIN ID_EXIT_DIALOG*");
+    menus->ShowDialog(EMenuId::ID_BACK);
     for (int index : dialogs) {
         SCOPED_TRACE(FindMenuEntry(index)->mId);
         menus->ShowDialog(index);
@@ -133,6 +136,11 @@ namespace {
 // through its row's screen and closes again.
 TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
 {
+    // A profile whose difficulty is chosen: the main menu asks for nothing on its own.
+    UseProfiles();
+    auto profile = std::dynamic_pointer_cast<TGameProfile>(app->GetProfileManager()->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    profile->SetDifficultySelected(true);
     Engine::PakDeinit();
     ASSERT_TRUE(Engine::PakInit(nullptr));
     const std::string archive = std::string(MV_BINARY_DIR) + "/game/Game.pak";

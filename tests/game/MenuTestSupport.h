@@ -68,7 +68,18 @@ inline void UseRecordingScreens()
 class TestApplication : public TApplication {
 public:
     bool mHasProfile = false;
+    // -1: the descriptor's answer.
+    int mProfileMode = -1;
+    // The sound effects played by id, in order.
+    std::vector<std::string> mSamples;
     using AppBase::mQueuedOperations;
+
+    int GetProfileMode() override { return mProfileMode != -1 ? mProfileMode : TApplication::GetProfileMode(); }
+    void PlaySample(const std::string& id) override
+    {
+        mSamples.push_back(id);
+        TApplication::PlaySample(id);
+    }
 
 protected:
     bool HasGameProfile() const override { return mHasProfile || TApplication::HasGameProfile(); }

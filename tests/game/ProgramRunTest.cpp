@@ -14,12 +14,15 @@
 
 #include "app/TAppInfo.h"
 #include "app/TApplication.h"
+#include "app/TGameProfile.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "app/TProfileManager.h"
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
 #include "menus/MenuScreens.h"
+#include "menus/TMenuCreateProfileDialog.h"
 #include "menus/TMenuExitDialog.h"
 #include "menus/TMenuIntro.h"
 #include "tests/app/AppTestSupport.h"
@@ -54,6 +57,16 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
                 intro->OnButtonNamed("SkipButton");
             } else if (top == "ID_MAIN") {
                 raw->OnCloseRequest();
+            } else if (top == "ID_CREATE_PROFILE") {
+                // A first start: the profile and its difficulty, made directly (their own
+                // tests drive the dialogs).
+                if (auto create = raw->GetMenuManager()->GetTopMenuAs<TMenuCreateProfileDialog>())
+                    create->CreateProfile(L"Runner");
+            } else if (top == "ID_CHOOSE_DIFFICULTY_DIALOG") {
+                if (auto profile = raw->GetProfileManager()->GetCurrentProfile())
+                    if (auto game = profile->GetGameProfile())
+                        game->SetDifficultySelected(true);
+                raw->GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
             } else if (top == "ID_EXIT_DIALOG") {
                 auto dialog = raw->GetMenuManager()->GetTopMenuAs<TMenuExitDialog>();
                 ASSERT_TRUE(dialog);
@@ -70,9 +83,12 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
     Engine::SetApplicationFactory(nullptr);
 
     EXPECT_EQ(result, 0);
-    // The loading screen may be gone by the first update.
-    if (!tops.empty() && tops.front() == "ID_LOADING")
-        tops.erase(tops.begin());
+    // The loading screen comes and goes while screens' groups load (the first one may be
+    // gone by the first update), the first start's dialogs pass; consecutive repeats
+    // they leave behind count once.
+    for (const char* passing : {"ID_LOADING", "ID_CREATE_PROFILE", "ID_CHOOSE_DIFFICULTY_DIALOG"})
+        tops.erase(std::remove(tops.begin(), tops.end(), passing), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
     const std::vector<std::string> expected = {"ID_INTRO", "ID_MAIN", "ID_EXIT_DIALOG", "ID_MAIN",
                                                 "ID_EXIT_DIALOG"};
     EXPECT_EQ(tops, expected);

@@ -178,6 +178,9 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     ASSERT_EQ(manager->GetProfileCount(), 1u);
     ASSERT_TRUE(manager->GetCurrentProfile());
     EXPECT_EQ(manager->GetCurrentProfile()->GetId(), L"{good}");
+    // The files that did not load are reported; those under another's name loaded.
+    EXPECT_EQ(manager->GetFailedProfiles(),
+              (std::vector<std::wstring>{L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml"}));
     // A new profile takes none of their slots.
     ASSERT_TRUE(manager->CreateNamedProfile(L"New"));
     EXPECT_TRUE(Exists("Profile_07.xml"));

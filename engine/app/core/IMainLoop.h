@@ -59,6 +59,7 @@ public:
     virtual bool IsOpenFeintAvailable() { return false; }
     virtual void ShowOpenFeintDashboard() {}
     virtual void ShowOpenFeint() {}
+    virtual void OpenFeintSignIn() {}
     virtual void ReportLevelScore(int, int) {}
 
     // Further hooks of other platforms' services that nothing on this platform calls.
