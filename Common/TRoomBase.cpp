@@ -1,6 +1,7 @@
 #include "Common/TRoomBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Common/TDoorBase.h"
 #include "engine/scene/Clip.h"
@@ -165,15 +166,22 @@ void TRoomBase::SetColorTag(TColorTag tag)
     }
 }
 
+namespace {
+
+// The room clip's origin in whole scene units, truncated towards zero.
+std::pair<int, int> OriginOf(const std::shared_ptr<Engine::Clip>& clip)
+{
+    if (!clip)
+        return {0, 0};
+    const Engine::Vector2 origin = clip->GetWorldPosition();
+    return {static_cast<int>(origin.x), static_cast<int>(origin.y)};
+}
+
+}  // namespace
+
 bool TRoomBase::HitTest(int x, int y) const
 {
-    int left = 0;
-    int top = 0;
-    if (mClip) {
-        const Engine::Vector2 origin = mClip->GetWorldPosition();
-        left = static_cast<int>(origin.x);
-        top = static_cast<int>(origin.y);
-    }
+    const auto [left, top] = OriginOf(mClip);
     return HitTestLocal(x - left, y - top);
 }
 
@@ -184,13 +192,7 @@ bool TRoomBase::HitTestLocal(int, int) const
 
 bool TRoomBase::HitTestInner(int x, int y) const
 {
-    int left = 0;
-    int top = 0;
-    if (mClip) {
-        const Engine::Vector2 origin = mClip->GetWorldPosition();
-        left = static_cast<int>(origin.x);
-        top = static_cast<int>(origin.y);
-    }
+    const auto [left, top] = OriginOf(mClip);
     return HitTestInnerLocal(x - left, y - top);
 }
 
