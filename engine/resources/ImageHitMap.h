@@ -48,6 +48,9 @@ public:
     int GetColumns() const { return mColumns; }
     int GetRows() const { return mRows; }
     bool IsEmpty() const { return mAlpha.empty(); }
+    // The display size the map covers.
+    float GetWidth() const { return mDisplayWidth; }
+    float GetHeight() const { return mDisplayHeight; }
 
 private:
     void Clear();
