@@ -45,6 +45,7 @@
 #include "engine/scene/particles/ParticleTemplates.h"
 #include "engine/widgets/WidgetManager.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/gameplay/support/StubGame.h"
 #include "tests/resources/ArchiveFixtures.h"
 
 namespace GameplayTest {
@@ -53,47 +54,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned kSeed = 20261214u;
 // The packed sample level inside Game.pak.
 inline const char* const kSampleLevel = "properties/level/Level_00.xml";
-
-// A game mode whose level is the test: it hands out what the fixture gives it and
-// records what the game objects ask of it.
-class StubGame : public IGame {
-public:
-    std::shared_ptr<TGameBase> GetGameScreen() override { return mScreen.lock(); }
-    std::shared_ptr<TConfig> GetConfig() override { return mConfig; }
-    std::shared_ptr<TPlayerCharacter> GetPlayer() override { return nullptr; }
-    std::shared_ptr<TTutorial> GetTutorial() override { return nullptr; }
-    std::shared_ptr<Engine::TCommandManager> GetCommandManager() override { return mCommands; }
-    std::shared_ptr<TElevator> GetElevator(int index) override
-    {
-        if (index < 0 || index >= static_cast<int>(mElevators.size()))
-            return nullptr;
-        return mElevators[static_cast<std::size_t>(index)];
-    }
-    void RegisterRequest(const std::string& name, std::shared_ptr<TRequest> request) override
-    {
-        mRequests.emplace_back(name, std::move(request));
-    }
-    void ExtensionHook1(std::shared_ptr<void>) override {}
-    void OpenInGameMenu() override { ++mInGameMenuCalls; }
-    void Retry() override { ++mRetries; }
-    void AddPlayerPoints(int points) override { mPlayerPoints += points; }
-    void AddPoints(int points) override { mPoints += points; }
-    void ExtensionHook2() override {}
-    void ExtensionHook3() override {}
-
-    // The screen is held weakly, as a level holds its screen: the fixture owns it.
-    std::weak_ptr<TGameBase> mScreen;
-    std::shared_ptr<TConfig> mConfig;
-    std::shared_ptr<Engine::TCommandManager> mCommands = std::make_shared<Engine::TCommandManager>();
-    // GetElevator(i) is mElevators[i]; the test fills the list.
-    std::vector<std::shared_ptr<TElevator>> mElevators;
-    // RegisterRequest's calls in order (name, request).
-    std::vector<std::pair<std::string, std::shared_ptr<TRequest>>> mRequests;
-    int mInGameMenuCalls = 0;
-    int mRetries = 0;
-    int mPlayerPoints = 0;
-    int mPoints = 0;
-};
 
 // The engine's profile store, counting its saves.
 class CountingProfileStore : public Engine::ProfileManager {
