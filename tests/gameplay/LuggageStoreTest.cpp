@@ -245,3 +245,42 @@ TEST_F(LuggageStoreTest, APlaceNumberThatIsNoNumberEndsTheBuild)
 }
 
 }  // namespace
+
+// The packed sample level's shelf. Its walking graph comes later, so the test gives the
+// scene the four store nodes of Floor00.
+TEST_F(LuggageStoreTest, TheSampleLevelsShelfKeepsFourLuggagesInNumberOrder)
+{
+    ASSERT_TRUE(OpenSampleLevel());
+    auto shelf = Scene()->GetRoot()->FindChildByPath("LuggageStore");
+    ASSERT_TRUE(shelf);
+    if (Scene()->GetGraphs().empty())
+        Scene()->GetGraphs().emplace_back();
+    for (int i : {3, 1, 0, 2}) {
+        auto node = std::make_shared<Engine::TGraphNode>();
+        node->mName = "Floor00Luggage0" + std::to_string(i);
+        node->mId = "LuggageSlot0" + std::to_string(i);
+        node->mX = 180.0f + 40.0f * i;
+        node->mY = 630.0f;
+        ASSERT_TRUE(Scene()->GetGraphs().front().AddNode(node));
+    }
+    auto store = TLuggageStore::Create(mGame);
+    ASSERT_TRUE(store);
+
+    std::vector<std::shared_ptr<StubLuggage>> luggages;
+    std::vector<std::shared_ptr<TLuggageSlot>> places;
+    for (int i = 0; i < 4; ++i) {
+        luggages.push_back(Luggage());
+        places.push_back(store->PlaceLuggage(luggages.back()));
+        ASSERT_TRUE(places.back());
+        store->ShowLuggage(places.back());
+        EXPECT_EQ(places.back()->mNumber, i);
+        EXPECT_EQ(places.back()->mClip, shelf->FindChildByPath("Slot0" + std::to_string(i)));
+        EXPECT_EQ(luggages.back()->mIcon->GetParent(), places.back()->mClip);
+        EXPECT_FLOAT_EQ(places.back()->mClip->GetWorldPosition().y, 560.0f);
+    }
+    EXPECT_FALSE(store->PlaceLuggage(Luggage()));
+    places[0]->Release();
+    EXPECT_FALSE(luggages[0]->mIcon->GetParent());
+    auto next = Luggage();
+    EXPECT_EQ(store->PlaceLuggage(next), places[0]);
+}
