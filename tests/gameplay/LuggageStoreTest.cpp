@@ -246,8 +246,8 @@ TEST_F(LuggageStoreTest, APlaceNumberThatIsNoNumberEndsTheBuild)
 
 }  // namespace
 
-// The packed sample level's shelf. Its walking graph comes later, so the test gives the
-// scene the four store nodes of Floor00.
+// The packed sample level's shelf, with the four store nodes of Floor00 added to its
+// walking graph where that graph lacks them.
 TEST_F(LuggageStoreTest, TheSampleLevelsShelfKeepsFourLuggagesInNumberOrder)
 {
     ASSERT_TRUE(OpenSampleLevel());
@@ -261,7 +261,9 @@ TEST_F(LuggageStoreTest, TheSampleLevelsShelfKeepsFourLuggagesInNumberOrder)
         node->mId = "LuggageSlot0" + std::to_string(i);
         node->mX = 180.0f + 40.0f * i;
         node->mY = 630.0f;
-        ASSERT_TRUE(Scene()->GetGraphs().front().AddNode(node));
+        TGraph& graph = Scene()->GetGraphs().front();
+        if (!graph.FindNode(node->mName))
+            ASSERT_TRUE(graph.AddNode(node));
     }
     auto store = TLuggageStore::Create(mGame);
     ASSERT_TRUE(store);
