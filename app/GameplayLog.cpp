@@ -10,16 +10,19 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "platform/Folders.h"
+#include "platform/Time.h"
 
 namespace {
 
 bool gHaveStart = false;
 std::uint32_t gStart = 0;
 
+// The 32-bit millisecond clock of the system's services (a test's own clock), the
+// platform's own before the services exist.
 std::uint32_t NowMs()
 {
     std::shared_ptr<Engine::OSServices> os = Engine::System::GetOSServices();
-    return os ? os->GetTimeMs() : 0;
+    return os ? os->GetTimeMs() : Platform::GetTimeMs();
 }
 
 }  // namespace
@@ -47,7 +50,13 @@ void WriteGameplayLog(const char* text)
     }
     // Unsigned: the wrap of the millisecond clock still gives the right difference.
     const std::uint32_t ms = now - gStart;
-    const std::string path = Engine::WideToUtf8(Engine::GetAppDataFolder()) + "GameplayLog.txt";
+    // Without a known per-user folder the bare name would land in the current
+    // directory, the game's own folder: the entry is dropped instead, as one whose file
+    // cannot be opened.
+    const std::string folder = Engine::WideToUtf8(Engine::GetAppDataFolder());
+    if (folder.empty())
+        return;
+    const std::string path = folder + "GameplayLog.txt";
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
         return;

@@ -24,6 +24,7 @@
 #include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "tests/bot/Bot.h"
+#include "tests/bot/TitleSteps.h"
 #include "tests/gameplay/ElevatorRiders.h"
 #include "tests/gameplay/SampleShaft.h"
 #include "tests/gameplay/support/StubGame.h"
@@ -81,10 +82,7 @@ public:
 // screen would be switched to; the screen's registry row lives as long as the run.
 std::shared_ptr<ElevatorTestScreen> OpenTestScreen(Bot::Player& bot, bool withoutRecord)
 {
-    bot.WaitForTop("ID_INTRO");
-    bot.WaitUntilLoaded();
-    bot.Press("SkipButton");
-    bot.WaitForTop("ID_MAIN");
+    Bot::ToTheMainMenu(bot);
     GetMenuRegistry().emplace_back(kScreenIndex, kScreenId, "", 0,
                                    [withoutRecord](std::shared_ptr<TApplication> app, const std::string& path) {
                                        std::shared_ptr<TMenuBase> menu =
