@@ -1,6 +1,7 @@
 // The scripted player on the main menu's small dialogs: question dialogs answered by
 // pointer presses on their sample layouts, the rate prompt (Escape leaves
-// it open, "RateButton" closes it and the game counts as rated) and the sign-in dialog
+// it open, "RateButton" closes it, the game counts as rated and the main menu hides
+// "SequelButton") and the sign-in dialog
 // as the desktop shows it (its failure panel at once; "OkButton" closes it and runs the
 // opener's handler once).
 
@@ -39,6 +40,8 @@ TEST(DialogsBot, RateButtonClosesThePromptAndTheGameCountsAsRated)
         bot.Press("RateButton");
         bot.WaitForTop("ID_MAIN");
         EXPECT_TRUE(Engine::System::GetMainLoop()->IsRated());
+        // A rated game is not asked again: the main menu hides the way to the prompt.
+        EXPECT_FALSE(bot.IsShown("SequelButton"));
     });
     EXPECT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
 }
