@@ -15,42 +15,26 @@
 
 #include "Common/TElevator.h"
 #include "app/TApplication.h"
-#include "app/TGameBase.h"
 #include "app/THotelConfig.h"
-#include "app/TMenuEntry.h"
-#include "app/TMenuManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
-#include "tests/bot/Bot.h"
-#include "tests/bot/TitleSteps.h"
+#include "tests/bot/GameTestScreen.h"
 #include "tests/gameplay/ElevatorRiders.h"
 #include "tests/gameplay/SampleShaft.h"
-#include "tests/gameplay/support/StubGame.h"
 
 using namespace GameplayTest;
 
 namespace {
 
-constexpr int kScreenIndex = 0x7E57;
-const char* const kScreenId = "ID_ELEVATOR_TEST";
-
-// The game screen of the test: it loads the packed sample level into its scene when
-// it is set up, reads the configuration from it through its game, lays the sample
-// shaft's elevator out and runs it (and the journal's look at it) every frame after
-// the screen's own update.
-class ElevatorTestScreen : public TGameBase {
+// The test game screen on the packed sample level: it reads the configuration from
+// the level through its game, lays the sample shaft's elevator out and runs it (and
+// the journal's look at it) every frame after the screen's own update.
+class ElevatorTestScreen : public Bot::GameTestScreen {
 public:
-    void SetUp() override
+    void OnLoaded() override
     {
-        TGameBase::SetUp();
-        mGame->mScreen = SharedFromThisAs<TGameBase>();
-        if (std::shared_ptr<TApplication> app = GetApplication())
-            app->SetCurrentGame(mGame);
-        mLoaded = GetScene()->Load("properties/level/Level_00.xml");
-        if (!mLoaded)
-            return;
         if (mWithoutRecord)
             mRecordRemoved = GetScene()->GetVariables().erase("Elevator00Cfg") == 1;
         mGame->mConfig = THotelConfig::Create(mGame);
@@ -62,8 +46,7 @@ public:
 
     void UpdateF(float dt) override
     {
-        TGameBase::UpdateF(dt);
-        mGame->mCommands->Update(dt);
+        GameTestScreen::UpdateF(dt);
         if (mElevator) {
             mElevator->Update(dt);
             mJournal.Watch(*mElevator);
@@ -71,29 +54,17 @@ public:
     }
 
     bool mWithoutRecord = false;
-    bool mLoaded = false;
     bool mRecordRemoved = false;
-    std::shared_ptr<StubGame> mGame = std::make_shared<StubGame>();
     std::shared_ptr<TElevator> mElevator;
     ElevatorJournal mJournal;
 };
 
-// Past the intro to the main menu, then into the test screen as the game mode's
-// screen would be switched to; the screen's registry row lives as long as the run.
 std::shared_ptr<ElevatorTestScreen> OpenTestScreen(Bot::Player& bot, bool withoutRecord)
 {
-    Bot::ToTheMainMenu(bot);
-    GetMenuRegistry().emplace_back(kScreenIndex, kScreenId, "", 0,
-                                   [withoutRecord](std::shared_ptr<TApplication> app, const std::string& path) {
-                                       std::shared_ptr<TMenuBase> menu =
-                                           TMenuBase::Create<ElevatorTestScreen>(std::move(app), path);
-                                       std::static_pointer_cast<ElevatorTestScreen>(menu)->mWithoutRecord =
-                                           withoutRecord;
-                                       return menu;
-                                   });
-    bot.App().GetMenuManager()->SwitchToById(kScreenId);
-    bot.WaitForTop(kScreenId);
-    return bot.TopMenuAs<ElevatorTestScreen>();
+    return Bot::OpenGameTestScreen<ElevatorTestScreen>(bot, "", [withoutRecord](ElevatorTestScreen& screen) {
+        screen.mLevel = "properties/level/Level_00.xml";
+        screen.mWithoutRecord = withoutRecord;
+    });
 }
 
 // The two riders' trip in the running game; the run's log for the callers' checks.

@@ -1,0 +1,78 @@
+#pragma once
+// A game screen for the scripted player's gameplay checks: the running game, past the
+// main menu, switches to it the way it will switch to a game mode's screen. It holds
+// the gameplay tests' stub game as the application's current game, may load a level
+// scene over its own when it is set up, and runs the stub's commands every frame. The
+// registry row that opens it is the test's own and lives as long as the run.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/TApplication.h"
+#include "app/TGameBase.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "engine/scene/Scene.h"
+#include "tests/bot/Bot.h"
+#include "tests/bot/TitleSteps.h"
+#include "tests/gameplay/support/StubGame.h"
+
+namespace Bot {
+
+class GameTestScreen : public TGameBase {
+public:
+    void SetUp() override
+    {
+        TGameBase::SetUp();
+        mGame->mScreen = SharedFromThisAs<TGameBase>();
+        if (std::shared_ptr<TApplication> app = GetApplication())
+            app->SetCurrentGame(mGame);
+        if (!mLevel.empty()) {
+            mLoaded = GetScene()->Load(mLevel);
+            if (!mLoaded)
+                return;
+        }
+        OnLoaded();
+    }
+
+    void UpdateF(float dt) override
+    {
+        TGameBase::UpdateF(dt);
+        mGame->mCommands->Update(dt);
+    }
+
+    // Runs at set-up once the level (if any) is in the scene.
+    virtual void OnLoaded() {}
+
+    // Loaded over the screen's own scene at set-up; none when empty.
+    std::string mLevel;
+    bool mLoaded = false;
+    std::shared_ptr<GameplayTest::StubGame> mGame = std::make_shared<GameplayTest::StubGame>();
+};
+
+constexpr int kGameTestScreenIndex = 0x7E57;
+inline const char* const kGameTestScreenId = "ID_GAME_TEST";
+
+// Past the intro to the main menu, then into a Screen made on the scene `path` (none
+// when empty) and prepared by `prepare` before it is set up; empty when it is not on top.
+template <class Screen>
+std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& path,
+                                           std::function<void(Screen&)> prepare = {})
+{
+    ToTheMainMenu(bot);
+    GetMenuRegistry().emplace_back(kGameTestScreenIndex, kGameTestScreenId, path, 0,
+                                   [prepare](std::shared_ptr<TApplication> app, const std::string& scene) {
+                                       std::shared_ptr<TMenuBase> menu =
+                                           TMenuBase::Create<Screen>(std::move(app), scene);
+                                       if (prepare)
+                                           prepare(*std::static_pointer_cast<Screen>(menu));
+                                       return menu;
+                                   });
+    bot.App().GetMenuManager()->SwitchToById(kGameTestScreenId);
+    bot.WaitForTop(kGameTestScreenId);
+    return bot.TopMenuAs<Screen>();
+}
+
+}  // namespace Bot
