@@ -33,6 +33,9 @@ public:
             mLoaded = GetScene()->Load(mLevel);
             if (!mLoaded)
                 return;
+            // The level's buttons, as a screen's own layout gets them.
+            if (mButtonController)
+                mButtonController->SetUp(GetScene(), false);
         }
         OnLoaded();
     }
@@ -46,7 +49,7 @@ public:
     // Runs at set-up once the level (if any) is in the scene.
     virtual void OnLoaded() {}
 
-    // Loaded over the screen's own scene at set-up; none when empty.
+    // Loaded over the screen's own scene at set-up, with its buttons; none when empty.
     std::string mLevel;
     bool mLoaded = false;
     std::shared_ptr<GameplayTest::StubGame> mGame = std::make_shared<GameplayTest::StubGame>();
@@ -55,13 +58,12 @@ public:
 constexpr int kGameTestScreenIndex = 0x7E57;
 inline const char* const kGameTestScreenId = "ID_GAME_TEST";
 
-// Past the intro to the main menu, then into a Screen made on the scene `path` (none
-// when empty) and prepared by `prepare` before it is set up; empty when it is not on top.
+// From the main menu into a Screen made on the scene `path` (none when empty) and
+// prepared by `prepare` before it is set up; empty when it is not on top.
 template <class Screen>
-std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& path,
-                                           std::function<void(Screen&)> prepare = {})
+std::shared_ptr<Screen> SwitchToGameTestScreen(Player& bot, const std::string& path,
+                                               std::function<void(Screen&)> prepare = {})
 {
-    ToTheMainMenu(bot);
     GetMenuRegistry().emplace_back(kGameTestScreenIndex, kGameTestScreenId, path, 0,
                                    [prepare](std::shared_ptr<TApplication> app, const std::string& scene) {
                                        std::shared_ptr<TMenuBase> menu =
@@ -73,6 +75,15 @@ std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& path,
     bot.App().GetMenuManager()->SwitchToById(kGameTestScreenId);
     bot.WaitForTop(kGameTestScreenId);
     return bot.TopMenuAs<Screen>();
+}
+
+// Past the intro to the main menu, then into the test screen as above.
+template <class Screen>
+std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& path,
+                                           std::function<void(Screen&)> prepare = {})
+{
+    ToTheMainMenu(bot);
+    return SwitchToGameTestScreen<Screen>(bot, path, std::move(prepare));
 }
 
 }  // namespace Bot

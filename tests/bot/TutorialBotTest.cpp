@@ -1,0 +1,118 @@
+// The scripted player skips a running tutorial in the running game: a test game screen
+// on a small tutorial scene asks a fresh profile, "YesButton" starts the tutorial, its
+// skip button ends it. The gameplay log in the per-user folder ends with the skip, and
+// the working directory is left as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/TTutorial.h"
+#include "engine/resources/PakFile.h"
+#include "engine/scene/Scene.h"
+#include "tests/bot/GameTestScreen.h"
+#include "tests/resources/ArchiveFixtures.h"
+
+namespace {
+
+const char* const kTutorialScene = "properties/level/BotTutorial.xml";
+
+// Two steps of group 1 that wait for Next; the buttons' hosts lie apart.
+const char kScene[] = R"(<scene>
+  <root>
+    <clip name="Tutorial" group="1">
+      <clip name="Welcome" group="1"><clip name="Next" transx="300" transy="200"/></clip>
+      <clip name="Goodbye" group="1"><clip name="Next" transx="300" transy="200"/></clip>
+    </clip>
+    <clip name="NextHost" transx="700" transy="600"/>
+    <clip name="SkipHost" transx="900" transy="700"/>
+  </root>
+  <variables>
+    <struct name="TutorialNextButton" clip="NextHost" width="80" height="40"/>
+    <struct name="TutorialSkipButton" clip="SkipHost" width="80" height="40"/>
+  </variables>
+</scene>)";
+
+// Every file and folder under the root with its size and time of last change.
+std::map<std::string, std::string> Listing(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const auto& entry = *it;
+        std::ostringstream state;
+        if (entry.is_regular_file(ignored))
+            state << entry.file_size(ignored) << ' ';
+        state << entry.last_write_time(ignored).time_since_epoch().count();
+        entries[entry.path().lexically_relative(root).string()] = state.str();
+    }
+    return entries;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(TutorialBot, SkippingARunningTutorialIsLoggedInTheUserFolderOnly)
+{
+    ArchiveFixtures::TempDir data;
+    data.Write(kTutorialScene, kScene);
+    const std::filesystem::path workingDir = std::filesystem::current_path();
+    const auto before = Listing(workingDir);
+
+    std::string gameplayLog;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        Bot::ToTheMainMenu(bot);
+        // The test scene lies behind the game's archives, mounted once the game has
+        // mounted its own.
+        ASSERT_TRUE(Engine::PakMount(data.Path().c_str(), nullptr, true)) << Engine::PakLastError();
+        ASSERT_TRUE(Engine::PakExists(kTutorialScene));
+        std::shared_ptr<Bot::GameTestScreen> screen =
+            Bot::SwitchToGameTestScreen<Bot::GameTestScreen>(
+                bot, "", [](Bot::GameTestScreen& made) { made.mLevel = kTutorialScene; });
+        if (!screen)
+            bot.Fail("the test screen is not on top");
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->mLoaded) << bot.Log();
+        ASSERT_TRUE(screen->GetScene()->GetRoot()->FindChildByPath("Tutorial")) << "the test scene is loaded";
+        ASSERT_TRUE(screen->FindButton("TutorialSkipButton"));
+        screen->GetScene()->SetDrawMask(1);
+        std::shared_ptr<TTutorial> tutorial = TTutorial::Create(screen->mGame, "", screen, nullptr);
+        ASSERT_TRUE(tutorial);
+
+        tutorial->Advance(nullptr);
+        bot.WaitForTop("ID_SKIP_TUTORIAL_DIALOG");
+        bot.Press("YesButton");
+        bot.WaitForTop(Bot::kGameTestScreenId);
+        EXPECT_TRUE(tutorial->IsRunning());
+        EXPECT_EQ(tutorial->GetIndex(), 0);
+
+        bot.Press("TutorialSkipButton");
+        bot.Until("the tutorial skipped", [&] { return tutorial->IsFinished(); });
+        EXPECT_FALSE(screen->GetScene()->GetRoot()->FindChildByPath("Tutorial.Welcome")->IsVisible());
+        gameplayLog = ReadFile(bot.UserFolder() / "GameplayLog.txt");
+    });
+    ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens << run.log;
+
+    ASSERT_FALSE(gameplayLog.empty());
+    ASSERT_EQ(gameplayLog.back(), '\n');
+    const std::size_t start = gameplayLog.rfind('\n', gameplayLog.size() - 2);
+    const std::string last = gameplayLog.substr(start == std::string::npos ? 0 : start + 1);
+    EXPECT_TRUE(std::regex_match(last, std::regex("\\[[ 0-9]{2}[0-9]:[0-9]{2}\\.[0-9]{2}\\]: : \tTUTORIAL SKIPPED!\n")))
+        << gameplayLog;
+    EXPECT_EQ(Listing(workingDir), before);
+}
+
+}  // namespace
