@@ -61,10 +61,9 @@ public:
 
 std::shared_ptr<ElevatorTestScreen> OpenTestScreen(Bot::Player& bot, bool withoutRecord)
 {
-    return Bot::OpenGameTestScreen<ElevatorTestScreen>(bot, "", [withoutRecord](ElevatorTestScreen& screen) {
-        screen.mLevel = "properties/level/Level_00.xml";
-        screen.mWithoutRecord = withoutRecord;
-    });
+    return Bot::OpenGameTestScreen<ElevatorTestScreen>(
+        bot, "properties/level/Level_00.xml",
+        [withoutRecord](ElevatorTestScreen& screen) { screen.mWithoutRecord = withoutRecord; });
 }
 
 // The two riders' trip in the running game; the run's log for the callers' checks.

@@ -1,8 +1,9 @@
 #pragma once
 // A game screen for the scripted player's gameplay checks: the running game, past the
 // main menu, switches to it the way it will switch to a game mode's screen. It holds
-// the gameplay tests' stub game as the application's current game, may load a level
-// scene over its own when it is set up, and runs the stub's commands every frame. The
+// the gameplay tests' stub game as the application's current game, loads its level
+// scene with the level's buttons when it is set up, and runs the stub's commands
+// every frame. The
 // registry row that opens it is the test's own and lives as long as the run.
 
 #include <functional>
@@ -49,7 +50,7 @@ public:
     // Runs at set-up once the level (if any) is in the scene.
     virtual void OnLoaded() {}
 
-    // Loaded over the screen's own scene at set-up, with its buttons; none when empty.
+    // Loaded into the screen's scene at set-up, with its buttons; none when empty.
     std::string mLevel;
     bool mLoaded = false;
     std::shared_ptr<GameplayTest::StubGame> mGame = std::make_shared<GameplayTest::StubGame>();
@@ -58,19 +59,21 @@ public:
 constexpr int kGameTestScreenIndex = 0x7E57;
 inline const char* const kGameTestScreenId = "ID_GAME_TEST";
 
-// From the main menu into a Screen made on the scene `path` (none when empty) and
-// prepared by `prepare` before it is set up; empty when it is not on top.
+// From the main menu into a Screen that loads `level` (none when empty), prepared by
+// `prepare` before it is set up; empty when it is not on top. A game screen has no
+// layout of its own: the level is all its scene.
 template <class Screen>
-std::shared_ptr<Screen> SwitchToGameTestScreen(Player& bot, const std::string& path,
+std::shared_ptr<Screen> SwitchToGameTestScreen(Player& bot, const std::string& level,
                                                std::function<void(Screen&)> prepare = {})
 {
-    GetMenuRegistry().emplace_back(kGameTestScreenIndex, kGameTestScreenId, path, 0,
-                                   [prepare](std::shared_ptr<TApplication> app, const std::string& scene) {
-                                       std::shared_ptr<TMenuBase> menu =
-                                           TMenuBase::Create<Screen>(std::move(app), scene);
+    GetMenuRegistry().emplace_back(kGameTestScreenIndex, kGameTestScreenId, "", 0,
+                                   [level, prepare](std::shared_ptr<TApplication> app, const std::string& path) {
+                                       std::shared_ptr<Screen> menu = std::static_pointer_cast<Screen>(
+                                           TMenuBase::Create<Screen>(std::move(app), path));
+                                       menu->mLevel = level;
                                        if (prepare)
-                                           prepare(*std::static_pointer_cast<Screen>(menu));
-                                       return menu;
+                                           prepare(*menu);
+                                       return std::static_pointer_cast<TMenuBase>(menu);
                                    });
     bot.App().GetMenuManager()->SwitchToById(kGameTestScreenId);
     bot.WaitForTop(kGameTestScreenId);
@@ -79,11 +82,11 @@ std::shared_ptr<Screen> SwitchToGameTestScreen(Player& bot, const std::string& p
 
 // Past the intro to the main menu, then into the test screen as above.
 template <class Screen>
-std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& path,
+std::shared_ptr<Screen> OpenGameTestScreen(Player& bot, const std::string& level,
                                            std::function<void(Screen&)> prepare = {})
 {
     ToTheMainMenu(bot);
-    return SwitchToGameTestScreen<Screen>(bot, path, std::move(prepare));
+    return SwitchToGameTestScreen<Screen>(bot, level, std::move(prepare));
 }
 
 }  // namespace Bot

@@ -39,8 +39,7 @@ public:
 
 std::shared_ptr<Bot::GameTestScreen> OpenSampleLevel(Bot::Player& bot)
 {
-    return Bot::OpenGameTestScreen<Bot::GameTestScreen>(
-        bot, "", [](Bot::GameTestScreen& screen) { screen.mLevel = kSampleLevel; });
+    return Bot::OpenGameTestScreen<Bot::GameTestScreen>(bot, kSampleLevel);
 }
 
 // The sample level's walking graph has no store nodes yet: Floor00's four are added

@@ -80,8 +80,7 @@ TEST(TutorialBot, SkippingARunningTutorialIsLoggedInTheUserFolderOnly)
         ASSERT_TRUE(Engine::PakMount(data.Path().c_str(), nullptr, true)) << Engine::PakLastError();
         ASSERT_TRUE(Engine::PakExists(kTutorialScene));
         std::shared_ptr<Bot::GameTestScreen> screen =
-            Bot::SwitchToGameTestScreen<Bot::GameTestScreen>(
-                bot, "", [](Bot::GameTestScreen& made) { made.mLevel = kTutorialScene; });
+            Bot::SwitchToGameTestScreen<Bot::GameTestScreen>(bot, kTutorialScene);
         if (!screen)
             bot.Fail("the test screen is not on top");
         ASSERT_TRUE(screen);
