@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextContent.h"
 #include "tests/bot/GameTestScreen.h"
+#include "tests/gameplay/SampleShelf.h"
 
 namespace {
 
@@ -42,24 +43,6 @@ std::shared_ptr<Bot::GameTestScreen> OpenSampleLevel(Bot::Player& bot)
     return Bot::OpenGameTestScreen<Bot::GameTestScreen>(bot, kSampleLevel);
 }
 
-// The sample level's walking graph has no store nodes yet: Floor00's four are added
-// where the first graph lacks them.
-void AddStoreNodes(Engine::Scene& scene)
-{
-    if (scene.GetGraphs().empty())
-        scene.GetGraphs().emplace_back();
-    TGraph& graph = scene.GetGraphs().front();
-    for (int i = 0; i < 4; ++i) {
-        auto node = std::make_shared<Engine::TGraphNode>();
-        node->mName = "Floor00Luggage0" + std::to_string(i);
-        node->mId = "LuggageSlot0" + std::to_string(i);
-        node->mX = 180.0f + 40.0f * static_cast<float>(i);
-        node->mY = 630.0f;
-        if (!graph.FindNode(node->mName))
-            ASSERT_TRUE(graph.AddNode(node));
-    }
-}
-
 TEST(LuggageAndPointsBot, TheShelfKeepsFourLuggagesAndFreesPlaceZero)
 {
     const Bot::Result run = Bot::Run([](Bot::Player& bot) {
@@ -67,7 +50,7 @@ TEST(LuggageAndPointsBot, TheShelfKeepsFourLuggagesAndFreesPlaceZero)
         if (!screen)
             bot.Fail("the test screen is not on top");
         ASSERT_TRUE(screen->mLoaded);
-        AddStoreNodes(*screen->GetScene());
+        AddSampleShelfNodes(*screen->GetScene());
         if (::testing::Test::HasFatalFailure())
             return;
         const auto shelf = screen->GetScene()->GetRoot()->FindChildByPath("LuggageStore");

@@ -15,6 +15,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
+#include "tests/gameplay/SampleShelf.h"
 #include "tests/gameplay/support/GameplayTestSupport.h"
 
 namespace {
@@ -253,18 +254,9 @@ TEST_F(LuggageStoreTest, TheSampleLevelsShelfKeepsFourLuggagesInNumberOrder)
     ASSERT_TRUE(OpenSampleLevel());
     auto shelf = Scene()->GetRoot()->FindChildByPath("LuggageStore");
     ASSERT_TRUE(shelf);
-    if (Scene()->GetGraphs().empty())
-        Scene()->GetGraphs().emplace_back();
-    for (int i : {3, 1, 0, 2}) {
-        auto node = std::make_shared<Engine::TGraphNode>();
-        node->mName = "Floor00Luggage0" + std::to_string(i);
-        node->mId = "LuggageSlot0" + std::to_string(i);
-        node->mX = 180.0f + 40.0f * i;
-        node->mY = 630.0f;
-        TGraph& graph = Scene()->GetGraphs().front();
-        if (!graph.FindNode(node->mName))
-            ASSERT_TRUE(graph.AddNode(node));
-    }
+    AddSampleShelfNodes(*Scene());
+    if (HasFatalFailure())
+        return;
     auto store = TLuggageStore::Create(mGame);
     ASSERT_TRUE(store);
 
