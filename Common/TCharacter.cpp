@@ -465,3 +465,18 @@ bool TCharacter::HitTest(int x, int y) const
         return false;
     return HitTestLocal(static_cast<int>(lx), static_cast<int>(ly));
 }
+
+// The walk: to be filled in.
+void TCharacter::Update(float) {}
+void TCharacter::StopAtPoint(const Engine::Vector2& point) { StopAt(point.x, point.y); }
+void TCharacter::StopAt(float, float) {}
+void TCharacter::PlaceAt(const NodeHandle&) {}
+void TCharacter::StopWalking() {}
+void TCharacter::WalkTo(const NodeHandle&, std::function<void()>) {}
+void TCharacter::OnElevatorArrived(const std::shared_ptr<TElevator>&, int, int) {}
+void TCharacter::OnRideFinished(const std::shared_ptr<TElevator>&, int, int) {}
+void TCharacter::ElevatorArrivedCallback(const std::weak_ptr<TCharacter>&, const std::shared_ptr<TElevator>&, int, int) {}
+void TCharacter::RideFinishedCallback(const std::weak_ptr<TCharacter>&, const std::shared_ptr<TElevator>&, int, int) {}
+bool TCharacter::IsElevatorShaftNode(const NodeHandle&) { return false; }
+int TCharacter::GetShaftNumber(const NodeHandle&) { return -1; }
+int TCharacter::GetFloorNumber(const NodeHandle&) { return -1; }

@@ -80,6 +80,14 @@ public:
     // while the character lives.
     virtual void PlayAnimationOnce(int thenState, std::function<void()> callback);
 
+    // The per-frame step: holds a standing character at its node, moves a walking one
+    // along its path and calls the elevator where the path enters a shaft.
+    virtual void Update(float dt);
+    // Ending a walk. StopAt and PlaceAt run the walk's completion, StopWalking drops it;
+    // all three give up an elevator wait or ride.
+    virtual void StopAtPoint(const Engine::Vector2& point);
+    virtual void StopAt(float x, float y);
+    virtual void PlaceAt(const NodeHandle& node);
     // Busy: doing something in place; a walk does not advance meanwhile.
     virtual void SetBusy();
     virtual void ClearBusy();
@@ -88,6 +96,9 @@ public:
     // The walk's queries. The node the character stands at, or while walking the node
     // it walks to.
     virtual NodeHandle GetCurrentNode() const;
+    virtual void StopWalking();
+    // Starts a walk to the node; the callback runs once when the walk ends at its goal.
+    virtual void WalkTo(const NodeHandle& node, std::function<void()> callback);
     virtual bool IsWalking() const;
     virtual void SetOnArrived(ArrivedHandler handler);
     virtual ArrivedHandler GetOnArrived() const;
@@ -128,6 +139,9 @@ public:
     // added when the move is steeper than about 11 degrees. Right for a zero vector.
     virtual int DirectionFromVector(const Engine::Vector2& v);
     virtual void OnAnimationChanged();
+    // Run by the elevator callbacks below.
+    virtual void OnElevatorArrived(const std::shared_ptr<TElevator>& elevator, int floor, int destinationFloor);
+    virtual void OnRideFinished(const std::shared_ptr<TElevator>& elevator, int floor, int slot);
     // Run when a PlayAnimationOnce animation ends.
     virtual void OnAnimationFinished(int state);
 
@@ -149,6 +163,18 @@ public:
     bool HitTestLocal(int x, int y) const;
     // x, y in level coordinates.
     bool HitTest(int x, int y) const;
+
+    // Bound as elevator arrival functions with the weak character.
+    static void ElevatorArrivedCallback(const std::weak_ptr<TCharacter>& character,
+                                        const std::shared_ptr<TElevator>& elevator, int floor,
+                                        int destinationFloor);
+    static void RideFinishedCallback(const std::weak_ptr<TCharacter>& character,
+                                     const std::shared_ptr<TElevator>& elevator, int floor, int slot);
+    // Shaft nodes: ids "ElevatorShaft" + shaft number (2 digits) + 5 free characters +
+    // floor number (2 digits).
+    static bool IsElevatorShaftNode(const NodeHandle& node);
+    static int GetShaftNumber(const NodeHandle& node);
+    static int GetFloorNumber(const NodeHandle& node);
 
 protected:
     std::weak_ptr<TCharacter> mSelf;
