@@ -94,7 +94,8 @@ public:
     virtual bool IsBusy() const;
 
     // The walk's queries. The node the character stands at, or while walking the node
-    // it walks to.
+    // a new walk would start from: the node it walks to, the node it stands at before
+    // the elevator (also while waiting there), or the node where its ride ends.
     virtual NodeHandle GetCurrentNode() const;
     virtual void StopWalking();
     // Starts a walk to the node; the callback runs once when the walk ends at its goal.
@@ -164,14 +165,21 @@ public:
     // x, y in level coordinates.
     bool HitTest(int x, int y) const;
 
-    // Bound as elevator arrival functions with the weak character.
-    static void ElevatorArrivedCallback(const std::weak_ptr<TCharacter>& character,
+    // Bound as elevator arrival functions with the weak character and the number of the
+    // elevator request they belong to: a call or ride acts only while the character
+    // still waits for, or rides on, that request. A ride gives its cabin place back
+    // when the place still holds the rider's clip and the character rides on it or is
+    // gone.
+    static void ElevatorArrivedCallback(const std::weak_ptr<TCharacter>& character, unsigned request,
                                         const std::shared_ptr<TElevator>& elevator, int floor,
                                         int destinationFloor);
     static void RideFinishedCallback(const std::weak_ptr<TCharacter>& character,
+                                     const std::weak_ptr<Engine::Clip>& rider, unsigned request,
                                      const std::shared_ptr<TElevator>& elevator, int floor, int slot);
-    // Shaft nodes: ids "ElevatorShaft" + shaft number (2 digits) + 5 free characters +
-    // floor number (2 digits).
+    // Shaft nodes: ids of 22 characters or more, "ElevatorShaft" + shaft number (2
+    // digits) + 5 free characters + floor number (2 digits). Another id that begins
+    // with "ElevatorShaft" is a walking node (warned about once per id). The numbers
+    // are -1 for a node that is no shaft node.
     static bool IsElevatorShaftNode(const NodeHandle& node);
     static int GetShaftNumber(const NodeHandle& node);
     static int GetFloorNumber(const NodeHandle& node);
@@ -202,6 +210,12 @@ protected:
     bool mInElevator = false;
     std::weak_ptr<TElevator> mElevator;
     int mElevatorSlot = -1;
+    // While waiting for the elevator: the walking node before the shaft, where the
+    // character stands.
+    NodeHandle mElevatorEntry;
+    // Numbers the elevator requests: a new wait takes the next number, and giving up a
+    // wait or a ride moves past it, so what the elevator serves later is stale.
+    unsigned mElevatorRequest = 0;
 
     std::vector<std::shared_ptr<THitMap>> mHitMaps;
     float mBoundsWidth = 0.0f;
@@ -212,6 +226,20 @@ protected:
     ArrivedHandler mOnArrived;
 
 private:
+    // The walk's steps (see Update).
+    void CallElevator();
+    // Ends a walk at its goal: Idle, standing at the last path node, the completion run.
+    void FinishWalk();
+    // Ends a walk that cannot go on (logged by the caller): Idle, standing at the node,
+    // the completion dropped.
+    void AbandonWalkAt(const NodeHandle& node);
+    // Takes the character off its path and out of any elevator wait or ride; returns
+    // the walk's completion, taken out.
+    std::function<void()> BreakOffWalk();
+    void GiveUpElevator();
+    // The mask the navigation graph is searched with.
+    int GetWalkingMask() const;
+
     // Counts PlayAnimationOnce calls: only the end of the latest one-shot animation
     // finishes it.
     unsigned mAnimationOnceCount = 0;
