@@ -432,6 +432,35 @@ TEST_F(WalkTest, ACallLeftBehindNeverBoards)
     }
 }
 
+TEST_F(WalkTest, ACallLeftOnAnotherFloorDoesNotBoardTheNextWait)
+{
+    std::shared_ptr<TElevator> elevator = AddElevator();
+    std::shared_ptr<TCharacter> anna = Make("Anna", "C");
+    Drive(elevator, {anna});
+    int boardedAt = -1;
+    EachFrame([&](float) {
+        if (anna->IsInElevator() && boardedAt < 0)
+            boardedAt = elevator->GetCurrentFloorNumber();
+    });
+    mElevatorRuns = false;
+    anna->WalkTo(Node("Room2"), nullptr);
+    ASSERT_TRUE(StepUntil([&]() { return anna->IsWaitingForElevator(); }));
+    // Taken to floor 1, she calls there; the call left on floor 0 is served first.
+    anna->PlaceAt(Node("Lift1"));
+    int done = 0;
+    anna->WalkTo(Node("C"), [&done]() { ++done; });
+    Step();
+    ASSERT_TRUE(anna->IsWaitingForElevator());
+    EXPECT_TRUE(elevator->HasCallAt(0));
+    EXPECT_TRUE(elevator->HasCallAt(1));
+    mElevatorRuns = true;
+    ASSERT_TRUE(StepUntil([&]() { return !anna->IsWalking(); }));
+    EXPECT_EQ(boardedAt, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(At(anna), At(Node("C")));
+    ExpectEmptyCabin(*elevator);
+}
+
 TEST_F(WalkTest, ARideLeftEarlyDoesNotThrowOutTheNextRiderOfItsPlace)
 {
     std::shared_ptr<TElevator> elevator = AddElevator();
