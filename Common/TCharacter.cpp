@@ -587,11 +587,7 @@ void TCharacter::Update(float dt)
                 if (state == EAnimationState::Walk || state == EAnimationState::None)
                     SetAnimationState(EAnimationState::Idle, EAnimationState::None);
                 mCurrentNode = to;
-                mPath.clear();
-                mWalking = false;
-                std::function<void()> done = std::move(mOnWalkDone);
-                mOnWalkDone = nullptr;
-                if (done)
+                if (const std::function<void()> done = BreakOffWalk())
                     done();
                 return;
             }
@@ -666,11 +662,7 @@ void TCharacter::FinishWalk()
     SetAnimationState(EAnimationState::Idle, EAnimationState::None);
     if (!mPath.empty())
         mCurrentNode = mPath.front();
-    mPath.clear();
-    mWalking = false;
-    std::function<void()> done = std::move(mOnWalkDone);
-    mOnWalkDone = nullptr;
-    if (done)
+    if (const std::function<void()> done = BreakOffWalk())
         done();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/app/core/Log.h"
 #include "engine/scene/ClipUtils.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
 #include "tests/scene/SceneTestSupport.h"
 
 using namespace SceneTest;
@@ -62,13 +63,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    }
-    static int Count(const std::string& text, const std::string& part)
-    {
-        int count = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
     }
 
     AppTest::TempFolder mFolder{"doors"};
@@ -243,7 +237,7 @@ TEST_F(DoorTest, DoorsThatCannotMoveReachEachStateAtOnceInQueueOrder)
         EXPECT_TRUE(door->IsClosed()) << c.name;
 
         const std::string log = Log();
-        EXPECT_EQ(Count(log, std::string("Door ") + c.name + " has no " + c.lack), 1) << log;
+        EXPECT_EQ(GameplayTest::Count(log, std::string("Door ") + c.name + " has no " + c.lack), 1) << log;
     }
 }
 

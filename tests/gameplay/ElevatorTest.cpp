@@ -18,14 +18,6 @@ using EDoorState = TDoorBase::EDoorState;
 
 namespace {
 
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // The events that name one of the parts.
 std::vector<std::string> Only(const std::vector<std::string>& events, const std::vector<std::string>& parts)
 {

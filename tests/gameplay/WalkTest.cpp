@@ -21,14 +21,6 @@ using NodeHandle = TCharacter::NodeHandle;
 
 namespace {
 
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class WalkTest : public GameplayFixture {
 protected:
     void SetUp() override

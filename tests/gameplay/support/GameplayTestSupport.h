@@ -55,6 +55,15 @@ constexpr unsigned kSeed = 20261214u;
 // The packed sample level inside Game.pak.
 inline const char* const kSampleLevel = "properties/level/Level_00.xml";
 
+// How often part occurs in text (overlapping occurrences count).
+inline int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The engine's profile store, counting its saves.
 class CountingProfileStore : public Engine::ProfileManager {
 public:
