@@ -11,6 +11,7 @@
 #include "engine/resources/ImageLib.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageContent.h"
+#include "engine/scene/RectContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextContent.h"
 #include "engine/scene/TimeAnimation.h"
@@ -149,6 +150,12 @@ void SetClipColor(const ClipHandle& clip, Color c)
     if (std::shared_ptr<TRenderableString2> text = GetClipString(clip)) {
         text->SetColor(c);
         text->SetInheritedColor(ColorWhite);
+    }
+    // Filled rectangles and frames take the colour too: a full-screen fader or backdrop
+    // is one.
+    if (auto rect = std::dynamic_pointer_cast<TRectRenderable>(clip->GetContent())) {
+        rect->SetColor(c);
+        rect->SetInheritedColor(ColorWhite);
     }
 }
 

@@ -48,7 +48,8 @@ float GetClipTextWidth(const ClipHandle& clip);
 // an empty text.
 Vector2 GetTextExtent(Font* font, const std::wstring& text);
 
-// The image's and the text's own colour c and inherited colour white.
+// The own colour c and inherited colour white of the clip's image, text or filled
+// rectangle.
 void SetClipColor(const ClipHandle& clip, Color c);
 void SetClipColorRecursive(const ClipHandle& clip, Color c);
 // a = alpha x 255 within 0..255: the image's and the text's inherited alpha a (red,

@@ -50,9 +50,7 @@ TEST(TitleBot, FirstStartReportsTheDamagedFileThenNamesTheProfileAndAsksTheDiffi
     std::wstring shownName;
     const Bot::Result run = Bot::Run(
         [&](Bot::Player& bot) {
-            bot.WaitForTop("ID_INTRO");
-            bot.WaitUntilLoaded();
-            bot.Press("SkipButton");
+            Bot::SkipTheIntro(bot);
             bot.WaitForTop("ID_REPORT_PROFILE_CORRUPTION_DIALOG");
             bot.Press("OKButton");
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "menus/TMenuIntro.h"
 #include "menus/TMenuMain.h"
 #include "tests/bot/Bot.h"
 
@@ -17,13 +18,26 @@ inline bool MainMenuReady(const Player& bot)
     return main && main->IsStartSequenceDone();
 }
 
+// Past the intro's slides: "SkipButton" on each slide that may be skipped; the others
+// run their time.
+inline void SkipTheIntro(Player& bot)
+{
+    bot.WaitForTop("ID_INTRO");
+    bot.WaitUntilLoaded();
+    for (;;) {
+        std::shared_ptr<TMenuIntro> intro = bot.TopMenuAs<TMenuIntro>();
+        TMenuIntro::SlidePtr slide = intro ? intro->GetCurrentSlide() : nullptr;
+        if (!slide || !slide->mSkippable)
+            break;
+        bot.Press("SkipButton");
+    }
+}
+
 // From the start to a ready main menu; a first start names its profile `name` and
 // answers the difficulty with "NormalButton".
 inline void ToTheMainMenu(Player& bot, const std::string& name = "Bot")
 {
-    bot.WaitForTop("ID_INTRO");
-    bot.WaitUntilLoaded();
-    bot.Press("SkipButton");
+    SkipTheIntro(bot);
     bot.Until("the main menu or the first profile",
               [&] { return MainMenuReady(bot) || bot.Top() == "ID_CREATE_PROFILE"; });
     if (bot.Top() == "ID_CREATE_PROFILE") {

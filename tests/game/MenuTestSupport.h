@@ -73,6 +73,9 @@ public:
     // The sound effects played by id, in order.
     std::vector<std::string> mSamples;
     using AppBase::mQueuedOperations;
+    // The loading progress: resources loaded of those announced.
+    using AppBase::mLoadedResources;
+    using AppBase::mLoadingTotal;
 
     int GetProfileMode() override { return mProfileMode != -1 ? mProfileMode : TApplication::GetProfileMode(); }
     void PlaySample(const std::string& id) override

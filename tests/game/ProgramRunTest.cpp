@@ -1,7 +1,8 @@
 // The game's own application run in this process on the sample archives (this test's
 // folder holds them, as the program's folder does), headless: the intro opens as a
 // dialog, the loading screen over it closes when the game's groups have loaded, the
-// intro's "SkipButton" leads to the main menu, a close request then opens the exit
+// intro's slides are skipped (the last one runs its time) and it leads to the main
+// menu, a close request then opens the exit
 // dialog, Escape closes it, and its "YesButton" ends the run with code 0; the menu
 // events reach the log.
 
@@ -43,9 +44,12 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
         auto app = std::make_shared<ScriptedApplication>();
         if (!app->Init(app))
             return std::shared_ptr<Engine::AppBase>();
+        // The intro's last slide can't be skipped: its two seconds pass in 120 frames
+        // however fast the loop runs.
+        app->mFixedFrameTime = 1.0f / 60.0f;
         app->mScript = [&, raw = app.get()](int frame) {
             // A run that goes astray stops acting and is ended by the test's time limit.
-            if (frame >= 600)
+            if (frame >= 3000)
                 return;
             const std::string top = TopMenuId(*raw);
             if (tops.empty() || tops.back() != top)
@@ -54,7 +58,7 @@ TEST(ProgramRun, IntroFirstSkipLeadsToTheMainMenuThenCloseAsksAndYesEndsTheRun)
             if (top == "ID_INTRO" && !raw->IsLoading()) {
                 auto intro = raw->GetMenuManager()->GetTopMenuAs<TMenuIntro>();
                 ASSERT_TRUE(intro);
-                intro->OnButtonNamed("SkipButton");
+                intro->NextSlide();
             } else if (top == "ID_MAIN") {
                 raw->OnCloseRequest();
             } else if (top == "ID_CREATE_PROFILE") {

@@ -3,6 +3,7 @@
 
 #include "engine/resources/ImageHitMap.h"
 #include "engine/scene/ClipUtils.h"
+#include "engine/scene/RectContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextContent.h"
 #include "engine/scene/TimeAnimation.h"
@@ -138,6 +139,16 @@ TEST_F(ClipUtilsTest, ColoursAndAlpha)
     SetChildImagesColor(group, Color(0, 0, 255, 255));
     EXPECT_EQ(GetClipImage(a1)->GetInheritedColor().ToARGB(), 0xFF0000FFu);
     EXPECT_EQ(GetClipImage(a2)->GetInheritedColor().ToARGB(), 0xFF0000FFu);
+
+    // A filled rectangle below the clip takes the colour, over what its parent pushed.
+    Clip::Handle backdrop = Clip::Create("b");
+    auto rect = std::make_shared<TRectRenderable>(10.0f, 10.0f);
+    rect->SetColor(Color(0xFFFFFFFFu));
+    backdrop->CreateChild(rect, "fill");
+    backdrop->SetColor(Color(255, 0, 0, 255));
+    SetClipColorRecursive(backdrop, Color(0, 0, 0, 128));
+    EXPECT_EQ(rect->GetColor().ToARGB(), 0x80000000u);
+    EXPECT_EQ(rect->GetInheritedColor().ToARGB(), 0xFFFFFFFFu);
 }
 
 TEST_F(ClipUtilsTest, PlayClipAnimationCallsOnEndOnce)
