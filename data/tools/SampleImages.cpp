@@ -39,6 +39,11 @@ struct SampleImage {
         {"Game", "images/items/req_" file ".png", 32, 32,                                                  \
          [](SampleData::Canvas& c) { SampleData::DrawRequestPicture(c, SampleData::ItemPicture::kind); }}
 
+// A cut-scene slide's picture, images/cutscene/<file>.png.
+#define MV_CUTSCENE_PICTURE(file, picture)                                                                  \
+    {"Game", "images/cutscene/" file ".png", 640, 384,                                                     \
+     [](SampleData::Canvas& c) { SampleData::DrawCutscenePicture(c, SampleData::CutscenePicture::picture); }}
+
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
 // its drawing. Images are declared in properties/ResourceManifest.xml by their path
 // without extension.
@@ -114,6 +119,14 @@ const SampleImage kImages[] = {
     MV_ITEM_PICTURES(Trap, "trap"),
     MV_ITEM_PICTURES(Sleepwalk, "sleepwalk"),
     MV_ITEM_PICTURES(Luggage, "luggage"),
+    // The cut-scenes'.
+    {"Game", "images/cutscene/frame.png", 704, 448, SampleData::DrawCutsceneFrame},
+    MV_CUTSCENE_PICTURE("intro_00", IntroMoonrise),
+    MV_CUTSCENE_PICTURE("intro_01", IntroGuest),
+    MV_CUTSCENE_PICTURE("intro_02", IntroBell),
+    MV_CUTSCENE_PICTURE("outro_00", OutroDawn),
+    MV_CUTSCENE_PICTURE("end_00", EndFireworks),
+    MV_CUTSCENE_PICTURE("end_01", EndStar),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

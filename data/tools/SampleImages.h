@@ -114,4 +114,11 @@ void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);
 
+// The cut-scenes: the frame around a slide (704 x 448, open in the middle) and the
+// slide pictures (640 x 384): the intro's three, the first level's outro, the ending's
+// two.
+enum class CutscenePicture { IntroMoonrise, IntroGuest, IntroBell, OutroDawn, EndFireworks, EndStar };
+void DrawCutsceneFrame(Canvas& canvas);
+void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture);
+
 }  // namespace SampleData

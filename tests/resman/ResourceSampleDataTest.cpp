@@ -78,6 +78,10 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_MAP_STAGE_EXPERT_CHECKED", "MenuSelectLevel", 48, 48},
         {"IMAGE_MAP_ARROW_ON", "MenuSelectLevel", 56, 24},
         {"IMAGE_MAP_DOT", "MenuSelectLevel", 12, 12},
+        {"IMAGE_CUT_FRAME", "Cutscene", 704, 448},
+        {"IMAGE_CUT_INTRO_00", "CutsceneIntro", 640, 384},
+        {"IMAGE_CUT_OUTRO_00", "CutsceneOutro", 640, 384},
+        {"IMAGE_CUT_END_01", "CutsceneOutro", 640, 384},
         {"IMAGE_LOADING_BACKGROUND", "Loading", 1024, 768},
         {"IMAGE_LOADING_SPINNER", "Loading", 512, 64},
         {"IMAGE_INTRO_STUDIO", "TitleScreen", 0, 0},
@@ -144,7 +148,9 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     for (const char* group : {"Init", "Loading", "TitleScreen", "TitleScreenLocalized", "CommonGame",
                               "CommonGameLocalized", "CommonGameBackgrounds", "CharacterAnimationHighQuality",
                               "CharacterAnimation", "CharacterAnimationFullVerion", "Menu", "MainMenuBackground",
-                              "MainMenuLocalized", "MenuSelectLevel", "MenuSelectLevelLocalized", "MenuSimpleButtons"})
+                              "MainMenuLocalized", "MenuSelectLevel", "MenuSelectLevelLocalized", "MenuSimpleButtons",
+                              "Cutscene", "CutsceneIntro", "CutsceneIntroHQ", "MainMenuBackgroundForCutscene",
+                              "CutsceneOutro"})
         EXPECT_TRUE(manager->LoadResources(group)) << group;
     EXPECT_EQ(renderer->texturesMade, 1);
     // Every sound loaded from a file of the sound archive.

@@ -14,7 +14,9 @@
 
 #include "engine/resources/PropertiesParser.h"
 #include "engine/resources/StringTable.h"
+#include "engine/scene/ImageContent.h"
 #include "engine/scene/TextContent.h"
+#include "engine/scene/TimeAnimation.h"
 #include "engine/scene/particles/ParticleManager.h"
 #include "tests/scene/SceneFileSupport.h"
 
@@ -181,6 +183,66 @@ TEST_F(MenuDataTest, EveryLayoutLoadsAndNamesWhatExists)
         ASSERT_TRUE(scene->Load("properties/menu/" + file)) << file << "\n" << Log();
         for (const std::string& f : Faults(file))
             faults.push_back(f);
+    }
+    EXPECT_EQ(Log().find(":E:"), std::string::npos) << Log();
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The sample cut-scenes, as the cut-scene screen plays them: the layout checks above,
+// then per slide (an animation under "Slides") a "finish" frame that stops it after
+// the "next" frames, its picture declared in the cut-scene's group, and the screen's
+// five buttons, which the screen's code moves (no navigation of their own).
+TEST_F(MenuDataTest, EveryCutsceneHasItsSlidesFramesPicturesAndButtons)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> pictures;
+        const char* group;
+    } cutscenes[] = {
+        {"Cutscene_00_00.xml", {"IMAGE_CUT_INTRO_00", "IMAGE_CUT_INTRO_01", "IMAGE_CUT_INTRO_02"}, "CutsceneIntro"},
+        {"PostCutscene_00_09.xml", {"IMAGE_CUT_OUTRO_00"}, "CutsceneOutro"},
+        {"PostCutscene_04_09.xml", {"IMAGE_CUT_END_00", "IMAGE_CUT_END_01"}, "CutsceneOutro"},
+    };
+    ASSERT_TRUE(manager->FindImageRes("IMAGE_CUT_FRAME"));
+    EXPECT_EQ(manager->FindImageRes("IMAGE_CUT_FRAME")->mGroup, "Cutscene");
+    std::vector<std::string> faults;
+    for (const auto& c : cutscenes) {
+        SCOPED_TRACE(c.file);
+        scene = Scene::Create();
+        ASSERT_TRUE(scene->Load(std::string("properties\\cutscene\\") + c.file)) << Log();
+        for (const std::string& f : Faults(c.file))
+            faults.push_back(f);
+        const Clip::Handle slides = scene->GetRoot()->FindChildByPath("Slides");
+        ASSERT_TRUE(slides);
+        ASSERT_EQ(slides->GetChildCount(), static_cast<int>(c.pictures.size()));
+        for (int i = 0; i < slides->GetChildCount(); ++i) {
+            const auto animation = std::dynamic_pointer_cast<TTimeAnimation>(slides->GetChild(i)->GetContent());
+            ASSERT_TRUE(animation) << i;
+            EXPECT_EQ(animation->GetNamedFrameCount("finish"), 1) << i;
+            EXPECT_GE(animation->GetNamedFrameCount("next"), 1) << i;
+            EXPECT_LT(animation->GetNamedFrameTime("next", 0), animation->GetNamedFrameTime("finish", 0)) << i;
+            // "finish" stops the slide where it ends.
+            animation->GotoNamedFrame("finish");
+            EXPECT_FALSE(animation->IsPlaying()) << i;
+            const Clip::Handle picture = slides->GetChild(i)->FindChildByPath("PIVOT_Picture.Picture");
+            const auto image = picture ? std::dynamic_pointer_cast<TImageExRenderable>(picture->GetContent()) : nullptr;
+            ASSERT_TRUE(image) << i;
+            EXPECT_EQ(image->GetImageId(), c.pictures[static_cast<std::size_t>(i)]);
+            const ResourceManager::ImageRes* record = manager->FindImageRes(image->GetImageId());
+            ASSERT_TRUE(record) << image->GetImageId();
+            EXPECT_EQ(record->mGroup, c.group);
+            EXPECT_TRUE(PakExists((record->mPath + ".png").c_str())) << record->mPath;
+        }
+        for (const char* name : {"NextButton", "PreviousButton", "SkipButton", "PlayButton", "RestartButton"}) {
+            const auto it = scene->GetVariables().find(name);
+            ASSERT_NE(it, scene->GetVariables().end()) << name;
+            std::string value;
+            EXPECT_FALSE(it->second->GetMemberString("next", &value, "")) << name;
+            EXPECT_FALSE(it->second->GetMemberString("dialog", &value, "")) << name;
+        }
     }
     EXPECT_EQ(Log().find(":E:"), std::string::npos) << Log();
     std::string all;
