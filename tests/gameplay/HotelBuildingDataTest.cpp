@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,8 @@
 #include "Common/EDirection.h"
 #include "Common/TCharacter.h"
 #include "Common/TPatience.h"
+#include "Common/TReception.h"
+#include "Common/TReceptionSlot.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Graph.h"
@@ -38,12 +39,6 @@ std::vector<int> StageMasks()
     for (int stage = 0; stage <= 10; ++stage)
         masks.push_back(1 << stage);
     return masks;
-}
-
-bool TwoDigitsAt(const std::string& text, std::size_t at)
-{
-    return text.size() >= at + 2 && std::isdigit(static_cast<unsigned char>(text[at])) &&
-           std::isdigit(static_cast<unsigned char>(text[at + 1]));
 }
 
 class HotelBuildingDataTest : public GameplayTest::GameplayFixture {
@@ -111,22 +106,24 @@ TEST_F(HotelBuildingDataTest, ShaftNodesNameAnElevatorAndAFloorItStopsAt)
         if (node->mId.compare(0, 13, "ElevatorShaft") != 0)
             continue;
         SCOPED_TRACE(node->mName);
-        ++shaftNodes;
         // Anything else beginning with the prefix would be walked on as a plain node.
-        ASSERT_TRUE(node->mId.size() >= 22 && TwoDigitsAt(node->mId, 13) && TwoDigitsAt(node->mId, 20))
-            << node->mId;
-        const int shaft = std::stoi(node->mId.substr(13, 2));
+        ASSERT_TRUE(TCharacter::IsElevatorShaftNode(node)) << node->mId;
+        ++shaftNodes;
+        const int shaft = TCharacter::GetShaftNumber(node);
+        const int floor = TCharacter::GetFloorNumber(node);
+        ASSERT_GE(shaft, 0);
         ASSERT_LT(shaft, static_cast<int>(shafts.size()));
         const auto shaftClip = Scene()->GetRoot()->FindChildByPath(shafts[static_cast<std::size_t>(shaft)]);
         ASSERT_TRUE(shaftClip);
-        const std::string floorName = node->mId.substr(20, 2);
-        const auto floorClip = shaftClip->FindChildByPath("Floor" + floorName);
-        ASSERT_TRUE(floorClip) << "no Floor" << floorName;
-        // The node stands where the cabin stops.
+        const std::string floorName = "Floor" + std::string(floor < 10 ? "0" : "") + std::to_string(floor);
+        const auto floorClip = shaftClip->FindChildByPath(floorName);
+        ASSERT_TRUE(floorClip) << "no " << floorName;
+        // The node stands where the cabin stops, on its floor.
         EXPECT_FLOAT_EQ(node->mY, floorClip->GetWorldPosition().y);
-        EXPECT_EQ(node->mName.compare(0, 7, "Floor" + floorName), 0);
+        EXPECT_EQ(node->mName.compare(0, 7, floorName), 0);
     }
     EXPECT_EQ(shaftNodes, 3);
+    EXPECT_EQ(Log().find(":W:"), std::string::npos) << Log();
 }
 
 TEST_F(HotelBuildingDataTest, EveryStagesRoomsAndReceptionPlacesReachOneAnotherBothWays)
@@ -140,15 +137,14 @@ TEST_F(HotelBuildingDataTest, EveryStagesRoomsAndReceptionPlacesReachOneAnotherB
             places.push_back(found.front());
         }
         EXPECT_GE(places.size(), 2u);
-        int desks = 0;
-        for (const NodeHandle& node : Graph().GetNodes()) {
-            if (node->mId.size() == 17 && node->mId.compare(0, 11, "Reception00") == 0 && (node->mMask & mask) != 0) {
-                EXPECT_TRUE(TwoDigitsAt(node->mId, 15)) << node->mId;
-                places.push_back(node);
-                ++desks;
-            }
-        }
-        EXPECT_EQ(desks, 4);
+        // Desk 0's places as the stage finds them.
+        Scene()->SetDrawMask(mask);
+        const auto desk = TReception::Create(0, mGame);
+        ASSERT_TRUE(desk);
+        EXPECT_EQ(desk->GetSlots().size(), 4u);
+        for (const auto& slot : desk->GetSlots())
+            places.push_back(slot->mNode);
+        EXPECT_FALSE(TReception::Create(1, mGame)) << "one desk only";
         for (const NodeHandle& from : places) {
             for (const NodeHandle& to : places) {
                 if (from != to) {
@@ -241,6 +237,9 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
         EXPECT_EQ(figure->GetAnimationClip()->GetName(), "AnimIdle");
         if (name == "PlayerTemplate")
             continue;
+        // Guests walk to their rooms at a pace (a record without "Speed" crawls at 1).
+        ASSERT_TRUE(Config()->GetCustomerConfig("Client" + name));
+        EXPECT_GE(Config()->GetCustomerConfig("Client" + name)->mSpeed, 60.0f);
         // One idle per mood; only the calm one shows until the guest's patience says.
         for (const char* mood : {"Normal", "Irritated", "Angry"}) {
             const auto clip = figure->GetAnimationClip()->FindChildByPath(mood);
