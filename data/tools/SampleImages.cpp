@@ -43,6 +43,17 @@ struct SampleImage {
 #define MV_CUTSCENE_PICTURE(file, picture)                                                                  \
     {"Game", "images/cutscene/" file ".png", 640, 384,                                                     \
      [](SampleData::Canvas& c) { SampleData::DrawCutscenePicture(c, SampleData::CutscenePicture::picture); }}
+// A figure's strip, images/characters/<file>.png: 2 idle or 4 walking cels of 64 x 96.
+#define MV_FIGURE(figure, file, pose, mood)                                                                   \
+    {"Game", "images/characters/" file ".png", SampleData::Pose::pose == SampleData::Pose::Idle ? 128 : 256, 96, \
+     [](SampleData::Canvas& c) {                                                                             \
+         SampleData::DrawFigure(c, SampleData::Figure::figure, SampleData::Pose::pose, SampleData::Mood::mood); \
+     }}
+// A guest kind's strips: idle in each mood and walking.
+#define MV_GUEST_FIGURES(figure, file)                                  \
+    MV_FIGURE(figure, file "_idle", Idle, Normal),                      \
+        MV_FIGURE(figure, file "_idle_irritated", Idle, Irritated),     \
+        MV_FIGURE(figure, file "_idle_angry", Idle, Angry), MV_FIGURE(figure, file "_walk", Walk, Normal)
 
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
 // its drawing. Images are declared in properties/ResourceManifest.xml by their path
@@ -96,6 +107,8 @@ const SampleImage kImages[] = {
     {"Game", "images/common/plant.png", 144, 128, SampleData::DrawPlant},
     {"Game", "images/common/star.png", 32, 32, SampleData::DrawStar},
     {"Game", "images/common/heart.png", 32, 32, SampleData::DrawHeart},
+    {"Game", "images/common/heart_half.png", 32, 32, SampleData::DrawHeartHalf},
+    {"Game", "images/common/room_door.png", 384, 112, SampleData::DrawRoomDoor},
     {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
     {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
     // The item kinds' pictures.
@@ -127,6 +140,19 @@ const SampleImage kImages[] = {
     MV_CUTSCENE_PICTURE("outro_00", OutroDawn),
     MV_CUTSCENE_PICTURE("end_00", EndFireworks),
     MV_CUTSCENE_PICTURE("end_01", EndStar),
+    // The figures: guests by kind, then the player.
+    MV_GUEST_FIGURES(Vampire, "vampire"),
+    MV_GUEST_FIGURES(Werewolf, "werewolf"),
+    MV_GUEST_FIGURES(Zombie, "zombie"),
+    MV_GUEST_FIGURES(Wizard, "wizard"),
+    MV_GUEST_FIGURES(Headless, "headless"),
+    MV_GUEST_FIGURES(Dracula, "dracula"),
+    MV_GUEST_FIGURES(Frankenstein, "frankenstein"),
+    MV_GUEST_FIGURES(Scientist, "scientist"),
+    MV_GUEST_FIGURES(Invisible, "invisible"),
+    MV_GUEST_FIGURES(Devil, "devil"),
+    MV_FIGURE(Player, "player_idle", Idle, Normal),
+    MV_FIGURE(Player, "player_walk", Walk, Normal),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

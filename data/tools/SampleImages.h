@@ -43,6 +43,10 @@ void DrawTitleLogo(Canvas& canvas);
 void DrawPlant(Canvas& canvas);
 void DrawStar(Canvas& canvas);
 void DrawHeart(Canvas& canvas);
+// The half heart of a patience meter (32 x 32): the left half red, the right grey.
+void DrawHeartHalf(Canvas& canvas);
+// A guest room's door: six 64 x 112 cels, closed to open.
+void DrawRoomDoor(Canvas& canvas);
 void DrawBubble(Canvas& canvas);
 void DrawHotelBackground(Canvas& canvas);
 // The elevator: its floor door (six 64 x 100 cels, closed to open), its cabin (72 x
@@ -110,6 +114,16 @@ enum class ItemPicture {
 };
 void DrawItemPicture(Canvas& canvas, ItemPicture kind);
 void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
+
+// The walking figures, in cels of 64 x 96 facing right, feet on the bottom edge: the
+// ten guest kinds and the player. Idle is two cels (standing, breathing), Walk four (a
+// whole step); the mood gives the face.
+enum class Figure {
+    Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player
+};
+enum class Pose { Idle, Walk };
+enum class Mood { Normal, Irritated, Angry };
+void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood);
 
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);

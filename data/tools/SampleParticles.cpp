@@ -8,6 +8,8 @@
 // path (the engine keeps what follows "\data\Game\") and an end sound.
 // properties/particles/fountain.dat (binary archive) is an endless fountain of dots
 // from a point, pulled down by gravity, two colour keys, with a start sound after 1 s.
+// properties/particles/heart_lost.xml (XML archive) is a 0.4 s puff of red dots
+// where a guest's patience heart goes out.
 // Their textures (spark.png, dot.png) are drawn beside them by mv_sample_images.
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -103,6 +105,34 @@ TParticleSystemInfo Fountain()
     return info;
 }
 
+TParticleSystemInfo HeartLost()
+{
+    TParticleSystemInfo info;
+    info.mTextureName = "dot.png";
+    info.nEmission = 60.0f;
+    info.fLifetime = 0.4f;
+    info.fParticleLifeMin = 0.4f;
+    info.fParticleLifeMax = 0.7f;
+    info.fDirection = 0.0f;
+    info.fSpread = 2.0f * kPi;
+    info.fSpeedMin = 1.0f;
+    info.fSpeedMax = 2.5f;
+    info.fGravityMin = 1.0f;
+    info.fGravityMax = 2.0f;
+    info.fSizeStart = 0.6f;
+    info.fSizeEnd = 0.1f;
+    info.fSizeVar = 0.1f;
+    info.m_colors[0] = ParticleColor{0.95f, 0.25f, 0.3f, 1.0f};
+    info.m_colors[1] = ParticleColor{0.6f, 0.1f, 0.2f, 0.0f};
+    info.m_colorsActive = 2;
+    info.fColorVar = 0.1f;
+    info.fAlphaVar = 0.0f;
+    info.m_loopedSound = false;
+    info.mbAdditiveBlend = false;
+    info.m_emiterShape = TParticleSystemInfo::EEmitterShape::Point;
+    return info;
+}
+
 template <class Archive>
 bool Write(const std::filesystem::path& file, const TParticleSystemInfo& info, std::ios::openmode mode,
            const char* program)
@@ -140,6 +170,7 @@ int main(int argc, char** argv)
     const bool written =
         Write<boost::archive::xml_oarchive>(folder / "goal_reached.xml", GoalReached(), std::ios::out, argv[0]) &&
         Write<boost::archive::binary_oarchive>(folder / "fountain.dat", Fountain(), std::ios::out | std::ios::binary,
-                                               argv[0]);
+                                               argv[0]) &&
+        Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]);
     return written ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The sample level has no walking graph yet: the four luggage places of Floor00's shelf
-// are added to the scene's first graph (made when there is none) where it lacks them,
-// out of number order, as a level's graph may list them.
+// The four luggage places of Floor00's shelf, added to the scene's first graph (made
+// when there is none) where it lacks them, out of number order, as a level's graph may
+// list them. The packed sample level has them already; a level without them gets them.
 
 #include <gtest/gtest.h>
 

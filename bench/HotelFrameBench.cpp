@@ -1,0 +1,295 @@
+// One frame of the hotel: the packed sample level (Level_00.xml from Game.pak, its
+// pictures loaded as the null renderer's images) with ten guests, one of each kind,
+// and the player walking between the three floors, riding the elevator of
+// "ElevatorShaft00" whose floor doors play their strips, and the six rooms opening
+// and closing their animated doors in turn. A frame is what the level runs each
+// 1/60 s: the scene's clip update, the elevator, the rooms, every figure's walk, the
+// level's commands and the drawing of the whole scene on the null renderer.
+//
+// The figures walk for ten seconds of game time before the timing starts, so that the
+// queue at the elevator and the doors are under way; each then walks on for ever
+// (a figure that arrives sets off for its next place). The target is absolute: below
+// 1 ms a frame on one core. The level's particle clips (the patience hearts' puffs,
+// paused until a heart goes out) are left out: the scene runs without a particle
+// manager.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/EAnimationState.h"
+#include "Common/TAnimatedDoor.h"
+#include "Common/TCharacter.h"
+#include "Common/TCustomer.h"
+#include "Common/TElevator.h"
+#include "Common/TPlayerCharacter.h"
+#include "Common/TRoomBase.h"
+#include "Renderer/Renderer/Graphics.h"
+#include "Renderer/Renderer/NullRenderer.h"
+#include "Renderer/Renderer/RenderHost.h"
+#include "app/TGameBase.h"
+#include "app/THotelConfig.h"
+#include "engine/app/core/System.h"
+#include "engine/resources/PakFile.h"
+#include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Graph.h"
+#include "engine/scene/Scene.h"
+#include "tests/gameplay/support/StubGame.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const char* const kKinds[] = {"Vampire", "Werewolf", "Zombie",    "Wizard",    "Headless",
+                              "Dracula", "Frankenstein", "Scientist", "Invisible", "Devil"};
+
+// The services the level's readers reach through the system object: the null
+// renderer and the resource manager. Installed while it lives.
+class BenchSystem : public Engine::System {
+public:
+    BenchSystem()
+    {
+        mPrevious = Engine::TheSystem;
+        Engine::TheSystem = this;
+        mRenderer = std::make_shared<Engine::NullRenderer>();
+        mResourceManager = std::make_shared<Engine::ResourceManager>();
+    }
+    ~BenchSystem() override
+    {
+        mResourceManager.reset();
+        Engine::TheSystem = mPrevious;
+    }
+    void CreatePlatformServices() override {}
+    std::shared_ptr<Engine::ResourceManager> Resources() const { return mResourceManager; }
+
+private:
+    Engine::System* mPrevious = nullptr;
+};
+
+class BenchHost : public Engine::IRenderHost {
+public:
+    explicit BenchHost(std::shared_ptr<Engine::Renderer> renderer) : mRenderer(std::move(renderer))
+    {
+        Engine::SetRenderHost(this);
+    }
+    ~BenchHost() override { Engine::SetRenderHost(nullptr); }
+    std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
+    int GetAppWidth() override { return 1024; }
+    int GetAppHeight() override { return 768; }
+
+private:
+    std::shared_ptr<Engine::Renderer> mRenderer;
+};
+
+// The hotel's elevator stand-in: an animated door on each floor's "Door".
+class HotelElevator : public TElevator {
+public:
+    std::shared_ptr<TDoorBase> CreateLeftDoor(const std::shared_ptr<Engine::Clip>& floorClip) override
+    {
+        const std::shared_ptr<Engine::Clip> clip = floorClip->FindChildByPath("Door");
+        return clip ? TAnimatedDoor::Create(clip, mOwner, TDoorBase::EDoorState::Closed) : nullptr;
+    }
+    std::shared_ptr<TDoorBase> CreateRightDoor(const std::shared_ptr<Engine::Clip>&) override { return nullptr; }
+};
+
+// A figure and the round it walks: on arriving it sets off for the next node.
+struct Round {
+    std::shared_ptr<TCharacter> figure;
+    std::vector<TGraph::NodeHandle> stops;
+    std::size_t next = 0;
+    int arrivals = 0;
+};
+
+void WalkOn(const std::shared_ptr<Round>& round)
+{
+    round->next = (round->next + 1) % round->stops.size();
+    std::weak_ptr<Round> weak = round;
+    round->figure->WalkTo(round->stops[round->next], [weak] {
+        if (std::shared_ptr<Round> r = weak.lock()) {
+            ++r->arrivals;
+            WalkOn(r);
+        }
+    });
+}
+
+class Hotel {
+public:
+    bool Open(std::string& error)
+    {
+        Engine::PakInit(nullptr);
+        if (!Engine::PakMount(MV_GAME_DIR "/Game.pak", nullptr, false)) {
+            error = "Game.pak does not mount";
+            return false;
+        }
+        const auto resources = mSystem.Resources();
+        if (!resources->LoadManifest("properties/ResourceManifest.xml")) {
+            error = "no resource manifest";
+            return false;
+        }
+        for (const char* group : {"CommonGame", "CommonGameBackgrounds", "CharacterAnimation"}) {
+            if (!resources->LoadResources(group)) {
+                error = std::string("group ") + group + " does not load";
+                return false;
+            }
+        }
+        mScreen = std::dynamic_pointer_cast<TGameBase>(TGameBase::Create(nullptr, ""));
+        if (!mScreen || !mScreen->GetScene()->Load("properties/level/Level_00.xml")) {
+            error = "Level_00.xml does not load";
+            return false;
+        }
+        mScene = mScreen->GetScene();
+        mGame->mScreen = mScreen;
+        mGame->mConfig = THotelConfig::Create(*mScene, false, 0);
+
+        mElevator = std::make_shared<HotelElevator>();
+        mElevator->Init(mElevator, "ElevatorShaft00", mGame);
+        mGame->mElevators.push_back(mElevator);
+
+        for (int number = 1; number <= 6; ++number) {
+            const std::string name = "Room0" + std::to_string(number);
+            auto room = std::make_shared<TRoomBase>();
+            room->Init(room, mGame, mScene->GetRoot()->FindChildByPath(name), nullptr);
+            room->AddDoor(TAnimatedDoor::Create(room->GetClip(), mGame, TDoorBase::EDoorState::Closed), 0);
+            mRooms.push_back(room);
+        }
+
+        TGraph& graph = mScene->GetGraphs().front();
+        const auto node = [&graph](const char* name) { return graph.FindNode(name); };
+        const auto characters = mScene->GetRoot()->FindChildByPath("Characters");
+        // The ten guests: from a reception place to a room upstairs and back to the
+        // luggage shelf, each on its own round.
+        const char* const desks[] = {"Floor00Desk00", "Floor00Desk01", "Floor00Desk02", "Floor00Desk03"};
+        const char* const rooms[] = {"Floor01Room01", "Floor02Room04", "Floor01Room02",
+                                     "Floor02Room05", "Floor01Room03", "Floor02Room06"};
+        for (int i = 0; i < 10; ++i) {
+            const auto clip = mScene->FindClip(std::string("_library.") + kKinds[i])->Clone();
+            clip->SetName(kKinds[i]);
+            characters->AddChild(clip);
+            auto guest = std::make_shared<TCustomer>();
+            if (!guest->SetUp(guest, mGame, clip, mGame->mConfig->GetCustomerConfig(std::string("Client") + kKinds[i]))) {
+                error = std::string("guest ") + kKinds[i];
+                return false;
+            }
+            auto round = std::make_shared<Round>();
+            round->figure = guest;
+            round->stops = {node(desks[i % 4]), node(rooms[i % 6]), node("Floor00Luggage00")};
+            mRounds.push_back(round);
+        }
+        // The player: all three floors in turn.
+        auto player = std::make_shared<TPlayerCharacter>();
+        player->Init(player, mGame, characters->FindChildByPath("Player"), mGame->mConfig->GetCharacterConfig("Player"));
+        auto round = std::make_shared<Round>();
+        round->figure = player;
+        round->stops = {node("Floor00Start"), node("Floor02Room06"), node("Floor01Room01"), node("Floor00Trash")};
+        mRounds.push_back(round);
+
+        for (const auto& r : mRounds) {
+            for (const auto& stop : r->stops) {
+                if (!stop) {
+                    error = "a stop of a round is not in the graph";
+                    return false;
+                }
+            }
+            r->figure->PlaceAt(r->stops.front());
+            r->figure->SetAnimationState(EAnimationState::Idle, EAnimationState::None);
+            WalkOn(r);
+        }
+        return true;
+    }
+
+    void Frame()
+    {
+        ++mFrames;
+        // Every two seconds the rooms take turns: one opens, the one before closes.
+        if (mFrames % 120 == 0) {
+            const std::size_t turn = static_cast<std::size_t>(mFrames / 120);
+            mRooms[turn % mRooms.size()]->OpenDoors(nullptr);
+            mRooms[(turn + mRooms.size() - 1) % mRooms.size()]->CloseDoors(nullptr);
+        }
+        mScene->Update(kFrame);
+        mElevator->Update(kFrame);
+        for (const auto& room : mRooms)
+            room->Update(kFrame);
+        for (const auto& round : mRounds)
+            round->figure->Update(kFrame);
+        mGame->mCommands->Update(kFrame);
+        mScene->Draw(&mGraphics);
+    }
+
+    // Figures that have gone anywhere but a number.
+    int Lost() const
+    {
+        int lost = 0;
+        for (const auto& round : mRounds) {
+            const Engine::Vector2 at = round->figure->GetClip()->GetWorldPosition();
+            lost += std::isfinite(at.x) && std::isfinite(at.y) ? 0 : 1;
+        }
+        return lost;
+    }
+    // Figures at the elevator (waiting or riding) and figures walking on foot.
+    int AtElevator() const
+    {
+        int count = 0;
+        for (const auto& round : mRounds)
+            count += round->figure->IsInElevator() || round->figure->IsWaitingForElevator() ? 1 : 0;
+        return count;
+    }
+    int OnFoot() const
+    {
+        int count = 0;
+        for (const auto& round : mRounds)
+            count += round->figure->IsWalking() ? 1 : 0;
+        return count - AtElevator();
+    }
+    int Arrivals() const
+    {
+        int count = 0;
+        for (const auto& round : mRounds)
+            count += round->arrivals;
+        return count;
+    }
+
+private:
+    BenchSystem mSystem;
+    BenchHost mHost{Engine::System::GetRenderer()};
+    Engine::Graphics mGraphics;
+    std::shared_ptr<GameplayTest::StubGame> mGame = std::make_shared<GameplayTest::StubGame>();
+    std::shared_ptr<TGameBase> mScreen;
+    std::shared_ptr<Engine::Scene> mScene;
+    std::shared_ptr<TElevator> mElevator;
+    std::vector<std::shared_ptr<TRoomBase>> mRooms;
+    std::vector<std::shared_ptr<Round>> mRounds;
+    int mFrames = 0;
+};
+
+void BM_HotelFrame(benchmark::State& state)
+{
+    Hotel hotel;
+    std::string error;
+    if (!hotel.Open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 600; ++i)
+        hotel.Frame();
+    for (auto _ : state) {
+        hotel.Frame();
+        benchmark::ClobberMemory();
+    }
+    if (hotel.Lost() != 0)
+        state.SkipWithError("a figure's position is not a number");
+    // The state of the last frame, and the stops reached over the whole run.
+    state.counters["at_elevator"] = hotel.AtElevator();
+    state.counters["on_foot"] = hotel.OnFoot();
+    state.counters["arrivals"] = hotel.Arrivals();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HotelFrame)->Name("HotelFrame/10guests+player")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

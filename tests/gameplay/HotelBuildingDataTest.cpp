@@ -1,0 +1,260 @@
+// The hotel building of the packed Game.pak as the first level loads it: the walking
+// graph keeps no player trapped (shaft nodes name an elevator and a floor it stops at,
+// every stage's rooms and reception places reach one another both ways, the entrance
+// is on the ground floor), and the rooms, the player and the ten guest kinds have what
+// the game reads of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/EAnimationState.h"
+#include "Common/EDirection.h"
+#include "Common/TCharacter.h"
+#include "Common/TPatience.h"
+#include "Common/TReception.h"
+#include "Common/TReceptionSlot.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/Graph.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/Scene.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
+
+namespace {
+
+using NodeHandle = TGraph::NodeHandle;
+
+const std::vector<std::string> kGuestKinds = {"Vampire",  "Werewolf",     "Zombie",    "Wizard",    "Headless",
+                                              "Dracula",  "Frankenstein", "Scientist", "Invisible", "Devil"};
+
+// The draw masks of a level's stages: 1 << stage for stages 0-9, 1024 for endless play.
+std::vector<int> StageMasks()
+{
+    std::vector<int> masks;
+    for (int stage = 0; stage <= 10; ++stage)
+        masks.push_back(1 << stage);
+    return masks;
+}
+
+class HotelBuildingDataTest : public GameplayTest::GameplayFixture {
+protected:
+    void SetUp() override
+    {
+        GameplayFixture::SetUp();
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation"}));
+        ASSERT_TRUE(OpenSampleLevel()) << Log();
+        ASSERT_FALSE(Scene()->GetGraphs().empty());
+    }
+
+    TGraph& Graph() { return Scene()->GetGraphs().front(); }
+
+    // The names of the scene's "ElevatorShaft" variables in name order: an elevator's
+    // index among them is the shaft number its nodes carry.
+    std::vector<std::string> ShaftVariables()
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : Scene()->GetVariables())
+            if (name.compare(0, 13, "ElevatorShaft") == 0)
+                names.push_back(name);
+        return names;
+    }
+
+    // The room definitions of the stage drawn with the mask: "RoomNNDef" variables
+    // whose "group" (when they have one) shares a bit with it.
+    std::vector<std::string> StageRooms(int mask)
+    {
+        std::vector<std::string> rooms;
+        for (const auto& [name, value] : Scene()->GetVariables()) {
+            if (name.size() != 9 || name.compare(0, 4, "Room") != 0 || name.compare(6, 3, "Def") != 0)
+                continue;
+            std::string group;
+            if (value)
+                value->GetMemberString("group", &group, "");
+            int bits = -1;
+            if (!Engine::ParseBitString(group, &bits, -1) || (bits & mask) != 0)
+                rooms.push_back(name);
+        }
+        return rooms;
+    }
+
+    // A character on a copy of the library template, as the game makes its figures.
+    std::shared_ptr<TCharacter> Figure(const std::string& templateName)
+    {
+        const auto source = Scene()->FindClip("_library." + templateName);
+        if (!source)
+            return nullptr;
+        auto clip = source->Clone();
+        Scene()->GetRoot()->AddChild(clip);
+        auto character = std::make_shared<TCharacter>();
+        if (!character->Init(character, mGame, clip, nullptr))
+            return nullptr;
+        return character;
+    }
+};
+
+TEST_F(HotelBuildingDataTest, ShaftNodesNameAnElevatorAndAFloorItStopsAt)
+{
+    const std::vector<std::string> shafts = ShaftVariables();
+    ASSERT_FALSE(shafts.empty());
+    int shaftNodes = 0;
+    for (const NodeHandle& node : Graph().GetNodes()) {
+        if (node->mId.compare(0, 13, "ElevatorShaft") != 0)
+            continue;
+        SCOPED_TRACE(node->mName);
+        // Anything else beginning with the prefix would be walked on as a plain node.
+        ASSERT_TRUE(TCharacter::IsElevatorShaftNode(node)) << node->mId;
+        ++shaftNodes;
+        const int shaft = TCharacter::GetShaftNumber(node);
+        const int floor = TCharacter::GetFloorNumber(node);
+        ASSERT_GE(shaft, 0);
+        ASSERT_LT(shaft, static_cast<int>(shafts.size()));
+        const auto shaftClip = Scene()->GetRoot()->FindChildByPath(shafts[static_cast<std::size_t>(shaft)]);
+        ASSERT_TRUE(shaftClip);
+        const std::string floorName = "Floor" + std::string(floor < 10 ? "0" : "") + std::to_string(floor);
+        const auto floorClip = shaftClip->FindChildByPath(floorName);
+        ASSERT_TRUE(floorClip) << "no " << floorName;
+        // The node stands where the cabin stops, on its floor.
+        EXPECT_FLOAT_EQ(node->mY, floorClip->GetWorldPosition().y);
+        EXPECT_EQ(node->mName.compare(0, 7, floorName), 0);
+    }
+    EXPECT_EQ(shaftNodes, 3);
+    EXPECT_EQ(Log().find(":W:"), std::string::npos) << Log();
+}
+
+TEST_F(HotelBuildingDataTest, EveryStagesRoomsAndReceptionPlacesReachOneAnotherBothWays)
+{
+    for (const int mask : StageMasks()) {
+        SCOPED_TRACE("mask " + std::to_string(mask));
+        std::vector<NodeHandle> places;
+        for (const std::string& room : StageRooms(mask)) {
+            const TGraph::NodeList found = Graph().FindNodes(room, mask);
+            ASSERT_EQ(found.size(), 1u) << room;
+            places.push_back(found.front());
+        }
+        EXPECT_GE(places.size(), 2u);
+        // Desk 0's places as the stage finds them.
+        Scene()->SetDrawMask(mask);
+        const auto desk = TReception::Create(0, mGame);
+        ASSERT_TRUE(desk);
+        EXPECT_EQ(desk->GetSlots().size(), 4u);
+        for (const auto& slot : desk->GetSlots())
+            places.push_back(slot->mNode);
+        EXPECT_FALSE(TReception::Create(1, mGame)) << "one desk only";
+        for (const NodeHandle& from : places) {
+            for (const NodeHandle& to : places) {
+                if (from != to) {
+                    EXPECT_FALSE(Graph().FindPath(from, to, mask).empty()) << from->mName << " -> " << to->mName;
+                }
+            }
+        }
+    }
+    // A room is drawn in exactly the stages that build it.
+    for (const int mask : StageMasks()) {
+        const std::vector<std::string> rooms = StageRooms(mask);
+        for (int room = 1; room <= 6; ++room) {
+            const std::string name = "Room0" + std::to_string(room);
+            const auto clip = Scene()->GetRoot()->FindChildByPath(name);
+            ASSERT_TRUE(clip) << name;
+            const bool built = std::find(rooms.begin(), rooms.end(), name + "Def") != rooms.end();
+            EXPECT_EQ((clip->GetMask() & mask) != 0, built) << name << ", mask " << mask;
+        }
+    }
+}
+
+TEST_F(HotelBuildingDataTest, EveryStepLeadsToANodeThatStepsBack)
+{
+    EXPECT_EQ(Graph().mName, "HotelGraph");
+    for (const NodeHandle& node : Graph().GetNodes()) {
+        for (const auto& step : node->mNeighbours) {
+            const NodeHandle other = Graph().FindNode(step->mName);
+            ASSERT_TRUE(other) << node->mName << " -> " << step->mName;
+            bool back = false;
+            for (const auto& returning : other->mNeighbours)
+                back = back || returning->mName == node->mName;
+            EXPECT_TRUE(back) << step->mName << " does not lead back to " << node->mName;
+        }
+    }
+    // The luggage shelf's four places are walking nodes of the ground floor.
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(Graph().FindNodes("LuggageSlot0" + std::to_string(slot), -1).size(), 1u) << slot;
+    }
+}
+
+TEST_F(HotelBuildingDataTest, TheEntranceIsOnTheGroundFloor)
+{
+    const TGraph::NodeList entrances = Graph().FindNodes("Entrance", -1);
+    ASSERT_EQ(entrances.size(), 1u);
+    const auto ground = Scene()->GetRoot()->FindChildByPath("ElevatorShaft00.Floor00");
+    ASSERT_TRUE(ground);
+    EXPECT_FLOAT_EQ(entrances.front()->mY, ground->GetWorldPosition().y);
+    EXPECT_EQ(entrances.front()->mName.compare(0, 7, "Floor00"), 0);
+}
+
+TEST_F(HotelBuildingDataTest, RoomsOpenWithTheirDoorStrip)
+{
+    for (int room = 1; room <= 6; ++room) {
+        const std::string name = "Room0" + std::to_string(room);
+        SCOPED_TRACE(name);
+        const auto clip = Scene()->GetRoot()->FindChildByPath(name);
+        ASSERT_TRUE(clip);
+        const auto door = Engine::GetClipImage(clip->FindChildByPath("Image"));
+        ASSERT_TRUE(door);
+        EXPECT_EQ(door->GetImageId(), "IMAGE_MV_ROOM_DOOR");
+        EXPECT_EQ(door->GetFrameCount(), 6);
+        // The room's walking node is under the middle of its facade.
+        const TGraph::NodeList nodes = Graph().FindNodes(name + "Def", -1);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_FLOAT_EQ(nodes.front()->mX, clip->GetWorldPosition().x + 90.0f);
+        EXPECT_FLOAT_EQ(nodes.front()->mY, clip->GetWorldPosition().y + 170.0f);
+    }
+}
+
+// Each figure shows a picture for standing and for walking either way, and each guest
+// carries a patience meter of five hearts.
+TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
+{
+    ASSERT_TRUE(Scene()->GetRoot()->FindChildByPath("Characters.Player"));
+    std::vector<std::string> figures = kGuestKinds;
+    figures.push_back("PlayerTemplate");
+    for (const std::string& name : figures) {
+        SCOPED_TRACE(name);
+        const auto figure = Figure(name);
+        ASSERT_TRUE(figure);
+        for (const auto& [direction, expected] : std::map<int, std::string>{
+                 {EDirection::Right, "AnimWalkRight"}, {EDirection::Left, "AnimWalkLeft"}}) {
+            figure->SetAnimation(EAnimationState::Walk, direction, EAnimationState::None);
+            ASSERT_TRUE(figure->GetAnimationClip());
+            EXPECT_EQ(figure->GetAnimationClip()->GetName(), expected);
+            EXPECT_TRUE(Engine::FindImageClip(figure->GetAnimationClip(), false));
+        }
+        figure->SetAnimation(EAnimationState::Idle, EDirection::Right, EAnimationState::None);
+        ASSERT_TRUE(figure->GetAnimationClip());
+        EXPECT_EQ(figure->GetAnimationClip()->GetName(), "AnimIdle");
+        if (name == "PlayerTemplate")
+            continue;
+        // Guests walk to their rooms at a pace (a record without "Speed" crawls at 1).
+        ASSERT_TRUE(Config()->GetCustomerConfig("Client" + name));
+        EXPECT_GE(Config()->GetCustomerConfig("Client" + name)->mSpeed, 60.0f);
+        // One idle per mood; only the calm one shows until the guest's patience says.
+        for (const char* mood : {"Normal", "Irritated", "Angry"}) {
+            const auto clip = figure->GetAnimationClip()->FindChildByPath(mood);
+            ASSERT_TRUE(clip) << mood;
+            EXPECT_TRUE(Engine::FindImageClip(clip, false)) << mood;
+            EXPECT_EQ(clip->IsVisible(), std::string(mood) == "Normal") << mood;
+        }
+        const auto meter = TPatience::Create(mGame, figure->GetClip()->FindChildByPath("Health"));
+        ASSERT_TRUE(meter);
+        EXPECT_EQ(meter->GetIconCount(), 5);
+        meter->SetLevel(4);
+        EXPECT_FALSE(figure->GetClip()->FindChildByPath("Health.H4.Icon")->IsVisible());
+        EXPECT_TRUE(figure->GetClip()->FindChildByPath("Health.H4.Particle"));
+    }
+    EXPECT_EQ(Log().find(":W:"), std::string::npos) << Log();
+}
+
+}  // namespace
