@@ -33,11 +33,11 @@ TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
     // The settings dialog (Enter accepts, Escape cancels) and the create-profile dialog
     // (its edit field takes the keys) have tests of their own; so have the questions
     // that need an answer, the rate prompt and the sign-in dialog (DialogAnswersTest).
+    // The briefing and the summary take no keys (their buttons, the hotel level's, close
+    // them); the upgrade shop opens the in-game menu on Escape.
     const int dialogs[] = {EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME,
-                           EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY,
                            EMenuId::ID_CONFIRM_DIALOG, EMenuId::ID_CONFIRM_RESET_PROFILE_DIALOG,
-                           EMenuId::ID_UPGRADE_DIALOG, EMenuId::ID_SKIP_TUTORIAL_DIALOG,
-                           EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG};
+                           EMenuId::ID_SKIP_TUTORIAL_DIALOG, EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG};
     menus->SwitchTo(EMenuId::ID_MAIN);
     ASSERT_TRUE(menus->GetTopMenu());
     // The main menu asks to leave.
@@ -57,6 +57,16 @@ TEST_F(MenuScreensTest, DialogsCloseOnEscapeScreensDoNot)
         menus->GetTopMenu()->KeyDown(27);
         EXPECT_EQ(Stack(), "ID_MAIN");
     }
+    for (int index : {EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY}) {
+        SCOPED_TRACE(FindMenuEntry(index)->mId);
+        menus->ShowDialog(index);
+        menus->GetTopMenu()->KeyDown(27);
+        EXPECT_EQ(menus->GetStack().size(), 2u);
+        menus->ShowDialog(EMenuId::ID_BACK);
+    }
+    menus->ShowDialog(EMenuId::ID_UPGRADE_DIALOG);
+    menus->GetTopMenu()->KeyDown(27);
+    EXPECT_EQ(Stack(), "ID_MAIN ID_UPGRADE_DIALOG* ID_IN_GAME*");
 }
 
 TEST_F(MenuScreensTest, ExitDialogYesQuitsInTheNextUpdate)
@@ -157,8 +167,11 @@ TEST_F(MenuScreensTest, EveryLayoutOfTheSampleArchiveOpensAndCloses)
         ASSERT_TRUE(screen);
         EXPECT_TRUE(screen->IsSetUp());
         EXPECT_TRUE(screen->GetScene()->GetRoot());
-        menus->ShowDialog(EMenuId::ID_BACK);
-        Settle();
+        // The upgrade shop's tutorial may have asked its question over the shop.
+        for (int closes = 0; closes < 3 && !menus->GetStack().empty(); ++closes) {
+            menus->ShowDialog(EMenuId::ID_BACK);
+            Settle();
+        }
         EXPECT_TRUE(menus->GetStack().empty());
         EXPECT_EQ(app->GetScreenCount(), 0);
     }
