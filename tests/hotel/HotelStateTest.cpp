@@ -66,6 +66,10 @@ TEST_F(HotelStateTest, TheHotelModeJoinsTheDescriptorAndTheRegistry)
     EXPECT_EQ(screen->GetLevelName(), "Level_03");
     EXPECT_EQ(screen->GetLevelFile(), "properties\\level\\Level_03.xml");
     EXPECT_TRUE(screen->GetLayoutPath().empty());
+    Engine::Widget::NameList groups;
+    Engine::Widget::NameList atlases;
+    screen->GetResourceGroups(groups, atlases);
+    EXPECT_EQ(groups, Engine::Widget::NameList{"Level_03"});
 }
 
 TEST_F(HotelStateTest, TheStageChoosesTheDrawMask)
@@ -299,11 +303,16 @@ TEST_F(HotelStateTest, TheSummaryLeadsToTheMainMenuOnceItsPanelHasClosed)
     CloseDialog();
     Frame(6);
     EXPECT_EQ(Hotel()->GetState(), EHotelState::Summary);
+    std::weak_ptr<THotelImpl> level = Hotel();
     Frame();
     EXPECT_EQ(Top(), "ID_MAIN");
+    Frame();
+    // Off the widget manager the screen lets its level go: no event reaches it.
+    EXPECT_TRUE(level.expired());
+    EXPECT_FALSE(mHotelScreen->GetHotel());
     mHotelScreen.reset();
     Frame();
-    // The level object went with its screen; points banked in the stage go back.
+    // Points banked in the stage go back with the level.
     EXPECT_EQ(Profile()->GetLevelPoints(kLevel), 40);
 }
 
