@@ -7,6 +7,7 @@
 #include "Common/TLuggageStore.h"
 #include "Common/TPatience.h"
 #include "Common/TPointEffect.h"
+#include "Common/TReception.h"
 #include "Common/TRequest.h"
 #include "Game/EHotelState.h"
 #include "Game/THotelElevator.h"
@@ -220,8 +221,15 @@ void THotelImpl::BuildStage()
     }
 
     // Still to come with the stage build: the intruders present from the start, the
-    // rooms, the reception desks and the definition buttons. Until then the stage has
-    // none of them.
+    // rooms and the definition buttons. Until then the stage has none of them.
+
+    for (int number = 0;; ++number) {
+        std::shared_ptr<TReception> desk = TReception::Create(number, self);
+        if (!desk)
+            break;
+        mReceptions.push_back(desk);
+    }
+    DropUnplayableArrivals(*scene);
 
     mEndOfShift = scene->FindClip("_root.EndOfShift");
     if (mEndOfShift)
@@ -278,6 +286,30 @@ void THotelImpl::BuildStage()
     if (app->IsCutsceneDone())
         app->SetCutsceneDone(false);
     SetState(EHotelState::Briefing);
+}
+
+void THotelImpl::DropUnplayableArrivals(Engine::Scene& scene)
+{
+    // An arrival at a desk the stage lacks would read past the desks, and one whose
+    // template clip is missing would stay half-started for the whole stage: both go
+    // now, each with a warning.
+    std::shared_ptr<Engine::Clip> library = scene.FindClip("_library");
+    for (auto it = mCustomerQueue.begin(); it != mCustomerQueue.end();) {
+        const TCustomerInfo& info = **it;
+        const char* problem = nullptr;
+        if (info.mReception < 0 || info.mReception >= static_cast<int>(mReceptions.size()))
+            problem = "names a reception desk the stage does not have";
+        else if (!library || info.mTemplate.empty() || !library->FindChildByPath(info.mTemplate))
+            problem = "has no template clip below \"_library\"";
+        if (problem == nullptr) {
+            ++it;
+            continue;
+        }
+        MV_LOG(Engine::ELogLevel::Warning, "%s: arrival %d (%s, template \"%s\", desk %d) %s; it is left out",
+               GetLevelFile().c_str(), info.mIndex, info.mName.c_str(), info.mTemplate.c_str(), info.mReception,
+               problem);
+        it = mCustomerQueue.erase(it);
+    }
 }
 
 // ---- IGame --------------------------------------------------------------------------------
@@ -482,6 +514,10 @@ void THotelImpl::UpdatePlay(float dt)
     if (!endless && mEndOfShift)
         mEndOfShift->SetVisible(lastMoment);
 
+    for (const std::shared_ptr<TReception>& desk : mReceptions) {
+        desk->Update(dt);
+        desk->AdvanceQueue();
+    }
     for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
         elevator->Update(dt);
 

@@ -41,6 +41,7 @@ class TReception;
 
 namespace Engine {
 class Clip;
+class Scene;
 class TGraphNode;
 }  // namespace Engine
 
@@ -200,6 +201,7 @@ public:
     const std::shared_ptr<THotelPlayer>& GetHotelPlayer() const { return mPlayer; }
     const std::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
     const std::vector<std::shared_ptr<THotelElevator>>& GetElevators() const { return mElevators; }
+    const std::vector<std::shared_ptr<TReception>>& GetReceptions() const { return mReceptions; }
     const std::list<std::shared_ptr<TCustomerInfo>>& GetCustomerQueue() const { return mCustomerQueue; }
     const std::shared_ptr<TPatience>& GetHealth() const { return mHealth; }
     const std::vector<std::shared_ptr<Engine::TButton>>& GetHiddenButtons() const { return mHiddenButtons; }
@@ -215,6 +217,8 @@ private:
 
     // Empties the stage: no state, no objects.
     void ResetLevel();
+    // Drops the scheduled arrivals the stage cannot play (no such desk, no template).
+    void DropUnplayableArrivals(Engine::Scene& scene);
     void Teardown();
 
     // The state handlers.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 #include <string>
 
 #include "Game/THotelPlayer.h"
@@ -110,6 +111,24 @@ TEST_F(HotelStateTest, TheBuildSetsUpTheStageAndStartsWithTheBriefing)
     EXPECT_EQ(mOpened["ID_BREIFING"], 0);
     Frame();
     EXPECT_EQ(mOpened["ID_BREIFING"], 1);
+}
+
+TEST_F(HotelStateTest, ArrivalsTheStageCannotPlayAreLeftOutWithAWarning)
+{
+    // Desk 0 exists (two places), desk 1 does not; "Ghost" has no template clip.
+    OpenHotel(Level(R"x(<struct name="ClientGhostCfg" Template="Ghost" Requests="1,Drink"/>
+        <struct name="Level00Cfg" Time="10" Customers="1,ClientA,2,ClientA(1),3,ClientGhost,4,ClientA(0)"/>)x"));
+    ASSERT_TRUE(Hotel());
+    ASSERT_EQ(Hotel()->GetReceptions().size(), 1u);
+    std::vector<int> kept;
+    for (const auto& info : Hotel()->GetCustomerQueue())
+        kept.push_back(info->mIndex);
+    EXPECT_EQ(kept, (std::vector<int>{0, 3}));
+    const std::string log = Log();
+    EXPECT_NE(log.find("arrival 1 (ClientA, template \"Vampire\", desk 1) names a reception desk the stage does not "
+                       "have; it is left out"),
+              std::string::npos);
+    EXPECT_NE(log.find("arrival 2 (ClientGhost, template \"Ghost\", desk 0) has no template clip"), std::string::npos);
 }
 
 TEST_F(HotelStateTest, AStageThatCannotBePlayedIsRefusedWithTheLevelFileInTheLog)

@@ -29,8 +29,8 @@ namespace HotelTest {
 constexpr int kLevel = 7;
 inline const char* const kLevelFile = "properties/level/Level_07.xml";
 
-// A stage with a player, Igor, the HUD's buttons and health, the end-of-shift clip
-// and a schedule of two guests (the second has no record and is left out).
+// A stage with a player, Igor, the HUD's buttons and health, the end-of-shift clip,
+// one reception desk with two places and the guest template "Vampire".
 // `records` goes into the variables, `extra` into the root.
 // characters "-": no "Characters" clip; health false: no "HUD.Health".
 inline std::string Level(const std::string& records = "", const std::string& extra = "",
@@ -66,8 +66,13 @@ inline std::string Level(const std::string& records = "", const std::string& ext
     <graph name="Hotel">
       <node name="Floor00Start" id="StartDef" transx="500" transy="600"/>
       <node name="Floor00Igor" id="IgorDef" transx="100" transy="600"/>
+      <node name="Floor00Desk0" id="Reception00Slot00" transx="300" transy="600"/>
+      <node name="Floor00Desk1" id="Reception00Slot01" transx="340" transy="600"/>
     </graph>
   </root>
+  <library>
+    <clip name="Vampire"/>
+  </library>
 </scene>)";
 }
 
