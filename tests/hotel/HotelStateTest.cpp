@@ -141,6 +141,7 @@ TEST_F(HotelStateTest, AStageThatCannotBePlayedIsRefusedWithTheLevelFileInTheLog
     };
     const Case cases[] = {
         {"no stage record", Level(), false, "no record of stage 0"},
+        {"a damaged level file", "<scene><variables>", false, "no record of stage 0"},
         {"no characters", Level(kStage0, "", "-"), false, "no \"Characters\" clip"},
         {"no player", Level(kStage0, "", "<clip name=\"Igor\"/>"), false, "no \"Player\" clip"},
         {"endless without health", Level(kStage0, "", "<clip name=\"Player\"/>", false), true, "HUD.Health"},
