@@ -26,8 +26,10 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
 #include "engine/scene/Commands.h"
 #include "engine/scene/Graph.h"
+#include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/sound/MusicInterface.h"
@@ -838,8 +840,81 @@ bool THotelImpl::CanAffordUpgrade()
 
 void THotelImpl::UpdateHud()
 {
-    // The heads-up display's clips are brought up to date with the display itself;
-    // until then the stage shows them as the level file left them.
+    std::shared_ptr<Engine::Clip> root = GetRoot();
+    if (!root)
+        return;
+    std::shared_ptr<TApplication> app = GetApplication();
+    const bool endless = app && app->IsEndless();
+    auto find = [&root](const char* path) { return root->FindChildByPath(path); };
+    auto show = [&find](const char* path, bool visible) {
+        if (std::shared_ptr<Engine::Clip> clip = find(path))
+            clip->SetVisible(visible);
+    };
+    auto text = [&find](const char* path, const std::string& value) {
+        if (std::shared_ptr<Engine::Clip> clip = find(path))
+            Engine::SetClipTextUtf8(clip, value);
+    };
+    const int playerPoints = mPlayer ? mPlayer->GetPoints() : 0;
+
+    // The score always holds a whole number of points.
+    text("HUD.PointCount", endless ? std::to_string(mLevelPointCount + playerPoints)
+                                   : std::to_string(static_cast<long long>(GetScore())));
+    text("HUD.NormalBackground.StarsCount", std::to_string(mPoints));
+
+    const int score = static_cast<int>(GetScore());
+    const int goal = static_cast<int>(GetGoalPoints());
+    const int expert = static_cast<int>(GetExpertPoints());
+    const int target = score < goal ? goal : expert;
+
+    if (std::shared_ptr<Engine::Clip> bar = find("HUD.GoalBar")) {
+        const bool shown = score < goal && !endless;
+        if (shown)
+            bar->SetScale(std::clamp(static_cast<float>(score) / static_cast<float>(goal), 0.0f, 1.0f), 1.0f);
+        bar->SetVisible(shown);
+    }
+    if (std::shared_ptr<Engine::Clip> bar = find("HUD.ExpertGoalBar")) {
+        const bool shown = score >= goal && !endless;
+        if (shown) {
+            // An expert goal no higher than the goal is reached with the goal: the bar is
+            // full rather than 0/0.
+            const float progress = expert <= goal ? 1.0f
+                                                  : static_cast<float>(score - goal) / static_cast<float>(expert - goal);
+            bar->SetScale(std::clamp(progress, 0.0f, 1.0f), 1.0f);
+        }
+        bar->SetVisible(shown);
+    }
+    show("HUD.NormalBackground.GoalGoblet", score < goal);
+    show("HUD.NormalBackground.ExpertGoalGoblet", score >= goal);
+    show("HUD.NormalBackground", !endless);
+    show("HUD.EndlessBackground", endless);
+    text("HUD.NormalBackground.Goal", std::to_string(target));
+    text("HUD.EndlessBackground.Goal", std::to_string(score));
+
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    if (std::shared_ptr<Engine::TButton> shop = screen ? screen->FindButton("ShopButton") : nullptr) {
+        if (endless) {
+            shop->SetVisible(mState != EHotelState::Shop);
+            const bool affordable = CanAffordUpgrade();
+            if (affordable != shop->IsEnabled())
+                shop->SetEnabled(affordable);
+        } else {
+            shop->SetVisible(false);
+        }
+    }
+
+    if (endless)
+        return;
+    std::shared_ptr<Engine::TImageExRenderable> watch = Engine::GetClipImage(find("HUD.NormalBackground.Watch"));
+    const float levelTime = GetLevelTime();
+    const int frames = watch ? watch->GetFrameCount() : 0;
+    // Without frames or without a shift length there is no face to show.
+    if (frames < 1 || !(levelTime > 0.0f))
+        return;
+    const float passed = 1.0f - mTimeLeft / levelTime;
+    const float last = static_cast<float>(frames - 1);
+    const int frame = static_cast<int>(std::clamp(last * passed, 0.0f, last));
+    watch->SetStartFrame(frame);
+    watch->Pause();
 }
 
 void THotelImpl::ClearActions(bool silent)

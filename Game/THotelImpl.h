@@ -141,6 +141,8 @@ public:
 
     // ---- Queries and counters -------------------------------------------------------
     float GetTimeLeft() const { return mTimeLeft; }
+    // Sets the shift clock (tests and debugging).
+    void SetTimeLeft(float seconds) { mTimeLeft = seconds; }
     float GetPlayTime() const { return mPlayTime; }
     // The stage record's "Time"; 0 without one.
     float GetLevelTime();
