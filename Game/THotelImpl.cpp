@@ -13,6 +13,7 @@
 #include "Game/THotelElevator.h"
 #include "Game/THotelIgor.h"
 #include "Game/THotelPlayer.h"
+#include "app/GameplayLog.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
 #include "app/TGameProfile.h"
@@ -491,13 +492,18 @@ void THotelImpl::EnterPlaying()
 
 void THotelImpl::UpdatePlay(float dt)
 {
-    // The frame of play as far as the stage has it: the arrivals, the request queues,
-    // desks, rooms, intruders, traps, effects, guests, goal feedback and the action
-    // queues join in their places of this order.
+    // The frame of play as far as the stage has it: the arrivals, the captions, the
+    // request queues, rooms, intruders, traps, effects, guests and the action queues
+    // join in their places of this order.
     if (!IsScreenEnabled()) {
         SetState(EHotelState::Paused);
         return;
     }
+
+    // The start signal, once no tutorial holds it back (its caption comes with the
+    // point effects).
+    if (!mGoShown && (!mTutorial || mTutorial->IsFinished()))
+        mGoShown = true;
 
     UpdatePlayer(dt);
     if (mIgor)
@@ -513,8 +519,19 @@ void THotelImpl::UpdatePlay(float dt)
 
     std::shared_ptr<TApplication> app = GetApplication();
     const bool endless = app && app->IsEndless();
-    if (!endless && mEndOfShift)
-        mEndOfShift->SetVisible(lastMoment);
+    if (!endless) {
+        if (mEndOfShift)
+            mEndOfShift->SetVisible(lastMoment);
+        // The goal first: the expert goal's feedback follows a frame later at the earliest.
+        const float score = GetScore();
+        if (GetGoalPoints() <= score && !mGoalReached) {
+            mGoalReached = true;
+            GoalFeedback(" \tGoal Reached!");
+        } else if (GetExpertPoints() <= score && !mExpertReached) {
+            mExpertReached = true;
+            GoalFeedback(" \tExpert Reached!");
+        }
+    }
 
     for (const std::shared_ptr<TReception>& desk : mReceptions) {
         desk->Update(dt);
@@ -542,6 +559,16 @@ void THotelImpl::UpdatePlay(float dt)
             },
             0.0f, 2.5f);
     }
+}
+
+void THotelImpl::GoalFeedback(const char* logEntry)
+{
+    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock()) {
+        screen->PlaySound("SOUND_MV_EVENT_GOAL_REACHED");
+        screen->AddParticleEffect("PARTICLE_H_GOAL_REACHED", 512.0f, 0.0f);
+    }
+    // The caption in the middle of the screen comes with the point effects.
+    WriteGameplayLog(logEntry);
 }
 
 void THotelImpl::UpdatePaused(float)

@@ -209,6 +209,9 @@ public:
     const std::vector<std::shared_ptr<Engine::TButton>>& GetHiddenButtons() const { return mHiddenButtons; }
     const std::shared_ptr<ActionQueue>& GetActions() const { return mActions; }
     bool IsShiftOver() const { return mShiftOver; }
+    bool IsGoalReached() const { return mGoalReached; }
+    bool IsExpertReached() const { return mExpertReached; }
+    bool IsGoShown() const { return mGoShown; }
 
     // Builds the stage from the screen's scene and enters the briefing. Throws
     // std::exception when the stage can't be played; THotel::Create reports it.
@@ -235,6 +238,8 @@ private:
     void UpdateSummary(float dt);
     void UpdateShop(float dt);
 
+    // The sound, particles and gameplay log entry of a goal reached.
+    void GoalFeedback(const char* logEntry);
     // The game screen is there and no dialog covers it.
     bool IsScreenEnabled();
     // The player's character update, when there is a player.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -348,6 +350,31 @@ TEST_F(HotelStateTest, AStageWhoseGuestsNeverCameEndsThreeSecondsPastTheClock)
     EXPECT_EQ(Hotel()->GetState(), EHotelState::Playing);
     Frame(150);
     EXPECT_EQ(Hotel()->GetState(), EHotelState::Summary);
+}
+
+TEST_F(HotelStateTest, TheGoalAndTheExpertGoalAreMarkedOnceEachAFrameApart)
+{
+    OpenHotel(Level(kStage0));
+    PlayFromBriefing();
+    ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
+    EXPECT_TRUE(Hotel()->IsGoShown());
+    EXPECT_FALSE(Hotel()->IsGoalReached());
+    // Both goals (50 and 90) met at once: the goal in this frame, the expert goal next.
+    Hotel()->AddPlayerPoints(100);
+    Frame();
+    EXPECT_TRUE(Hotel()->IsGoalReached());
+    EXPECT_FALSE(Hotel()->IsExpertReached());
+    Frame();
+    EXPECT_TRUE(Hotel()->IsExpertReached());
+    Frame(5);
+    std::ifstream in(mFolder.Path() / "GameplayLog.txt");
+    std::stringstream entries;
+    entries << in.rdbuf();
+    const std::string log = entries.str();
+    const std::size_t goal = log.find("Goal Reached!");
+    ASSERT_NE(goal, std::string::npos);
+    EXPECT_EQ(log.find("Goal Reached!", goal + 1), std::string::npos);
+    EXPECT_NE(log.find("Expert Reached!", goal), std::string::npos);
 }
 
 TEST_F(HotelStateTest, ATutorialIsStartedOnTheFirstEntryIntoPlayOnly)
