@@ -1,8 +1,9 @@
 // The program's entry point: finds the game named by game.ini, registers the menu
-// screens and hands over to the engine's run.
+// screens and the game modes' screens and hands over to the engine's run.
 
 #include <string>
 
+#include "Game/THotelGame.h"
 #include "app/TAppInfo.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv)
     SelectAppInfo(info->mName);
     // The screens of the layers above the application hand in their factories.
     RegisterMenuScreens();
+    THotelGame::RegisterGameMode();
     return Engine::RunSystem(argc, argv, info->mGameNumber);
 }

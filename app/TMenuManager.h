@@ -51,6 +51,9 @@ public:
     }
     // The index of the lowest entry whose screen is not disabled; -1 when none.
     int GetFirstEnabledMenuIndex() const;
+    // The same: the registry index of the screen that takes input (a level asks it
+    // before it opens the in-game menu).
+    int GetActiveMenuIndex() const { return GetFirstEnabledMenuIndex(); }
     bool IsEscapeKeyEnabled() const { return mEscapeKeyEnabled; }
     void SetEscapeKeyEnabled(bool enabled) { mEscapeKeyEnabled = enabled; }
     // Whether Start has run.

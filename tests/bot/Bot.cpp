@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Game/THotelGame.h"
 #include "app/TAppInfo.h"
 #include "app/TApplication.h"
 #include "app/TMenuBase.h"
@@ -396,6 +397,7 @@ Result Run(const std::function<void(Player&)>& script, Options options)
     }
     ResetMenuRegistry();
     RegisterMenuScreens();
+    THotelGame::RegisterGameMode();
     Engine::RestartLogFiles();
     Engine::CSrand(options.seed);
 

@@ -1,0 +1,1001 @@
+#include "Game/THotelImpl.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Common/ERequestState.h"
+#include "Common/TLuggageStore.h"
+#include "Common/TPatience.h"
+#include "Common/TPointEffect.h"
+#include "Common/TReception.h"
+#include "Common/TRequest.h"
+#include "Game/EHotelState.h"
+#include "Game/THotelElevator.h"
+#include "Game/THotelIgor.h"
+#include "Game/THotelPlayer.h"
+#include "app/GameplayLog.h"
+#include "app/TApplication.h"
+#include "app/TGameBase.h"
+#include "app/TGameProfile.h"
+#include "app/THotelConfig.h"
+#include "app/THotelCustomerConfig.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "app/TProfileManager.h"
+#include "app/TTutorial.h"
+#include "engine/app/core/Log.h"
+#include "engine/app/core/StringUtils.h"
+#include "engine/app/core/System.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/Commands.h"
+#include "engine/scene/Graph.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/particles/ParticleManager.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
+
+namespace {
+
+// The registry index of the hotel game screen.
+constexpr int kHotelGameMenu = 0x10001;
+constexpr float kPointUnitValue = 10.0f;
+
+// A stage that can't be played; THotel::Create reports it with the level file.
+class BuildError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+const int THotelImpl::kPointUnit = static_cast<int>(kPointUnitValue);
+const int THotelImpl::kChainBonusPoints = 2 * kPointUnit;
+const int THotelImpl::kServicePoints = 5 * kPointUnit;
+const int THotelImpl::kPatiencePointStep = 1 * kPointUnit;
+const int THotelImpl::kQuickServiceBonusPoints = 2 * kPointUnit;
+const int THotelImpl::kColorMatchBonusPoints = 2 * kPointUnit;
+const int THotelImpl::kLostCustomerPoints = -10 * kPointUnit;
+const Engine::Color THotelImpl::kBonusTextColor(255, 128, 0, 255);
+const Engine::Color THotelImpl::kPointTextColor(0, 255, 0, 255);
+
+int THotelImpl::sStateDelayFrames = 5;
+
+// ---- Creation and teardown ----------------------------------------------------------------
+
+std::shared_ptr<THotel> THotel::Create(std::shared_ptr<TGameBase> screen)
+{
+    const std::string levelName = screen ? screen->GetLevelName() : std::string();
+    try {
+        auto level = std::make_shared<THotelImpl>();
+        level->mGameScreen = screen;
+        level->mSelf = level;
+        level->BuildStage();
+        return level;
+    } catch (const std::exception& error) {
+        // Whatever stops the build, the screen runs on without a level; the log says
+        // which level file could not be played and why.
+        MV_LOG(Engine::ELogLevel::Error, "The hotel stage of properties\\level\\%s.xml can't be played: %s",
+               levelName.c_str(), error.what());
+        return nullptr;
+    }
+}
+
+THotelImpl::THotelImpl()
+{
+    ResetLevel();
+}
+
+THotelImpl::~THotelImpl()
+{
+    Teardown();
+}
+
+void THotelImpl::ResetLevel()
+{
+    mState = EHotelState::None;
+    mConfig.reset();
+    mTimeLeft = 0.0f;
+    mPlayTime = 0.0f;
+    mCommandManager.reset();
+    mDefinitionButtons.clear();
+    mActions.reset();
+    mIgorActions.reset();
+    mRooms.clear();
+    mElevators.clear();
+    mCustomers.clear();
+    mIntruders.clear();
+    mTraps.clear();
+    mReceptions.clear();
+    mTutorial.reset();
+    mPlayer.reset();
+    mIgor.reset();
+    mLuggageStore.reset();
+    mKeyClip.reset();
+}
+
+void THotelImpl::Teardown()
+{
+    if (std::shared_ptr<TGameProfile> profile = GetProfile(); profile && mInitialLevelPointCountRead)
+        profile->SetLevelPoints(mInitialLevelPointCount, mLevel);
+    SetState(EHotelState::None);
+    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock()) {
+        for (auto& [name, button] : mDefinitionButtons)
+            screen->RemoveButton(button);
+    }
+    mDefinitionButtons.clear();
+    mActions.reset();
+    mIgorActions.reset();
+    mConfig.reset();
+    ResetLevel();
+}
+
+std::string THotelImpl::GetLevelFile()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    return "properties\\level\\" + (screen ? screen->GetLevelName() : std::string()) + ".xml";
+}
+
+void THotelImpl::BuildStage()
+{
+    ResetLevel();
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<TApplication> app = screen ? screen->GetApplication() : nullptr;
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    std::shared_ptr<Engine::Clip> root = scene ? scene->GetRoot() : nullptr;
+    std::shared_ptr<THotel> self = LockSelf();
+    if (!app || !root || !self)
+        throw BuildError("the game screen has no application or no scene");
+    const bool endless = app->IsEndless();
+
+    app->SetCurrentGame(self);
+    std::shared_ptr<TProfileManager> profiles = app->GetProfileManager();
+    std::shared_ptr<TGameProfile> profile =
+        std::dynamic_pointer_cast<TGameProfile>(profiles ? profiles->GetCurrentProfile() : nullptr);
+    mProfile = profile;
+    if (profile && endless) {
+        profile->SetCurrentLevelPoints(0);
+        profile->SetSpecialPoints(0);
+    }
+
+    mCommandManager = std::make_shared<Engine::TCommandManager>();
+    mConfig = THotelConfig::Create(self);
+    // Without its stage record the stage would have no schedule, no time and no goals:
+    // it would be "won" with no points a moment into play.
+    std::shared_ptr<TLevelConfig> stage = mConfig ? mConfig->GetCurrentLevelConfig() : nullptr;
+    if (!stage)
+        throw BuildError(Engine::StrFormat("the level has no record of stage %d (Level%dCfg)",
+                                           app->GetCurrentStage(), app->GetCurrentStage()));
+
+    mTimeLeft = GetLevelTime();
+    mPlayTime = 0.0f;
+    mPoints = 0;
+    mLostPoints = 0;
+    mLongestServiceChain = 0;
+    mLevel = app->GetCurrentLevel();
+    mStage = app->GetCurrentStage();
+    mBonusPoints = 0;
+    mActionsCleared = false;
+    mRightButtonDown = false;
+
+    std::shared_ptr<Engine::Clip> characters = root->FindChildByPath("Characters");
+    if (!characters)
+        throw BuildError("the level has no \"Characters\" clip");
+
+    // The schedule of arriving guests; entries without a guest record are left out.
+    mCustomerQueue.clear();
+    for (std::size_t i = 0; i < stage->mCustomerNames.size(); ++i) {
+        auto customer = std::dynamic_pointer_cast<THotelCustomerConfig>(mConfig->GetConfig(stage->mCustomerNames[i]));
+        if (!customer)
+            continue;
+        auto info = std::make_shared<TCustomerInfo>();
+        info->mIndex = static_cast<int>(i);
+        info->mArrivalTime = i < stage->mCustomerTimes.size() ? stage->mCustomerTimes[i] : 0.0f;
+        info->mName = stage->mCustomerNames[i];
+        info->mTemplate = customer->mTemplate;
+        info->mReception = i < stage->mCustomerArgs.size() ? stage->mCustomerArgs[i] : 0;
+        mCustomerQueue.push_back(info);
+    }
+
+    std::shared_ptr<Engine::Clip> playerClip = characters->FindChildByPath("Player");
+    if (!playerClip)
+        throw BuildError("\"Characters\" has no \"Player\" clip");
+    mPlayer = THotelPlayer::Create(self, playerClip);
+    if (!mPlayer)
+        throw BuildError("the player could not be set up");
+    if (std::shared_ptr<Engine::TGraphNode> start = FindDefinition("StartDef"))
+        mPlayer->PlaceAt(start);
+
+    if (std::shared_ptr<Engine::Clip> igorClip = characters->FindChildByPath("Igor")) {
+        mIgor = THotelIgor::Create(self, igorClip);
+        if (std::shared_ptr<Engine::TGraphNode> post = FindDefinition("IgorDef"); mIgor && post)
+            mIgor->PlaceAt(post);
+    }
+
+    mLuggageStore = TLuggageStore::Create(self);
+
+    // Variables are kept by name, so the shafts come in name order: that order is the
+    // elevator numbering the walking graph's shaft nodes use.
+    for (const auto& [name, variable] : scene->GetVariables()) {
+        if (!name.empty() && name.compare(0, 13, "ElevatorShaft") == 0)
+            mElevators.push_back(THotelElevator::Create(self, name));
+    }
+
+    // Still to come with the stage build: the intruders present from the start, the
+    // rooms and the definition buttons. Until then the stage has none of them.
+
+    for (int number = 0;; ++number) {
+        std::shared_ptr<TReception> desk = TReception::Create(number, self);
+        if (!desk)
+            break;
+        mReceptions.push_back(desk);
+    }
+    DropUnplayableArrivals(*scene);
+
+    mEndOfShift = scene->FindClip("_root.EndOfShift");
+    if (mEndOfShift)
+        mEndOfShift->SetActive(false);
+
+    mTutorial = TTutorial::Create(self, "", nullptr, nullptr);
+    if (mTutorial && endless)
+        mTutorial->Skip();
+
+    std::shared_ptr<Engine::Clip> health = root->FindChildByPath("HUD.Health");
+    if (endless) {
+        // An endless stage ends only when the hotel's health runs out.
+        if (!health)
+            throw BuildError("the endless stage has no \"HUD.Health\" clip, so it could never end");
+        mHealth = TPatience::Create(self, health);
+    } else if (health) {
+        health->SetActive(false);
+    }
+
+    mKeyClip = root->FindChildByPath("Key");
+    mDraggedCustomerClip = root->FindChildByPath("DraggedCustomer");
+
+    mState = EHotelState::None;
+    SetState(EHotelState::None);
+    mCustomersServed = 0;
+    mCustomersLost = 0;
+    mLastServedKind = -1;
+    mServiceChain = 0;
+    mGoalReached = false;
+    mExpertReached = false;
+    mGoShown = false;
+    mShiftOver = false;
+    mTutorialStarted = false;
+    mActions = std::make_shared<ActionQueue>();
+    mIgorActions = std::make_shared<ActionQueue>();
+
+    if (profile) {
+        mInitialLevelPointCount = profile->GetCurrentLevelPoints();
+        mLevelPointCount = mInitialLevelPointCount;
+        mInitialLevelPointCountRead = true;
+    }
+    ApplyUpgrades();
+
+    if (std::shared_ptr<Engine::TButton> shop = screen->FindButton("ShopButton")) {
+        std::weak_ptr<THotel> weak = self;
+        if (const std::shared_ptr<TButtonEx>& widget = shop->GetWidget()) {
+            widget->SetPressHandler([weak] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->SetState(EHotelState::Shop);
+            });
+        }
+    }
+
+    if (app->IsCutsceneDone())
+        app->SetCutsceneDone(false);
+    SetState(EHotelState::Briefing);
+}
+
+void THotelImpl::DropUnplayableArrivals(Engine::Scene& scene)
+{
+    // An arrival at a desk the stage lacks would read past the desks, and one whose
+    // template clip is missing would stay half-started for the whole stage: both go
+    // now, each with a warning.
+    std::shared_ptr<Engine::Clip> library = scene.FindClip("_library");
+    for (auto it = mCustomerQueue.begin(); it != mCustomerQueue.end();) {
+        const TCustomerInfo& info = **it;
+        const char* problem = nullptr;
+        if (info.mReception < 0 || info.mReception >= static_cast<int>(mReceptions.size()))
+            problem = "names a reception desk the stage does not have";
+        else if (!library || info.mTemplate.empty() || !library->FindChildByPath(info.mTemplate))
+            problem = "has no template clip below \"_library\"";
+        if (problem == nullptr) {
+            ++it;
+            continue;
+        }
+        MV_LOG(Engine::ELogLevel::Warning, "%s: arrival %d (%s, template \"%s\", desk %d) %s; it is left out",
+               GetLevelFile().c_str(), info.mIndex, info.mName.c_str(), info.mTemplate.c_str(), info.mReception,
+               problem);
+        it = mCustomerQueue.erase(it);
+    }
+}
+
+// ---- IGame --------------------------------------------------------------------------------
+
+std::shared_ptr<TGameBase> THotelImpl::GetGameScreen()
+{
+    return mGameScreen.lock();
+}
+
+std::shared_ptr<TConfig> THotelImpl::GetConfig()
+{
+    return mConfig;
+}
+
+std::shared_ptr<TPlayerCharacter> THotelImpl::GetPlayer()
+{
+    return mPlayer;
+}
+
+std::shared_ptr<TTutorial> THotelImpl::GetTutorial()
+{
+    return mTutorial;
+}
+
+std::shared_ptr<Engine::TCommandManager> THotelImpl::GetCommandManager()
+{
+    return mCommandManager;
+}
+
+std::shared_ptr<TElevator> THotelImpl::GetElevator(int index)
+{
+    // The number comes from level data (a shaft node's id): a stage without that shaft
+    // answers empty and the walk finds no way.
+    if (index < 0 || index >= static_cast<int>(mElevators.size())) {
+        MV_LOG(Engine::ELogLevel::Error, "%s has no elevator %d (it has %d)", GetLevelFile().c_str(), index,
+               static_cast<int>(mElevators.size()));
+        return nullptr;
+    }
+    return mElevators[static_cast<std::size_t>(index)];
+}
+
+void THotelImpl::RegisterRequest(const std::string& name, std::shared_ptr<TRequest> request)
+{
+    mRequestQueues[name].push_front(std::move(request));
+}
+
+void THotelImpl::OpenInGameMenu()
+{
+    std::shared_ptr<TApplication> app = GetApplication();
+    std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr;
+    if (!menus)
+        return;
+    const int active = menus->GetActiveMenuIndex();
+    const bool playing = mState == EHotelState::Playing && active == kHotelGameMenu;
+    const bool shopping =
+        mState == EHotelState::Shop && (active == EMenuId::ID_UPGRADE_DIALOG || active == kHotelGameMenu);
+    if (playing || shopping)
+        menus->ShowDialog(EMenuId::ID_IN_GAME);
+}
+
+void THotelImpl::Retry()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    if (std::shared_ptr<Particles::ParticleManager> particles = scene ? scene->GetParticleManager() : nullptr)
+        particles->RemoveAll();
+    if (std::shared_ptr<TApplication> app = GetApplication())
+        app->SetCutsceneDone(true);
+}
+
+void THotelImpl::AddPlayerPoints(int points)
+{
+    if (mPlayer)
+        mPlayer->AddPoints(points);
+    if (mState == EHotelState::Shop)
+        BankPoints(points);
+    else
+        UpdateHud();
+}
+
+void THotelImpl::AddPoints(int points)
+{
+    mPoints += points;
+}
+
+void THotelImpl::OnButton(std::shared_ptr<Engine::TButton> button)
+{
+    if (button && button->GetName() == "RetryButton")
+        Retry();
+}
+
+// ---- States -------------------------------------------------------------------------------
+
+void THotelImpl::SetState(int state)
+{
+    const int old = mState;
+    if (old == EHotelState::Summary)
+        PlayLevelMusic();
+    else if (old == EHotelState::Shop)
+        LeaveShop();
+    mState = state;
+    switch (state) {
+    case EHotelState::Briefing:
+        EnterBriefing();
+        break;
+    case EHotelState::Playing:
+        EnterPlaying();
+        break;
+    case EHotelState::Summary:
+        EnterSummary();
+        break;
+    case EHotelState::Shop:
+        EnterShop();
+        break;
+    default:
+        break;
+    }
+}
+
+void THotelImpl::Update(float dt)
+{
+    // A state handler may leave the screen; the stage stays whole until this returns.
+    std::shared_ptr<THotel> keep = LockSelf();
+    if (mCommandManager)
+        mCommandManager->Update(dt);
+    // Each test reads the state afresh: a move to a later state runs its handler in
+    // the same frame.
+    if (mState == EHotelState::Briefing)
+        UpdateBriefing(dt);
+    if (mState == EHotelState::Playing)
+        UpdatePlay(dt);
+    if (mState == EHotelState::Paused)
+        UpdatePaused(dt);
+    if (mState == EHotelState::Summary)
+        UpdateSummary(dt);
+    if (mState == EHotelState::Shop)
+        UpdateShop(dt);
+}
+
+void THotelImpl::EnterBriefing()
+{
+    sStateDelayFrames = 5;
+    std::weak_ptr<THotel> weak = mSelf;
+    if (mCommandManager) {
+        mCommandManager->AddCommand(
+            [weak] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->ShowBriefing();
+            },
+            0.0f, 0.0f);
+    }
+    PlayMusic("InGameMenu");
+}
+
+void THotelImpl::UpdateBriefing(float dt)
+{
+    UpdatePlayer(dt);
+    if (sStateDelayFrames < 0 && IsScreenEnabled()) {
+        SetState(CanAffordUpgrade() ? EHotelState::Shop : EHotelState::Playing);
+        return;
+    }
+    if (sStateDelayFrames >= 0)
+        --sStateDelayFrames;
+    UpdateHud();
+}
+
+void THotelImpl::EnterPlaying()
+{
+    // Starting a running tutorial moves it on a step: only the first entry into play
+    // starts it, not the returns from a pause or from the shop.
+    if (mTutorial && !mTutorialStarted) {
+        mTutorialStarted = true;
+        mTutorial->Advance(nullptr);
+    }
+    PlayLevelMusic();
+}
+
+void THotelImpl::UpdatePlay(float dt)
+{
+    // The frame of play as far as the stage has it: the arrivals, the captions, the
+    // request queues, rooms, intruders, traps, effects, guests and the action queues
+    // join in their places of this order.
+    if (!IsScreenEnabled()) {
+        SetState(EHotelState::Paused);
+        return;
+    }
+
+    // The start signal, once no tutorial holds it back (its caption comes with the
+    // point effects).
+    if (!mGoShown && (!mTutorial || mTutorial->IsFinished()))
+        mGoShown = true;
+
+    UpdatePlayer(dt);
+    if (mIgor)
+        mIgor->Update(dt);
+
+    UpdateHud();
+
+    if (!mTutorial || !mTutorial->IsRunning()) {
+        mTimeLeft -= dt;
+        mPlayTime += dt;
+    }
+    const bool lastMoment = mTimeLeft < 0.5f;
+
+    std::shared_ptr<TApplication> app = GetApplication();
+    const bool endless = app && app->IsEndless();
+    if (!endless) {
+        if (mEndOfShift)
+            mEndOfShift->SetVisible(lastMoment);
+        // The goal first: the expert goal's feedback follows a frame later at the earliest.
+        const float score = GetScore();
+        if (GetGoalPoints() <= score && !mGoalReached) {
+            mGoalReached = true;
+            GoalFeedback(" \tGoal Reached!");
+        } else if (GetExpertPoints() <= score && !mExpertReached) {
+            mExpertReached = true;
+            GoalFeedback(" \tExpert Reached!");
+        }
+    }
+
+    for (const std::shared_ptr<TReception>& desk : mReceptions) {
+        desk->Update(dt);
+        desk->AdvanceQueue();
+    }
+    for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
+        elevator->Update(dt);
+
+    // End of the shift: every scheduled guest has come and gone (or the clock is more
+    // than 3 s past zero and nobody is left in the hotel); endless: the health is gone.
+    bool over = false;
+    if (!endless) {
+        const bool nobodyIn = mCustomers.empty();
+        over = (mCustomerQueue.empty() && nobodyIn) || (mTimeLeft < -3.0f && nobodyIn);
+    } else {
+        over = mHealth && mHealth->GetLevel() <= 0;
+    }
+    if (over && !mShiftOver && mCommandManager) {
+        mShiftOver = true;
+        std::weak_ptr<THotel> weak = mSelf;
+        mCommandManager->AddCommand(
+            [weak] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->SetState(EHotelState::Summary);
+            },
+            0.0f, 2.5f);
+    }
+}
+
+void THotelImpl::GoalFeedback(const char* logEntry)
+{
+    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock()) {
+        screen->PlaySound("SOUND_MV_EVENT_GOAL_REACHED");
+        screen->AddParticleEffect("PARTICLE_H_GOAL_REACHED", 512.0f, 0.0f);
+    }
+    // The caption in the middle of the screen comes with the point effects.
+    WriteGameplayLog(logEntry);
+}
+
+void THotelImpl::UpdatePaused(float)
+{
+    if (IsScreenEnabled())
+        SetState(EHotelState::Playing);
+}
+
+void THotelImpl::EnterSummary()
+{
+    sStateDelayFrames = 5;
+    std::weak_ptr<THotel> weak = mSelf;
+    if (mCommandManager) {
+        mCommandManager->AddCommand(
+            [weak] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->ShowSummary();
+            },
+            0.0f, 0.0f);
+    }
+}
+
+void THotelImpl::UpdateSummary(float dt)
+{
+    UpdatePlayer(dt);
+    if (sStateDelayFrames < 0 && IsScreenEnabled()) {
+        // The summary panel closed without leading elsewhere: back to the main menu.
+        std::shared_ptr<TApplication> app = GetApplication();
+        if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
+            menus->SwitchTo(EMenuId::ID_MAIN);
+        return;
+    }
+    if (sStateDelayFrames >= 0)
+        --sStateDelayFrames;
+    UpdateHud();
+}
+
+void THotelImpl::EnterShop()
+{
+    sStateDelayFrames = 5;
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    mHiddenButtons.clear();
+    for (const char* name : {"RetryButton", "PauseButton"}) {
+        std::shared_ptr<Engine::TButton> button = screen ? screen->FindButton(name) : nullptr;
+        if (button && button->IsVisible()) {
+            button->SetVisible(false);
+            mHiddenButtons.push_back(button);
+        }
+    }
+    std::shared_ptr<Engine::Clip> root = GetRoot();
+    if (std::shared_ptr<Engine::Clip> hud = root ? root->FindChildByPath("HUD") : nullptr)
+        hud->SetActive(false);
+
+    ClearActions(true);
+    OnTrashReached(true);
+    OnLaundryReached(true);
+
+    if (mPlayer) {
+        if (std::shared_ptr<Engine::TGraphNode> start = FindDefinition("StartDef"))
+            mPlayer->PlaceAt(start);
+        mPlayer->SetAnimation(1, 1, 0);
+    }
+    if (mIgor) {
+        if (std::shared_ptr<Engine::TGraphNode> post = FindDefinition("IgorDef"))
+            mIgor->PlaceAt(post);
+        mIgor->SetAnimationState(1, 0);
+    }
+    if (mPlayer)
+        BankPoints(mPlayer->GetPoints());
+
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
+        menus->ShowDialog(EMenuId::ID_UPGRADE_DIALOG);
+    PlayMusic("InGameMenu");
+}
+
+void THotelImpl::UpdateShop(float dt)
+{
+    UpdatePlayer(dt);
+    if (sStateDelayFrames < 0 && IsScreenEnabled()) {
+        SetState(EHotelState::Playing);
+        return;
+    }
+    if (sStateDelayFrames >= 0)
+        --sStateDelayFrames;
+    UpdateHud();
+}
+
+void THotelImpl::LeaveShop()
+{
+    ApplyUpgrades();
+    for (const std::shared_ptr<Engine::TButton>& button : mHiddenButtons)
+        button->SetVisible(true);
+    mHiddenButtons.clear();
+    std::shared_ptr<Engine::Clip> root = GetRoot();
+    if (std::shared_ptr<Engine::Clip> hud = root ? root->FindChildByPath("HUD") : nullptr)
+        hud->SetActive(true);
+    if (std::shared_ptr<TGameProfile> profile = GetProfile())
+        mLevelPointCount = profile->GetCurrentLevelPoints();
+}
+
+void THotelImpl::ShowBriefing()
+{
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
+        menus->ShowDialog(EMenuId::ID_BREIFING);
+}
+
+void THotelImpl::ShowSummary()
+{
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr)
+        menus->ShowDialog(EMenuId::ID_SUMMARY);
+}
+
+// ---- Helpers of the states ----------------------------------------------------------------
+
+bool THotelImpl::IsScreenEnabled()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    return screen && !screen->IsDisabled();
+}
+
+void THotelImpl::UpdatePlayer(float dt)
+{
+    if (mPlayer)
+        mPlayer->Update(dt);
+}
+
+void THotelImpl::PlayMusic(const std::string& set)
+{
+    if (std::shared_ptr<Engine::MusicInterface> music = Engine::System::GetMusicInterface())
+        music->PlayMusicSet(set);
+}
+
+void THotelImpl::PlayLevelMusic()
+{
+    if (std::shared_ptr<TApplication> app = GetApplication())
+        PlayMusic(app->GetLevelName(app->GetCurrentLevel()));
+}
+
+void THotelImpl::ApplyUpgrades()
+{
+    std::shared_ptr<THotel> self = LockSelf();
+    if (!mConfig || !self)
+        return;
+    for (const auto& [name, upgrade] : mConfig->GetUpgradeConfigs()) {
+        if (upgrade)
+            upgrade->Apply(self);
+    }
+}
+
+std::shared_ptr<TApplication> THotelImpl::GetApplication()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    return screen ? screen->GetApplication() : nullptr;
+}
+
+std::shared_ptr<Engine::Clip> THotelImpl::GetRoot()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    return scene ? scene->GetRoot() : nullptr;
+}
+
+// ---- Queries and counters -----------------------------------------------------------------
+
+float THotelImpl::GetLevelTime()
+{
+    std::shared_ptr<TLevelConfig> stage = mConfig ? mConfig->GetCurrentLevelConfig() : nullptr;
+    return stage ? stage->mTime : 0.0f;
+}
+
+float THotelImpl::GetGoalPoints()
+{
+    std::shared_ptr<TLevelConfig> stage = mConfig ? mConfig->GetCurrentLevelConfig() : nullptr;
+    return stage ? stage->GetGoalPoints(GetApplication()) : 0.0f;
+}
+
+float THotelImpl::GetExpertPoints()
+{
+    std::shared_ptr<TLevelConfig> stage = mConfig ? mConfig->GetCurrentLevelConfig() : nullptr;
+    return stage ? stage->GetExpertPoints(GetApplication()) : 0.0f;
+}
+
+float THotelImpl::GetScore()
+{
+    return static_cast<float>((mPlayer ? mPlayer->GetPoints() : 0) + mBonusPoints);
+}
+
+int THotelImpl::CountService(int kind, int previous)
+{
+    if (kind != mLastServedKind || (previous != -1 && previous != mLastServedKind)) {
+        mLastServedKind = kind;
+        mServiceChain = 0;
+    }
+    ++mServiceChain;
+    mLongestServiceChain = std::max(mLongestServiceChain, mServiceChain);
+    return mServiceChain;
+}
+
+std::shared_ptr<Engine::TGraphNode> THotelImpl::FindDefinition(const std::string& id)
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    if (!scene || scene->GetGraphs().empty())
+        return nullptr;
+    for (const std::shared_ptr<Engine::TGraphNode>& node : scene->GetGraphs().front().GetNodes()) {
+        if (node && node->mId == id)
+            return node;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Engine::TGraphNode> THotelImpl::FindNodeByName(const std::string& name)
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    if (!scene || scene->GetGraphs().empty())
+        return nullptr;
+    for (const std::shared_ptr<Engine::TGraphNode>& node : scene->GetGraphs().front().GetNodes()) {
+        if (node && node->mName == name)
+            return node;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TRequest> THotelImpl::FindRunningRequest(const std::string& name)
+{
+    auto queue = mRequestQueues.find(name);
+    if (queue == mRequestQueues.end())
+        return nullptr;
+    for (const std::shared_ptr<TRequest>& request : queue->second) {
+        if (request && request->GetState() == ERequestState::Active)
+            return request;
+    }
+    return nullptr;
+}
+
+void THotelImpl::RemoveDisturbance(const Disturbance& disturbance)
+{
+    mDisturbances.remove(disturbance);
+}
+
+int THotelImpl::GetPointCategory(int kind)
+{
+    switch (kind) {
+    case 0:
+        return 0;
+    case 3:
+        return 1;
+    case 2:
+        return 2;
+    case 1:
+        return 3;
+    case 7:
+        return 4;
+    case 8:
+        return 5;
+    case 9:
+    case 10:
+        return 6;
+    case 4:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+// ---- Points, display, queues --------------------------------------------------------------
+
+void THotelImpl::BankPoints(int points)
+{
+    mBonusPoints += points;
+    mLevelPointCount += points;
+    if (std::shared_ptr<TGameProfile> profile = GetProfile())
+        profile->SetCurrentLevelPoints(mLevelPointCount);
+    if (mPlayer)
+        mPlayer->AddPoints(-points);
+    UpdateHud();
+}
+
+bool THotelImpl::CanAffordUpgrade()
+{
+    std::shared_ptr<THotel> self = LockSelf();
+    if (!mConfig || !self)
+        return false;
+    const int available = mLevelPointCount + (mPlayer ? mPlayer->GetPoints() : 0);
+    for (const auto& [name, upgrade] : mConfig->GetUpgradeConfigs()) {
+        if (upgrade && upgrade->IsAvailable(self) && upgrade->GetNextStep() &&
+            available >= upgrade->GetNextStepCost())
+            return true;
+    }
+    return false;
+}
+
+void THotelImpl::UpdateHud()
+{
+    std::shared_ptr<Engine::Clip> root = GetRoot();
+    if (!root)
+        return;
+    std::shared_ptr<TApplication> app = GetApplication();
+    const bool endless = app && app->IsEndless();
+    auto find = [&root](const char* path) { return root->FindChildByPath(path); };
+    auto show = [&find](const char* path, bool visible) {
+        if (std::shared_ptr<Engine::Clip> clip = find(path))
+            clip->SetVisible(visible);
+    };
+    auto text = [&find](const char* path, const std::string& value) {
+        if (std::shared_ptr<Engine::Clip> clip = find(path))
+            Engine::SetClipTextUtf8(clip, value);
+    };
+    const int playerPoints = mPlayer ? mPlayer->GetPoints() : 0;
+
+    // The score always holds a whole number of points.
+    text("HUD.PointCount", endless ? std::to_string(mLevelPointCount + playerPoints)
+                                   : std::to_string(static_cast<long long>(GetScore())));
+    text("HUD.NormalBackground.StarsCount", std::to_string(mPoints));
+
+    const int score = static_cast<int>(GetScore());
+    const int goal = static_cast<int>(GetGoalPoints());
+    const int expert = static_cast<int>(GetExpertPoints());
+    const int target = score < goal ? goal : expert;
+
+    if (std::shared_ptr<Engine::Clip> bar = find("HUD.GoalBar")) {
+        const bool shown = score < goal && !endless;
+        if (shown)
+            bar->SetScale(std::clamp(static_cast<float>(score) / static_cast<float>(goal), 0.0f, 1.0f), 1.0f);
+        bar->SetVisible(shown);
+    }
+    if (std::shared_ptr<Engine::Clip> bar = find("HUD.ExpertGoalBar")) {
+        const bool shown = score >= goal && !endless;
+        if (shown) {
+            // An expert goal no higher than the goal is reached with the goal: the bar is
+            // full rather than 0/0.
+            const float progress = expert <= goal ? 1.0f
+                                                  : static_cast<float>(score - goal) / static_cast<float>(expert - goal);
+            bar->SetScale(std::clamp(progress, 0.0f, 1.0f), 1.0f);
+        }
+        bar->SetVisible(shown);
+    }
+    show("HUD.NormalBackground.GoalGoblet", score < goal);
+    show("HUD.NormalBackground.ExpertGoalGoblet", score >= goal);
+    show("HUD.NormalBackground", !endless);
+    show("HUD.EndlessBackground", endless);
+    text("HUD.NormalBackground.Goal", std::to_string(target));
+    text("HUD.EndlessBackground.Goal", std::to_string(score));
+
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    if (std::shared_ptr<Engine::TButton> shop = screen ? screen->FindButton("ShopButton") : nullptr) {
+        if (endless) {
+            shop->SetVisible(mState != EHotelState::Shop);
+            const bool affordable = CanAffordUpgrade();
+            if (affordable != shop->IsEnabled())
+                shop->SetEnabled(affordable);
+        } else {
+            shop->SetVisible(false);
+        }
+    }
+
+    if (endless)
+        return;
+    std::shared_ptr<Engine::TImageExRenderable> watch = Engine::GetClipImage(find("HUD.NormalBackground.Watch"));
+    const float levelTime = GetLevelTime();
+    const int frames = watch ? watch->GetFrameCount() : 0;
+    // Without frames or without a shift length there is no face to show.
+    if (frames < 1 || !(levelTime > 0.0f))
+        return;
+    const float passed = 1.0f - mTimeLeft / levelTime;
+    const float last = static_cast<float>(frames - 1);
+    const int frame = static_cast<int>(std::clamp(last * passed, 0.0f, last));
+    watch->SetStartFrame(frame);
+    watch->Pause();
+}
+
+void THotelImpl::ClearActions(bool silent)
+{
+    if (!mActions)
+        return;
+    const bool walking = mPlayer && mPlayer->IsWalking();
+    for (const std::shared_ptr<TAction>& action : *mActions) {
+        // The action the player has reached and is completing stays.
+        if (!action->mStarted || walking)
+            action->mCancelled = true;
+    }
+    if (!silent) {
+        if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
+            screen->PlaySound("SOUND_MV_EVENT_CLEAR_ACTIONS");
+    }
+    mActionsCleared = true;
+    mActions->erase(std::remove_if(mActions->begin(), mActions->end(), &THotelImpl::IsActionCancelled),
+                    mActions->end());
+}
+
+void THotelImpl::OnLaundryReached(bool silent)
+{
+    // The player's hands (its chests) come with the hotel's fixtures: until then the
+    // player carries no laundry to hand in or drop.
+}
+
+void THotelImpl::OnTrashReached(bool silent)
+{
+    // As the laundry: nothing is carried yet, so there is nothing to throw away.
+}
+
+// ---- Predicates ---------------------------------------------------------------------------
+
+bool THotelImpl::IsActionCancelled(const std::shared_ptr<TAction>& action)
+{
+    return action && action->mCancelled;
+}
+
+void THotelImpl::FinishRequest(const std::shared_ptr<TRequest>& request)
+{
+    if (request)
+        request->Handle();
+}
+
+bool THotelImpl::IsRequestFinished(const std::shared_ptr<TRequest>& request)
+{
+    return request && request->IsFinished();
+}
+
+bool THotelImpl::CompareClipDepth(const std::shared_ptr<Engine::Clip>& a, const std::shared_ptr<Engine::Clip>& b,
+                                  const std::shared_ptr<Engine::Clip>& lower)
+{
+    const float ya = a->GetWorldPosition().y + (a == lower ? 20.0f : 0.0f);
+    const float yb = b->GetWorldPosition().y + (b == lower ? 20.0f : 0.0f);
+    return yb > ya;
+}

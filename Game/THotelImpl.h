@@ -1,0 +1,319 @@
+#pragma once
+// The one object that holds a hotel stage while it is played. The game screen creates
+// it through THotel::Create and owns it; it owns every character, room, elevator,
+// desk, effect and queue of the stage and reaches the scene through the screen.
+//
+// A stage runs through the states of EHotelState: briefing, play (with pauses while a
+// dialog covers the screen), summary, and the upgrade shop, which the shop button or
+// an affordable upgrade after the briefing opens. SetState is the only way from one
+// state to another: it runs the leave handler of the old state and the enter handler
+// of the new one. Main thread only.
+
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/THotel.h"
+#include "Renderer/Renderer/Color.h"
+#include "engine/app/core/Vector.h"
+
+class TApplication;
+class TGameProfile;
+class THotelConfig;
+class THotelCustomer;
+class THotelElevator;
+class THotelIgor;
+class THotelIntruder;
+class THotelPlayer;
+class THotelRequest;
+class THotelRoom;
+class THotelTrap;
+class TLuggage;
+class TLuggageStore;
+class TPatience;
+class TPointEffect;
+class TReception;
+
+namespace Engine {
+class Clip;
+class Scene;
+class TGraphNode;
+}  // namespace Engine
+
+class THotelImpl : public THotel {
+public:
+    // One arrival of the stage's customer schedule.
+    struct TCustomerInfo {
+        // Place of the entry in the level's list; names the guest's clip.
+        int mIndex = 0;
+        // Seconds of play time from which the guest may arrive.
+        float mArrivalTime = 0.0f;
+        // The guest's configuration record.
+        std::string mName;
+        // Its template clip below "_library".
+        std::string mTemplate;
+        // The reception desk, an index of mReceptions.
+        int mReception = 0;
+        // The arrival has been started and not given back.
+        bool mSpawned = false;
+    };
+
+    // An action the player (or Igor) is sent on.
+    struct TAction {
+        // The marker name that was clicked ("LaundryDef", "LuggageAt" + node name ...).
+        std::string mName;
+        std::shared_ptr<Engine::Clip> mMarker;
+        std::weak_ptr<Engine::TButton> mTarget;
+        Engine::Vector2 mMarkerPoint;
+        // Walks to the target and completes the action on arrival.
+        std::function<void()> mDeed;
+        bool mCancelled = false;
+        bool mStarted = false;
+    };
+
+    using ActionQueue = std::deque<std::shared_ptr<TAction>>;
+    using RequestQueue = std::deque<std::shared_ptr<TRequest>>;
+    using Disturbance = std::pair<std::shared_ptr<THotelCustomer>, std::shared_ptr<void>>;
+
+    // The hotel's points, in units of kPointUnit.
+    static const int kPointUnit;
+    static const int kChainBonusPoints;
+    static const int kServicePoints;
+    static const int kPatiencePointStep;
+    static const int kQuickServiceBonusPoints;
+    static const int kColorMatchBonusPoints;
+    static const int kLostCustomerPoints;
+    static const Engine::Color kBonusTextColor;
+    static const Engine::Color kPointTextColor;
+
+    // Frames the briefing, summary and shop states wait after they are entered
+    // before they look at the game screen; one count for the whole program.
+    static int sStateDelayFrames;
+
+    THotelImpl();
+    // Tears the stage down.
+    ~THotelImpl() override;
+
+    // ---- IGame ----------------------------------------------------------------------
+    std::shared_ptr<TGameBase> GetGameScreen() override;
+    std::shared_ptr<TConfig> GetConfig() override;
+    std::shared_ptr<TPlayerCharacter> GetPlayer() override;
+    std::shared_ptr<TTutorial> GetTutorial() override;
+    std::shared_ptr<Engine::TCommandManager> GetCommandManager() override;
+    // Empty, with an error in the log, for a number outside the stage's elevators.
+    std::shared_ptr<TElevator> GetElevator(int index) override;
+    // The newest request of a name goes in front.
+    void RegisterRequest(const std::string& name, std::shared_ptr<TRequest> request) override;
+    void ExtensionHook1(std::shared_ptr<void> object) override {}
+    // Opens the in-game menu in play (over the game screen) and in the shop (over the
+    // shop or the game screen); never over the briefing or the summary.
+    void OpenInGameMenu() override;
+    // Clears the particle effects and lets the stage, entered again, skip its
+    // cut-scene. The stage itself is built again by a new game screen.
+    void Retry() override;
+    bool IsRetryEnabled() override { return true; }
+    // Adds to the player's points; in the shop they are banked at once.
+    void AddPlayerPoints(int points) override;
+    // Stars collected in the stage.
+    void AddPoints(int points) override;
+    void ExtensionHook2() override {}
+    void ExtensionHook3() override {}
+
+    // ---- THotel ---------------------------------------------------------------------
+    void Update(float dt) override;
+    // Pointer play is not in the stage yet: the pointer does nothing.
+    void MouseMove(int x, int y) override {}
+    void MouseDown(int x, int y, int button) override {}
+    void MouseUp(int x, int y, int button) override {}
+    // "RetryButton" retries; other buttons are the level's own business.
+    void OnButton(std::shared_ptr<Engine::TButton> button) override;
+    void OnKeyDown(int key) override {}
+    void OnKeyUp(int key) override {}
+
+    // ---- States ---------------------------------------------------------------------
+    void SetState(int state);
+    int GetState() const { return mState; }
+
+    // ---- Queries and counters -------------------------------------------------------
+    float GetTimeLeft() const { return mTimeLeft; }
+    // Sets the shift clock (tests and debugging).
+    void SetTimeLeft(float seconds) { mTimeLeft = seconds; }
+    float GetPlayTime() const { return mPlayTime; }
+    // The stage record's "Time"; 0 without one.
+    float GetLevelTime();
+    // The stage record's goals in the player's difficulty; 0 without a record.
+    float GetGoalPoints();
+    float GetExpertPoints();
+    // The player's points and the points banked during the stage.
+    float GetScore();
+    int GetLevelPointCount() const { return mLevelPointCount; }
+    void SetLevelPointCount(int count) { mLevelPointCount = count; }
+    int GetBonusPoints() const { return mBonusPoints; }
+    int GetStarCount() const { return mPoints; }
+    // Services of one kind in a row form a chain; answers the chain's length.
+    int CountService(int kind, int previous);
+    int GetLongestServiceChain() const { return mLongestServiceChain; }
+    bool AreActionsCleared() const { return mActionsCleared; }
+    void ClearActionsClearedFlag() { mActionsCleared = false; }
+    // Nodes of the level's first navigation graph by id or by name; empty for none.
+    std::shared_ptr<Engine::TGraphNode> FindDefinition(const std::string& id);
+    std::shared_ptr<Engine::TGraphNode> FindNodeByName(const std::string& name);
+    // The newest request of the name that is running; empty for none.
+    std::shared_ptr<TRequest> FindRunningRequest(const std::string& name);
+    void RemoveDisturbance(const Disturbance& disturbance);
+    // The point caption category of an item kind.
+    static int GetPointCategory(int kind);
+    static int GetLastLevel() { return 4; }
+    static int GetLastStage() { return 9; }
+    int GetLevel() const { return mLevel; }
+    int GetStage() const { return mStage; }
+
+    // ---- Points, display, queues ----------------------------------------------------
+    // Moves points from the player into the level's banked points and the profile.
+    void BankPoints(int points);
+    // Some upgrade the shop offers to this level has a next step the player can pay.
+    bool CanAffordUpgrade();
+    // Brings the heads-up display up to date.
+    void UpdateHud();
+    // Cancels and drops the player's queued actions (the one being completed stays);
+    // silent: without the clearing sound.
+    void ClearActions(bool silent);
+    // The laundry machine and the trash can reached; silent when the shop empties the
+    // player's hands.
+    void OnLaundryReached(bool silent);
+    void OnTrashReached(bool silent);
+    // Open the briefing and the summary panels.
+    void ShowBriefing();
+    void ShowSummary();
+
+    // ---- Predicates over the containers --------------------------------------------
+    static bool IsActionCancelled(const std::shared_ptr<TAction>& action);
+    static void FinishRequest(const std::shared_ptr<TRequest>& request);
+    static bool IsRequestFinished(const std::shared_ptr<TRequest>& request);
+    // Top of the screen first; `lower` counts as standing 20 units lower.
+    static bool CompareClipDepth(const std::shared_ptr<Engine::Clip>& a, const std::shared_ptr<Engine::Clip>& b,
+                                 const std::shared_ptr<Engine::Clip>& lower);
+
+    // What the stage holds (tests and the screens around the stage read them).
+    const std::shared_ptr<THotelPlayer>& GetHotelPlayer() const { return mPlayer; }
+    const std::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
+    const std::vector<std::shared_ptr<THotelElevator>>& GetElevators() const { return mElevators; }
+    const std::vector<std::shared_ptr<TReception>>& GetReceptions() const { return mReceptions; }
+    const std::list<std::shared_ptr<TCustomerInfo>>& GetCustomerQueue() const { return mCustomerQueue; }
+    const std::shared_ptr<TPatience>& GetHealth() const { return mHealth; }
+    const std::vector<std::shared_ptr<Engine::TButton>>& GetHiddenButtons() const { return mHiddenButtons; }
+    const std::shared_ptr<ActionQueue>& GetActions() const { return mActions; }
+    bool IsShiftOver() const { return mShiftOver; }
+    bool IsGoalReached() const { return mGoalReached; }
+    bool IsExpertReached() const { return mExpertReached; }
+    bool IsGoShown() const { return mGoShown; }
+
+    // Builds the stage from the screen's scene and enters the briefing. Throws
+    // std::exception when the stage can't be played; THotel::Create reports it.
+    void BuildStage();
+
+private:
+    friend class THotel;
+
+    // Empties the stage: no state, no objects.
+    void ResetLevel();
+    // Drops the scheduled arrivals the stage cannot play (no such desk, no template).
+    void DropUnplayableArrivals(Engine::Scene& scene);
+    void Teardown();
+
+    // The state handlers.
+    void EnterBriefing();
+    void EnterPlaying();
+    void EnterSummary();
+    void EnterShop();
+    void LeaveShop();
+    void UpdateBriefing(float dt);
+    void UpdatePlay(float dt);
+    void UpdatePaused(float dt);
+    void UpdateSummary(float dt);
+    void UpdateShop(float dt);
+
+    // The sound, particles and gameplay log entry of a goal reached.
+    void GoalFeedback(const char* logEntry);
+    // The game screen is there and no dialog covers it.
+    bool IsScreenEnabled();
+    // The player's character update, when there is a player.
+    void UpdatePlayer(float dt);
+    void PlayMusic(const std::string& set);
+    void PlayLevelMusic();
+    // Applies every upgrade of the configuration to the stage.
+    void ApplyUpgrades();
+    std::shared_ptr<TApplication> GetApplication();
+    std::shared_ptr<Engine::Clip> GetRoot();
+    std::shared_ptr<TGameProfile> GetProfile() const { return mProfile.lock(); }
+    // "properties\level\" + the screen's level name + ".xml", for messages.
+    std::string GetLevelFile();
+
+    int mState = 0;
+    std::weak_ptr<TGameBase> mGameScreen;
+    float mTimeLeft = 0.0f;
+    float mPlayTime = 0.0f;
+    std::map<std::wstring, std::shared_ptr<Engine::TButton>> mDefinitionButtons;
+    std::shared_ptr<ActionQueue> mActions;
+    std::shared_ptr<ActionQueue> mIgorActions;
+    std::map<int, std::shared_ptr<THotelRoom>> mRooms;
+    std::vector<std::shared_ptr<THotelElevator>> mElevators;
+    std::list<std::shared_ptr<TCustomerInfo>> mCustomerQueue;
+    std::vector<std::shared_ptr<THotelCustomer>> mCustomers;
+    std::vector<std::shared_ptr<THotelIntruder>> mIntruders;
+    std::vector<std::shared_ptr<THotelTrap>> mTraps;
+    std::vector<std::shared_ptr<TReception>> mReceptions;
+    std::shared_ptr<TLuggageStore> mLuggageStore;
+    std::shared_ptr<THotelPlayer> mPlayer;
+    std::shared_ptr<THotelIgor> mIgor;
+    std::shared_ptr<THotelConfig> mConfig;
+    std::shared_ptr<TTutorial> mTutorial;
+    std::shared_ptr<Engine::Clip> mEndOfShift;
+    std::shared_ptr<Engine::TCommandManager> mCommandManager;
+    std::shared_ptr<TLuggage> mPickedLuggage;
+    std::shared_ptr<THotelTrap> mPickedTrap;
+    std::shared_ptr<THotelCustomer> mPickedCustomer;
+    std::shared_ptr<THotelIntruder> mPickedIntruder;
+    std::shared_ptr<THotelRequest> mPickedRequest;
+    std::shared_ptr<THotelCustomer> mDraggedCustomer;
+    Engine::Vector2 mDragStartPos;
+    Engine::Vector2 mDragOffset;
+    std::shared_ptr<Engine::Clip> mDraggedClipParent;
+    std::shared_ptr<Engine::Clip> mDraggedCustomerClip;
+    std::map<std::string, RequestQueue> mRequestQueues;
+    std::list<Disturbance> mDisturbances;
+    std::shared_ptr<TPatience> mHealth;
+    std::vector<std::shared_ptr<Engine::TButton>> mHiddenButtons;
+    std::list<std::shared_ptr<TPointEffect>> mPointEffects;
+    std::shared_ptr<Engine::Clip> mKeyClip;
+    std::weak_ptr<TGameProfile> mProfile;
+    int mLastServedKind = -1;
+    int mServiceChain = 0;
+    bool mGoalReached = false;
+    bool mExpertReached = false;
+    bool mGoShown = false;
+    bool mShiftOver = false;
+    bool mActionsCleared = false;
+    bool mRightButtonDown = false;
+    int mCustomersServed = 0;
+    int mCustomersLost = 0;
+    int mPoints = 0;
+    int mLostPoints = 0;
+    int mLongestServiceChain = 0;
+    int mBonusPoints = 0;
+    int mLevelPointCount = 0;
+    int mInitialLevelPointCount = 0;
+    int mLevel = 0;
+    int mStage = 0;
+    // The build read the profile's points of the level: only then does the teardown
+    // put them back (a stage that failed to build must not wipe them).
+    bool mInitialLevelPointCountRead = false;
+    // The tutorial has been started: later entries into play (after a pause or the
+    // shop) must not move it on a step.
+    bool mTutorialStarted = false;
+};

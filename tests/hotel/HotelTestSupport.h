@@ -1,0 +1,168 @@
+#pragma once
+// The fixture of the hotel stage tests: the gameplay fixture's application and
+// archives (tests/hotel/ in place of the gameplay fixtures, Game.pak behind it),
+// the hotel game screen opened through its registry row, and plain screens for the
+// dialogs the level opens (briefing, summary, shop, in-game menu), each counted.
+//
+// A frame runs the engine's queued screen changes, the widget manager's updates and
+// drawing. A covered screen is not updated by the widget manager: while a dialog
+// covers the hotel screen the frame updates the screen itself, as the game's
+// briefing, summary and shop dialogs do.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Game/EHotelState.h"
+#include "Game/THotelGame.h"
+#include "Game/THotelImpl.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
+
+namespace HotelTest {
+
+// The level the tests play, in a file of the private folder: a number the packed
+// archive has no level of.
+constexpr int kLevel = 7;
+inline const char* const kLevelFile = "properties/level/Level_07.xml";
+
+// A stage with a player, Igor, the HUD's buttons and health, the end-of-shift clip,
+// one reception desk with two places and the guest template "Vampire".
+// `records` goes into the variables, `extra` into the root.
+// characters "-": no "Characters" clip; health false: no "HUD.Health".
+inline std::string Level(const std::string& records = "", const std::string& extra = "",
+                         const std::string& characters = "<clip name=\"Player\"/><clip name=\"Igor\"/>",
+                         bool health = true)
+{
+    const std::string layer =
+        characters == "-" ? std::string() : "<clip name=\"Characters\">" + characters + "</clip>";
+    const std::string meter =
+        health ? "<clip name=\"Health\"><clip name=\"Icon00\"/><clip name=\"Icon01\"/></clip>" : "";
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<scene>
+  <variables>
+    <struct name="ClientACfg" Template="Vampire" Requests="1,Drink"/>
+    <struct name="PauseButton" clip="HUD.Buttons.Pause" width="60" height="40"/>
+    <struct name="ShopButton" clip="HUD.Buttons.Shop" width="60" height="40"/>
+    <struct name="RetryButton" clip="HUD.Buttons.Retry" width="60" height="40"/>
+)" + records + R"(
+  </variables>
+  <root>
+    )" + layer + R"(
+    <clip name="HUD">
+      )" + meter + R"(
+      <clip name="Buttons">
+        <clip name="Pause" transx="900" transy="20"/>
+        <clip name="Shop" transx="960" transy="20"/>
+        <clip name="Retry" transx="840" transy="20"/>
+      </clip>
+    </clip>
+    <clip name="EndOfShift"/>
+    <clip name="Key"/>
+)" + extra + R"(
+    <graph name="Hotel">
+      <node name="Floor00Start" id="StartDef" transx="500" transy="600"/>
+      <node name="Floor00Igor" id="IgorDef" transx="100" transy="600"/>
+      <node name="Floor00Desk0" id="Reception00Slot00" transx="300" transy="600"/>
+      <node name="Floor00Desk1" id="Reception00Slot01" transx="340" transy="600"/>
+    </graph>
+  </root>
+  <library>
+    <clip name="Vampire"/>
+  </library>
+</scene>)";
+}
+
+// The stage record of stage 0: 10 s, goals 50 and 90, one guest.
+inline const char* const kStage0 =
+    R"(<struct name="Level00Cfg" Time="10" GoalPoints="50" ExpertPoints="90" Customers="1,ClientA,2,ClientNone"/>)";
+// An upgrade owned from the start whose next step costs 100.
+inline const char* const kUpgrade =
+    R"x(<struct name="Elevator00Cfg" Upgrades="-1,(value=1),100,(value=1.5,clip=Lobby.Sofa)"/>)x";
+inline const char* const kLobby = R"(<clip name="Lobby"><clip name="Sofa"/></clip>)";
+
+class HotelFixture : public GameplayTest::GameplayFixture {
+protected:
+    void SetUp() override
+    {
+        GameplayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        THotelImpl::sStateDelayFrames = 5;
+        // Every row opens a plain, counted screen; the hotel row its game screen.
+        for (TMenuEntry& row : GetMenuRegistry()) {
+            const std::string id = row.mId;
+            row.mFactory = [this, id](std::shared_ptr<TApplication> app, const std::string&) {
+                ++mOpened[id];
+                return TMenuBase::Create<TMenuBase>(std::move(app), "");
+            };
+        }
+        THotelGame::RegisterGameMode();
+        mMenus = mApp->GetMenuManager();
+        ASSERT_TRUE(mMenus);
+    }
+
+    void TearDown() override
+    {
+        mHotelScreen.reset();
+        mMenus.reset();
+        GameplayFixture::TearDown();
+    }
+
+    // Writes the level file and opens the hotel screen on it (level kLevel, the stage
+    // given) through the menu registry; the screen is set up after one frame.
+    void OpenHotel(const std::string& level, int stage = 0, bool endless = false)
+    {
+        WriteFile(kLevelFile, level);
+        mApp->SetCurrentLevel(kLevel);
+        mApp->SetCurrentStage(stage);
+        mApp->SetEndless(endless);
+        mMenus->SwitchTo(THotelGame::kGameModeCode);
+        mHotelScreen = std::dynamic_pointer_cast<THotelGame>(mMenus->GetTopMenu());
+        ASSERT_TRUE(mHotelScreen);
+        mApp->ProcessScreenOperations();
+    }
+
+    std::shared_ptr<THotelImpl> Hotel() const
+    {
+        return mHotelScreen ? std::static_pointer_cast<THotelImpl>(mHotelScreen->GetHotel()) : nullptr;
+    }
+
+    void Frame(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            mApp->ProcessScreenOperations();
+            mWidgets->UpdateFrame();
+            mWidgets->UpdateFrameF(GameplayTest::kFrame);
+            if (mHotelScreen && mHotelScreen->IsDisabled())
+                mHotelScreen->UpdateF(GameplayTest::kFrame);
+            mWidgets->DrawScreen();
+        }
+    }
+
+    // Closes the top dialog.
+    void CloseDialog()
+    {
+        mMenus->ShowDialog(EMenuId::ID_BACK);
+        mApp->ProcessScreenOperations();
+    }
+
+    // The id of the top menu, or "".
+    std::string Top() const
+    {
+        const auto& stack = mMenus->GetStack();
+        if (stack.empty())
+            return "";
+        const TMenuEntry* row = FindMenuEntry(stack.back().mIndex);
+        return row ? row->mId : "?";
+    }
+
+    std::shared_ptr<TMenuManager> mMenus;
+    std::shared_ptr<THotelGame> mHotelScreen;
+    std::map<std::string, int> mOpened;
+};
+
+}  // namespace HotelTest
