@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Game/THotelGame.h"
+#include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
 #include "engine/scene/Clip.h"
@@ -29,10 +30,16 @@ TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
         bot.App().SetCurrentLevel(0);
         bot.App().SetCurrentStage(0);
         bot.App().GetMenuManager()->SwitchToById("ID_HOTEL_GAME");
-        bot.WaitForTop("ID_HOTEL_GAME");
-        std::shared_ptr<THotelGame> screen = bot.TopMenuAs<THotelGame>();
-        if (!screen)
-            bot.Fail("the hotel row made no hotel screen");
+        // The stage's cut-scene may come first, and the briefing opens over the screen
+        // at once: the screen is found through the running game.
+        std::shared_ptr<THotelGame> screen;
+        bot.Until("the hotel screen", [&] {
+            const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+            screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+            if (!screen)
+                screen = bot.TopMenuAs<THotelGame>();
+            return screen != nullptr;
+        });
         bot.Step(2);
         EXPECT_TRUE(HasLine(bot.MenuLines(), "id=ID_HOTEL_GAME;action=enter"));
         EXPECT_EQ(screen->GetLevelName(), "Level_00");
