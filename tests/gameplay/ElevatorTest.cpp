@@ -56,16 +56,6 @@ protected:
         });
         return elevator;
     }
-    // Frames until the condition holds (at most a minute of them); false if it never does.
-    bool StepUntil(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 3600; ++i) {
-            if (condition())
-                return true;
-            Step();
-        }
-        return condition();
-    }
     bool StepUntilIdleAndEmpty(const TElevator& elevator)
     {
         return StepUntil([&elevator]() {

@@ -58,15 +58,7 @@ protected:
     std::shared_ptr<Engine::Clip> Clip(const std::string& path) const { return Scene()->FindClip(path); }
 
     // Frames until the condition holds; false after ten seconds.
-    bool StepUntil(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 600; ++i) {
-            if (condition())
-                return true;
-            Step();
-        }
-        return condition();
-    }
+    bool StepUntil(const std::function<bool()>& condition) { return GameplayFixture::StepUntil(condition, 600); }
 
     // A function that journals its name, the frame it runs in and the requests still
     // queued at that moment.

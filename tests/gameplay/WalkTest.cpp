@@ -66,15 +66,6 @@ protected:
                 character->Update(dt);
         });
     }
-    bool StepUntil(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 3600; ++i) {
-            if (condition())
-                return true;
-            Step();
-        }
-        return condition();
-    }
 
     static Engine::Vector2 At(const std::shared_ptr<TCharacter>& character)
     {

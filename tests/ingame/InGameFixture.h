@@ -63,15 +63,7 @@ protected:
         CloseScreen();
         auto screen = std::static_pointer_cast<RecordingGameScreen>(TMenuBase::Create<RecordingGameScreen>(mApp, ""));
         mRecording = screen;
-        mScreen = screen;
-        mWidgets->AddWidget(mScreen.get());
-        mScreen->SetDisabled(true);
-        mGame->mScreen = mScreen;
-        mApp->SetCurrentGame(mGame);
-        if (!mScreen->GetScene()->Load(sceneFile))
-            return false;
-        mGame->mConfig = THotelConfig::Create(mGame);
-        return true;
+        return OpenScreen(screen, sceneFile, true);
     }
 
     // Opens the registry row as a dialog (with another layout when given) and runs the

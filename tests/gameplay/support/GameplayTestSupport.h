@@ -124,10 +124,20 @@ protected:
     bool Open(const std::string& sceneFile)
     {
         CloseScreen();
-        mScreen = std::dynamic_pointer_cast<TGameBase>(TGameBase::Create(mApp, ""));
+        return OpenScreen(std::dynamic_pointer_cast<TGameBase>(TGameBase::Create(mApp, "")), sceneFile);
+    }
+    bool OpenSampleLevel() { return Open(kSampleLevel); }
+
+    // Open with a screen of the test's own; covered, it is disabled as under a dialog
+    // before the scene loads.
+    bool OpenScreen(const std::shared_ptr<TGameBase>& screen, const std::string& sceneFile, bool covered = false)
+    {
+        mScreen = screen;
         if (!mScreen)
             return false;
         mWidgets->AddWidget(mScreen.get());
+        if (covered)
+            mScreen->SetDisabled(true);
         mGame->mScreen = mScreen;
         mApp->SetCurrentGame(mGame);
         if (!mScreen->GetScene()->Load(sceneFile))
@@ -135,7 +145,6 @@ protected:
         mGame->mConfig = THotelConfig::Create(mGame);
         return true;
     }
-    bool OpenSampleLevel() { return Open(kSampleLevel); }
 
     // Takes the screen off the widget manager and lets it go (its destruction saves
     // the profiles); the game's links to it expire.
@@ -167,6 +176,16 @@ protected:
     void StepSeconds(float seconds)
     {
         Step(static_cast<int>(seconds / kFrame + 0.999f));
+    }
+    // Frames until the condition holds (at most maxFrames of them); false if it never does.
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 3600)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition())
+                return true;
+            Step();
+        }
+        return condition();
     }
     // A function run in every frame after the command manager (an elevator's update).
     void EachFrame(std::function<void(float)> step) { mEachFrame.push_back(std::move(step)); }
