@@ -5,6 +5,7 @@
 
 #include "Game/THotelGame.h"
 #include "app/TAppInfo.h"
+#include "boardinghouse/BoardingHouseScreen.h"
 #include "engine/app/core/OSFunctions.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
@@ -39,5 +40,6 @@ int main(int argc, char** argv)
     // The screens of the layers above the application hand in their factories.
     RegisterMenuScreens();
     THotelGame::RegisterGameMode();
+    RegisterBoardingHouseScreen();
     return Engine::RunSystem(argc, argv, info->mGameNumber);
 }

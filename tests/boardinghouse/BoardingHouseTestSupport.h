@@ -1,0 +1,81 @@
+#pragma once
+// The boarding-house tests' fixture: the gameplay fixture (application, widget
+// manager, temporary profile folder, seeded CRand, frames of 1/60 s) with a
+// boarding-house screen entered on a level file of the test's choice.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/TBoardingHouseItemConfig.h"
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
+#include "boardinghouse/TBoardingHouseGame.h"
+#include "boardinghouse/TBoardingHouseImpl.h"
+#include "tests/gameplay/support/GameplayTestSupport.h"
+
+namespace BoardingHouseTest {
+
+class HouseFixture : public GameplayTest::GameplayFixture {
+protected:
+    // The text of a file of tests/boardinghouse/data.
+    static std::string ReadData(const std::string& name)
+    {
+        std::ifstream in(std::string(MV_GAMEPLAY_DATA_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Enters the mode on the level text (written as the mode's level file, in front of
+    // the sample data); the sample level when the text is empty.
+    void Enter(const std::string& levelText = ReadData("House.xml"))
+    {
+        // Archive names are looked up in lower case first.
+        if (!levelText.empty())
+            WriteFile("properties/level/boardinghouse.xml", levelText);
+        CloseScreen();
+        mHouseScreen = std::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(mApp, ""));
+        ASSERT_TRUE(mHouseScreen);
+        mScreen = mHouseScreen;
+        mWidgets->AddWidget(mScreen.get());
+        mHouse = std::dynamic_pointer_cast<TBoardingHouseImpl>(mHouseScreen->GetBoardingHouse());
+        ASSERT_TRUE(mHouse);
+    }
+
+    void Leave()
+    {
+        mHouse.reset();
+        mHouseScreen.reset();
+        CloseScreen();
+    }
+
+    void TearDown() override
+    {
+        Leave();
+        GameplayFixture::TearDown();
+    }
+
+    std::shared_ptr<TGameProfile> Profile() const
+    {
+        return std::dynamic_pointer_cast<TGameProfile>(mApp->GetProfileManager()->GetCurrentProfile());
+    }
+
+    // The item of the level file's struct name ("ItemA"), by its position in the shop.
+    std::shared_ptr<TBoardingHouseItemConfig> ItemAt(int index) const
+    {
+        return mHouse->GetItems().at(static_cast<std::size_t>(index))->mConfig;
+    }
+
+    void SetLevels(std::initializer_list<int> levels)
+    {
+        int i = 0;
+        for (int level : levels)
+            ItemAt(i++)->SetLevel(level);
+    }
+
+    std::shared_ptr<TBoardingHouseGame> mHouseScreen;
+    std::shared_ptr<TBoardingHouseImpl> mHouse;
+};
+
+}  // namespace BoardingHouseTest
