@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/TBoardingHouseConfig.h"
 #include "app/TBoardingHouseItemConfig.h"
 #include "app/TGameProfile.h"
 #include "app/TProfileManager.h"
