@@ -144,6 +144,8 @@ public:
     // Sets the shift clock (tests and debugging).
     void SetTimeLeft(float seconds) { mTimeLeft = seconds; }
     float GetPlayTime() const { return mPlayTime; }
+    // Sets the play time (tests and debugging).
+    void SetPlayTime(float seconds) { mPlayTime = seconds; }
     // The stage record's "Time"; 0 without one.
     float GetLevelTime();
     // The stage record's goals in the player's difficulty; 0 without a record.
