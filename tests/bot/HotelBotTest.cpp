@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Game/EHotelState.h"
 #include "Game/THotelGame.h"
+#include "Game/THotelImpl.h"
+#include "app/TMenuEntry.h"
 #include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
@@ -52,6 +56,56 @@ TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
     });
     EXPECT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
     EXPECT_EQ(trail.find("can't be played"), std::string::npos);
+}
+
+TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
+{
+    std::vector<std::string> lines;
+    int lost = -1;
+    int served = -1;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        Bot::ToTheMainMenu(bot);
+        bot.App().SetCurrentLevel(0);
+        bot.App().SetCurrentStage(1);
+        bot.App().GetMenuManager()->SwitchToById("ID_HOTEL_GAME");
+        bot.Until("the cut-scene or the briefing",
+                  [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
+        if (bot.Top() == "ID_CUTSCENE") {
+            bot.WaitUntilLoaded();
+            bot.Press("SkipButton");
+        }
+        bot.WaitForTop("ID_BREIFING");
+        const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+        const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+        ASSERT_TRUE(screen && screen->GetHotel());
+        const auto hotel = std::static_pointer_cast<THotelImpl>(screen->GetHotel());
+        // The briefing's own buttons come with pointer play: the panel is closed as
+        // its back button would.
+        bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+        bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+        bot.Until("a guest at the desk", [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
+        // Nobody serves them: each is lost in turn (each within a minute of the last).
+        const int scheduled = 5;
+        for (int i = 1; i <= scheduled; ++i)
+            bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
+        bot.WaitForTop("ID_SUMMARY");
+        lost = hotel->GetCustomersLost();
+        served = static_cast<int>(hotel->GetCustomers().size());
+        lines = bot.MenuLines();
+    });
+    ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
+    EXPECT_EQ(lost, 5);
+    EXPECT_EQ(served, 0);
+    const auto enter = std::find(lines.begin(), lines.end(), "id=ID_HOTEL_GAME;action=enter");
+    ASSERT_NE(enter, lines.end());
+    const auto briefing = std::find_if(enter, lines.end(), [](const std::string& line) {
+        return line.rfind("id=ID_BREIFING", 0) == 0;
+    });
+    ASSERT_NE(briefing, lines.end());
+    EXPECT_NE(std::find_if(briefing, lines.end(),
+                           [](const std::string& line) { return line.rfind("id=ID_SUMMARY;action=enter", 0) == 0; }),
+              lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace
