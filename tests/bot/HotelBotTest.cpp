@@ -1,5 +1,6 @@
 // The hotel game screen in the running game: opened from the main menu through its
-// registry row, on the packed sample level, past the stage's cut-scene.
+// registry row, on the packed sample level, past the stage's cut-scene; and a stage
+// started from the map whose guests nobody serves.
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,20 @@ TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
 {
     std::vector<std::string> lines;
     int lost = -1;
-    int served = -1;
+    int inHotel = -1;
+    int summaryAfter = -1;
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        // A new profile's map: level 0, stage 0, started with "PlayButton".
         Bot::ToTheMainMenu(bot);
-        bot.App().SetCurrentLevel(0);
-        bot.App().SetCurrentStage(1);
-        bot.App().GetMenuManager()->SwitchToById("ID_HOTEL_GAME");
+        bot.Press("NewGameButton");
+        bot.WaitForTop("ID_SELECT_LEVEL");
+        bot.Step();
+        bot.Press("PlayButton");
         bot.Until("the cut-scene or the briefing",
                   [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
         if (bot.Top() == "ID_CUTSCENE") {
             bot.WaitUntilLoaded();
+            bot.WaitForTop("ID_CUTSCENE");
             bot.Press("SkipButton");
         }
         bot.WaitForTop("ID_BREIFING");
@@ -85,17 +90,23 @@ TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
         bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
         bot.Until("a guest at the desk", [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
         // Nobody serves them: each is lost in turn (each within a minute of the last).
-        const int scheduled = 5;
+        const int scheduled = 4;
         for (int i = 1; i <= scheduled; ++i)
             bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
+        bot.Until("the last guest gone", [&] { return hotel->GetCustomers().empty(); });
+        const int lastGone = bot.Frames();
         bot.WaitForTop("ID_SUMMARY");
+        summaryAfter = bot.Frames() - lastGone;
         lost = hotel->GetCustomersLost();
-        served = static_cast<int>(hotel->GetCustomers().size());
+        inHotel = static_cast<int>(hotel->GetCustomers().size());
         lines = bot.MenuLines();
     });
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
-    EXPECT_EQ(lost, 5);
-    EXPECT_EQ(served, 0);
+    EXPECT_EQ(lost, 4);
+    EXPECT_EQ(inHotel, 0);
+    // 2.5 s after the last guest has gone (150 frames), and the frame that opens it.
+    EXPECT_GE(summaryAfter, 150);
+    EXPECT_LE(summaryAfter, 153);
     const auto enter = std::find(lines.begin(), lines.end(), "id=ID_HOTEL_GAME;action=enter");
     ASSERT_NE(enter, lines.end());
     const auto briefing = std::find_if(enter, lines.end(), [](const std::string& line) {
