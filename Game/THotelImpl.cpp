@@ -1,6 +1,7 @@
 #include "Game/THotelImpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Common/ERequestState.h"
@@ -8,6 +9,10 @@
 #include "Common/TPatience.h"
 #include "Common/TPointEffect.h"
 #include "Common/TReception.h"
+#include "Common/TReceptionSlot.h"
+#include "Game/ECustomerState.h"
+#include "Game/THotelCustomer.h"
+#include "Game/TLuggage.h"
 #include "Common/TRequest.h"
 #include "Game/EHotelState.h"
 #include "Game/THotelElevator.h"
@@ -492,9 +497,9 @@ void THotelImpl::EnterPlaying()
 
 void THotelImpl::UpdatePlay(float dt)
 {
-    // The frame of play as far as the stage has it: the arrivals, the captions, the
-    // request queues, rooms, intruders, traps, effects, guests and the action queues
-    // join in their places of this order.
+    // The frame of play as far as the stage has it: the captions, the request queues,
+    // rooms, intruders, traps, effects and the action queues join in their places of
+    // this order.
     if (!IsScreenEnabled()) {
         SetState(EHotelState::Paused);
         return;
@@ -509,6 +514,7 @@ void THotelImpl::UpdatePlay(float dt)
     if (mIgor)
         mIgor->Update(dt);
 
+    SpawnCustomers();
     UpdateHud();
 
     if (!mTutorial || !mTutorial->IsRunning()) {
@@ -539,6 +545,8 @@ void THotelImpl::UpdatePlay(float dt)
     }
     for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
         elevator->Update(dt);
+
+    UpdateCustomers(dt);
 
     // End of the shift: every scheduled guest has come and gone (or the clock is more
     // than 3 s past zero and nobody is left in the hotel); endless: the health is gone.
@@ -998,4 +1006,160 @@ bool THotelImpl::CompareClipDepth(const std::shared_ptr<Engine::Clip>& a, const 
     const float ya = a->GetWorldPosition().y + (a == lower ? 20.0f : 0.0f);
     const float yb = b->GetWorldPosition().y + (b == lower ? 20.0f : 0.0f);
     return yb > ya;
+}
+
+// ---- Arrivals ---------------------------------------------------------------------------
+
+void THotelImpl::SpawnCustomers()
+{
+    // A tutorial step holds every arrival back, except the step that asks for one: it
+    // brings the first guest that fits, whatever its time.
+    bool tutorialMode = false;
+    if (mTutorial && mTutorial->IsRunning() && !mTutorial->IsStepPending()) {
+        if (mTutorial->GetCurrentAction() != "SpawnCustomer")
+            return;
+        tutorialMode = true;
+    }
+    std::shared_ptr<TApplication> app = GetApplication();
+    const bool endless = app && app->IsEndless();
+    if (!tutorialMode && !endless && mPlayTime >= GetLevelTime())
+        return;
+
+    // A stage without a luggage store keeps its guests' luggage nowhere: it does not
+    // hold them back.
+    const auto storeHasRoom = [this] { return !mLuggageStore || mLuggageStore->HasFreeSlot(); };
+    const std::list<std::shared_ptr<TCustomerInfo>> schedule = mCustomerQueue;
+    for (const std::shared_ptr<TCustomerInfo>& info : schedule) {
+        if (!tutorialMode && (mPlayTime < info->mArrivalTime || info->mSpawned))
+            continue;
+        if (info->mReception < 0 || info->mReception >= static_cast<int>(mReceptions.size()))
+            continue;
+        if (!mReceptions[info->mReception]->HasFreePlace() || !storeHasRoom())
+            continue;
+        info->mSpawned = true;
+        ArriveCustomer(info);
+        if (tutorialMode)
+            break;
+    }
+
+    if (mTutorial && mTutorial->IsRunning() && !mTutorial->IsStepPending() &&
+        mTutorial->GetCurrentAction() == "SpawnCustomer")
+        mTutorial->OnAction(nullptr);
+}
+
+std::string THotelImpl::MakeCustomerName(const TCustomerInfo& info,
+                                         const std::shared_ptr<Engine::Clip>& characters) const
+{
+    const auto taken = [&](const std::string& name) {
+        for (const std::shared_ptr<THotelCustomer>& customer : mCustomers) {
+            if (customer && customer->GetClip() && customer->GetClip()->GetName() == name)
+                return true;
+        }
+        return characters && characters->FindChildByPath(name) != nullptr;
+    };
+    const std::string base = Engine::StrFormat("Customer%02d", info.mIndex);
+    std::string name = base;
+    for (int again = 1; taken(name); ++again)
+        name = Engine::StrFormat("%s_%d", base.c_str(), again);
+    return name;
+}
+
+void THotelImpl::ArriveCustomer(std::shared_ptr<TCustomerInfo> info)
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    std::shared_ptr<Engine::Clip> root = scene ? scene->GetRoot() : nullptr;
+    if (!info || !root)
+        return;
+    std::shared_ptr<Engine::Clip> library = scene->FindClip("_library");
+    std::shared_ptr<Engine::Clip> templateClip = library ? library->FindChildByPath(info->mTemplate) : nullptr;
+    if (!templateClip)
+        return;
+    if (info->mReception < 0 || info->mReception >= static_cast<int>(mReceptions.size()))
+        return;
+    const std::shared_ptr<TReception> desk = mReceptions[info->mReception];
+    if (!desk->HasFreePlace() || (mLuggageStore && !mLuggageStore->HasFreeSlot())) {
+        info->mSpawned = false;
+        return;
+    }
+    desk->AdvanceQueue();
+
+    std::shared_ptr<Engine::Clip> characters = root->FindChildByPath("Characters");
+    if (!characters)
+        return;
+    std::shared_ptr<Engine::Clip> clip = characters->AddChildCopy(templateClip);
+    if (!clip)
+        return;
+    clip->SetName(MakeCustomerName(*info, characters));
+
+    auto config = std::dynamic_pointer_cast<THotelCustomerConfig>(mConfig ? mConfig->GetConfig(info->mName) : nullptr);
+    std::shared_ptr<THotelCustomer> customer = THotelCustomer::Create(LockSelf(), clip, config);
+    std::shared_ptr<TReceptionSlot> place = customer ? desk->TakePlace(customer) : nullptr;
+    if (!place) {
+        characters->RemoveChild(clip);
+        customer.reset();
+        if (mCommandManager) {
+            std::weak_ptr<THotel> weak = mSelf;
+            mCommandManager->AddNamedCommand(
+                [weak, info] {
+                    if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                        level->ArriveCustomer(info);
+                },
+                info->mName, 0.0f, 0.05f);
+        }
+        return;
+    }
+    customer->TakeReceptionSlot(place);
+
+    if (mLuggageStore)
+        customer->SetLuggageSlot(mLuggageStore->PlaceLuggage(customer->GetLuggage()));
+    mCustomers.push_back(customer);
+    if (screen)
+        screen->PlaySound("SOUND_MV_EVENT_CUSTOMER_ARRIVE");
+    mCustomerQueue.remove(info);
+
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (app && app->IsEndless()) {
+        // Each guest comes back one level time after its last arrival; after the first
+        // level time of play the interval shrinks towards 0.6 of it.
+        const float levelTime = GetLevelTime();
+        float shortening = 0.0f;
+        if (mPlayTime > levelTime && levelTime > 0.0f)
+            shortening = 0.4f * levelTime * (1.0f - 1.0f / std::exp((mPlayTime - levelTime) / (20.0f * levelTime)));
+        info->mArrivalTime += levelTime - shortening;
+        info->mSpawned = false;
+        mCustomerQueue.push_back(info);
+    }
+
+    customer->SetState(ECustomerState::Reception);
+    if (std::shared_ptr<THotelIntruder> cat = customer->GetCat())
+        mIntruders.push_back(cat);
+}
+
+void THotelImpl::OnCustomerLost(std::shared_ptr<THotelCustomer> customer)
+{
+    ++mCustomersLost;
+    AddPlayerPoints(kLostCustomerPoints);
+    mLostPoints += kLostCustomerPoints;
+    if (mHealth)
+        mHealth->SetLevel(mHealth->GetLevel() - 1);
+}
+
+void THotelImpl::UpdateCustomers(float dt)
+{
+    std::vector<std::shared_ptr<THotelCustomer>> gone;
+    const std::vector<std::shared_ptr<THotelCustomer>> customers = mCustomers;
+    for (const std::shared_ptr<THotelCustomer>& customer : customers) {
+        customer->Update(dt);
+        const int state = customer->GetState();
+        if (customer->HasLeftRoom() && (state == ECustomerState::Served || state == ECustomerState::Leaving))
+            gone.push_back(customer);
+    }
+    for (const std::shared_ptr<THotelCustomer>& customer : gone) {
+        if (std::shared_ptr<Engine::Clip> clip = customer->GetClip()) {
+            if (std::shared_ptr<Engine::Clip> parent = clip->GetParent())
+                parent->RemoveChild(clip);
+        }
+        mCustomers.erase(std::remove(mCustomers.begin(), mCustomers.end(), customer), mCustomers.end());
+    }
 }

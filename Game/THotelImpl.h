@@ -144,6 +144,8 @@ public:
     // Sets the shift clock (tests and debugging).
     void SetTimeLeft(float seconds) { mTimeLeft = seconds; }
     float GetPlayTime() const { return mPlayTime; }
+    // Sets the play time (tests and debugging).
+    void SetPlayTime(float seconds) { mPlayTime = seconds; }
     // The stage record's "Time"; 0 without one.
     float GetLevelTime();
     // The stage record's goals in the player's difficulty; 0 without a record.
@@ -187,6 +189,15 @@ public:
     // player's hands.
     void OnLaundryReached(bool silent);
     void OnTrashReached(bool silent);
+    // Starts the arrivals that are due (once per play frame).
+    void SpawnCustomers();
+    // Brings the entry's guest into the hotel, or gives the entry back to the spawner.
+    void ArriveCustomer(std::shared_ptr<TCustomerInfo> info);
+    // A guest's patience ran out: the tallies, the points and the hotel's health.
+    void OnCustomerLost(std::shared_ptr<THotelCustomer> customer);
+    int GetCustomersLost() const { return mCustomersLost; }
+    int GetLostPoints() const { return mLostPoints; }
+    const std::vector<std::shared_ptr<THotelCustomer>>& GetCustomers() const { return mCustomers; }
     // Open the briefing and the summary panels.
     void ShowBriefing();
     void ShowSummary();
@@ -242,6 +253,11 @@ private:
     void GoalFeedback(const char* logEntry);
     // The game screen is there and no dialog covers it.
     bool IsScreenEnabled();
+    // "Customer%02d" with the entry's index, unless a guest in the hotel already has
+    // that name (an endless entry comes back while its last guest may still be here).
+    std::string MakeCustomerName(const TCustomerInfo& info, const std::shared_ptr<Engine::Clip>& characters) const;
+    // Updates the guests and removes those whose stay has ended.
+    void UpdateCustomers(float dt);
     // The player's character update, when there is a player.
     void UpdatePlayer(float dt);
     void PlayMusic(const std::string& set);

@@ -1,13 +1,18 @@
 // The hotel game screen in the running game: opened from the main menu through its
-// registry row, on the packed sample level.
+// registry row, on the packed sample level, past the stage's cut-scene; and a stage
+// started from the map whose guests nobody serves.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Game/EHotelState.h"
 #include "Game/THotelGame.h"
+#include "Game/THotelImpl.h"
+#include "app/TMenuEntry.h"
 #include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
@@ -25,38 +30,93 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line)
 
 TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
 {
-    const Bot::Result run = Bot::Run([](Bot::Player& bot) {
+    std::string trail;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
         Bot::ToTheMainMenu(bot);
         bot.App().SetCurrentLevel(0);
         bot.App().SetCurrentStage(0);
         bot.App().GetMenuManager()->SwitchToById("ID_HOTEL_GAME");
-        // The stage's cut-scene may come first, and the briefing opens over the screen
-        // at once: the screen is found through the running game.
-        std::shared_ptr<THotelGame> screen;
-        bot.Until("the hotel screen", [&] {
-            const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
-            screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
-            if (!screen)
-                screen = bot.TopMenuAs<THotelGame>();
-            return screen != nullptr;
-        });
-        bot.Step(2);
+        // The stage's cut-scene may come first; the hotel screen follows it.
+        bot.Until("the cut-scene or the briefing",
+                  [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
+        if (bot.Top() == "ID_CUTSCENE") {
+            bot.WaitUntilLoaded();
+            bot.Press("SkipButton");
+        }
+        bot.WaitForTop("ID_BREIFING");
+        const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+        const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+        ASSERT_TRUE(screen);
         EXPECT_TRUE(HasLine(bot.MenuLines(), "id=ID_HOTEL_GAME;action=enter"));
         EXPECT_EQ(screen->GetLevelName(), "Level_00");
         // Stage 0's mask, then the packed level file.
         EXPECT_EQ(screen->GetScene()->GetDrawMask(), 1);
         EXPECT_TRUE(screen->GetScene()->GetRoot()->FindChildByPath("LuggageStore"));
-        if (screen->GetHotel()) {
-            // A stage the sample level can play starts with its briefing.
-            bot.WaitForTop("ID_BREIFING");
-        } else {
-            // A stage the sample level can't play yet says why, naming the file.
-            EXPECT_NE(bot.Log().find("properties\\level\\Level_00.xml can't be played"), std::string::npos);
-            bot.Escape();
-            bot.WaitForTop("ID_IN_GAME");
-        }
+        ASSERT_TRUE(screen->GetHotel()) << bot.Log();
+        trail = bot.Log();
     });
     EXPECT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
+    EXPECT_EQ(trail.find("can't be played"), std::string::npos);
+}
+
+TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
+{
+    std::vector<std::string> lines;
+    int lost = -1;
+    int inHotel = -1;
+    int summaryAfter = -1;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        // A new profile's map: level 0, stage 0, started with "PlayButton".
+        Bot::ToTheMainMenu(bot);
+        bot.Press("NewGameButton");
+        bot.WaitForTop("ID_SELECT_LEVEL");
+        bot.Step();
+        bot.Press("PlayButton");
+        bot.Until("the cut-scene or the briefing",
+                  [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
+        if (bot.Top() == "ID_CUTSCENE") {
+            bot.WaitUntilLoaded();
+            bot.WaitForTop("ID_CUTSCENE");
+            bot.Press("SkipButton");
+        }
+        bot.WaitForTop("ID_BREIFING");
+        const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+        const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+        ASSERT_TRUE(screen && screen->GetHotel());
+        const auto hotel = std::static_pointer_cast<THotelImpl>(screen->GetHotel());
+        // The briefing's own buttons come with pointer play: the panel is closed as
+        // its back button would.
+        bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+        bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+        bot.Until("a guest at the desk", [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
+        // Nobody serves them: each is lost in turn (each within a minute of the last).
+        const int scheduled = 4;
+        for (int i = 1; i <= scheduled; ++i)
+            bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
+        bot.Until("the last guest gone", [&] { return hotel->GetCustomers().empty(); });
+        const int lastGone = bot.Frames();
+        bot.WaitForTop("ID_SUMMARY");
+        summaryAfter = bot.Frames() - lastGone;
+        lost = hotel->GetCustomersLost();
+        inHotel = static_cast<int>(hotel->GetCustomers().size());
+        lines = bot.MenuLines();
+    });
+    ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
+    EXPECT_EQ(lost, 4);
+    EXPECT_EQ(inHotel, 0);
+    // 2.5 s after the last guest has gone (150 frames), and the frame that opens it.
+    EXPECT_GE(summaryAfter, 150);
+    EXPECT_LE(summaryAfter, 153);
+    const auto enter = std::find(lines.begin(), lines.end(), "id=ID_HOTEL_GAME;action=enter");
+    ASSERT_NE(enter, lines.end());
+    const auto briefing = std::find_if(enter, lines.end(), [](const std::string& line) {
+        return line.rfind("id=ID_BREIFING", 0) == 0;
+    });
+    ASSERT_NE(briefing, lines.end());
+    EXPECT_NE(std::find_if(briefing, lines.end(),
+                           [](const std::string& line) { return line.rfind("id=ID_SUMMARY;action=enter", 0) == 0; }),
+              lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace

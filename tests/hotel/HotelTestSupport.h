@@ -30,12 +30,14 @@ constexpr int kLevel = 7;
 inline const char* const kLevelFile = "properties/level/Level_07.xml";
 
 // A stage with a player, Igor, the HUD's buttons and health, the end-of-shift clip,
-// one reception desk with two places and the guest template "Vampire".
+// one reception desk with two places and the guest template "Vampire". Igor's post,
+// the desk's places and the entrance "StartDef" stand on one walkable floor.
 // `records` goes into the variables, `extra` into the root.
-// characters "-": no "Characters" clip; health false: no "HUD.Health".
+// characters "-": no "Characters" clip; health false: no "HUD.Health"; `nodes` go
+// into the walking graph.
 inline std::string Level(const std::string& records = "", const std::string& extra = "",
                          const std::string& characters = "<clip name=\"Player\"/><clip name=\"Igor\"/>",
-                         bool health = true)
+                         bool health = true, const std::string& nodes = "")
 {
     const std::string layer =
         characters == "-" ? std::string() : "<clip name=\"Characters\">" + characters + "</clip>";
@@ -64,10 +66,15 @@ inline std::string Level(const std::string& records = "", const std::string& ext
     <clip name="Key"/>
 )" + extra + R"(
     <graph name="Hotel">
-      <node name="Floor00Start" id="StartDef" transx="500" transy="600"/>
-      <node name="Floor00Igor" id="IgorDef" transx="100" transy="600"/>
-      <node name="Floor00Desk0" id="Reception00Slot00" transx="300" transy="600"/>
-      <node name="Floor00Desk1" id="Reception00Slot01" transx="340" transy="600"/>
+      <node name="Floor00Start" id="StartDef" transx="500" transy="600">
+        <neighbour name="Floor00Desk1" weight="1"/></node>
+      <node name="Floor00Igor" id="IgorDef" transx="100" transy="600">
+        <neighbour name="Floor00Desk0" weight="1"/></node>
+      <node name="Floor00Desk0" id="Reception00Slot00" transx="300" transy="600">
+        <neighbour name="Floor00Igor" weight="1"/><neighbour name="Floor00Desk1" weight="1"/></node>
+      <node name="Floor00Desk1" id="Reception00Slot01" transx="340" transy="600">
+        <neighbour name="Floor00Desk0" weight="1"/><neighbour name="Floor00Start" weight="1"/></node>
+)" + nodes + R"(
     </graph>
   </root>
   <library>
