@@ -110,6 +110,8 @@ const SampleImage kImages[] = {
     {"Game", "images/common/heart_half.png", 32, 32, SampleData::DrawHeartHalf},
     {"Game", "images/common/room_door.png", 384, 112, SampleData::DrawRoomDoor},
     {"Game", "images/common/bubble.png", 64, 56, SampleData::DrawBubble},
+    {"Game", "images/common/upgrade.png", 168, 96, SampleData::DrawUpgrade},
+    {"Game", "images/common/upgrade_locked.png", 168, 96, SampleData::DrawUpgradeLocked},
     {"Game", "images/backgrounds/hotel.png", 1024, 768, SampleData::DrawHotelBackground},
     // The item kinds' pictures.
     MV_ITEM_PICTURES(Drink, "drink"),

@@ -79,6 +79,9 @@ void DrawSmallButton(Canvas& canvas);
 void DrawSmallButtonOver(Canvas& canvas);
 void DrawCheckOff(Canvas& canvas);
 void DrawCheckOn(Canvas& canvas);
+// The upgrade shop's button, 168 x 96, and its locked twin (nothing left to buy or too dear).
+void DrawUpgrade(Canvas& canvas);
+void DrawUpgradeLocked(Canvas& canvas);
 void DrawSliderTrack(Canvas& canvas);
 void DrawSliderKnob(Canvas& canvas);
 void DrawPanel(Canvas& canvas);

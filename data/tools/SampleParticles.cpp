@@ -10,6 +10,8 @@
 // from a point, pulled down by gravity, two colour keys, with a start sound after 1 s.
 // properties/particles/heart_lost.xml (XML archive) is a 0.4 s puff of red dots
 // where a guest's patience heart goes out.
+// properties/particles/buy_upgrade.xml (XML archive) is a 0.5 s upward fountain of
+// gold and green sparks over an upgrade the shop has just sold.
 // Their textures (spark.png, dot.png) are drawn beside them by mv_sample_images.
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -133,6 +135,43 @@ TParticleSystemInfo HeartLost()
     return info;
 }
 
+TParticleSystemInfo BuyUpgrade()
+{
+    TParticleSystemInfo info;
+    info.mTextureName = "spark.png";
+    info.nEmission = 160.0f;
+    info.fLifetime = 0.5f;
+    info.fParticleLifeMin = 0.5f;
+    info.fParticleLifeMax = 0.9f;
+    // Upwards, in a wide fan, falling back under gravity.
+    info.fDirection = 0.0f;
+    info.fSpread = 1.2f;
+    info.fSpeedMin = 3.0f;
+    info.fSpeedMax = 6.0f;
+    info.fGravityMin = 5.0f;
+    info.fGravityMax = 7.0f;
+    info.fSizeStart = 0.8f;
+    info.fSizeEnd = 0.2f;
+    info.fSizeVar = 0.2f;
+    info.fSpinStart = 0.0f;
+    info.fSpinEnd = 3.0f;
+    info.fSpinVar = 0.5f;
+    info.m_colors[0] = ParticleColor{1.0f, 0.85f, 0.3f, 1.0f};
+    info.m_colors[1] = ParticleColor{0.45f, 0.9f, 0.55f, 0.9f};
+    info.m_colors[2] = ParticleColor{0.3f, 0.7f, 1.0f, 0.0f};
+    info.m_colTimePeriods[0] = 0.4f;
+    info.m_colTimePeriods[1] = 0.6f;
+    info.m_colorsActive = 3;
+    info.fColorVar = 0.15f;
+    info.fAlphaVar = 0.0f;
+    info.m_loopedSound = false;
+    info.mbAdditiveBlend = true;
+    info.m_emiterShape = TParticleSystemInfo::EEmitterShape::Ellipse;
+    info.m_shapeSizeA = 40.0f;
+    info.m_shapeSizeB = 12.0f;
+    return info;
+}
+
 template <class Archive>
 bool Write(const std::filesystem::path& file, const TParticleSystemInfo& info, std::ios::openmode mode,
            const char* program)
@@ -171,6 +210,7 @@ int main(int argc, char** argv)
         Write<boost::archive::xml_oarchive>(folder / "goal_reached.xml", GoalReached(), std::ios::out, argv[0]) &&
         Write<boost::archive::binary_oarchive>(folder / "fountain.dat", Fountain(), std::ios::out | std::ios::binary,
                                                argv[0]) &&
-        Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]);
+        Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]) &&
+        Write<boost::archive::xml_oarchive>(folder / "buy_upgrade.xml", BuyUpgrade(), std::ios::out, argv[0]);
     return written ? 0 : 1;
 }

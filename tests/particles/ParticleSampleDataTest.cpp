@@ -81,6 +81,19 @@ TEST_F(ParticleSampleData, BothEffectsLoadFromTheStartUpGroupAndRun)
     EXPECT_EQ(endless.m_emiterShape, TParticleSystemInfo::EEmitterShape::Point);
     EXPECT_EQ(endless.m_colorsActive, 2);
     EXPECT_EQ(endless.m_delaySoundStart, 1.0f);
+
+    // The shop's purchase sparkle: a short silent burst (the shop plays its own sound).
+    std::shared_ptr<ParticleSystem> sparkle = manager->GetParticleSystem("PARTICLE_H_BUY_UPGRADE");
+    ASSERT_TRUE(sparkle);
+    ASSERT_TRUE(sparkle->HasTexture());
+    EXPECT_TRUE(ImageLib::GetImage(sparkle->GetTexturePath())) << sparkle->GetTexturePath();
+    EXPECT_LT(sparkle->GetStartSoundId(), 0);
+    EXPECT_GT(sparkle->GetInfo().fLifetime, 0.0f);
+    sparkle->StartAt(512.0f, 384.0f, 0.0f);
+    sparkle->Update(0.25f);
+    EXPECT_GT(sparkle->GetLiveCount(), 10);
+    sparkle->Update(2.0f);
+    EXPECT_EQ(sparkle->GetLiveCount(), 0);
 }
 
 }  // namespace

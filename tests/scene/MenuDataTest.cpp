@@ -191,6 +191,63 @@ TEST_F(MenuDataTest, EveryLayoutLoadsAndNamesWhatExists)
     EXPECT_TRUE(faults.empty()) << all;
 }
 
+// The upgrade records of the shared hotel file are the upgrade shop's buttons: both
+// pictures declared and packed, the label key defined with every " (n/m)" suffix the
+// shop appends (n owned steps of m), and every bought step's title and hint defined.
+TEST_F(MenuDataTest, EveryUpgradeRecordIsAShopButtonWithItsPicturesAndTexts)
+{
+    scene = Scene::Create();
+    ASSERT_TRUE(scene->Load("properties/level/HotelCommon.xml")) << Log();
+    std::wstring shown;
+    int records = 0;
+    for (const auto& [name, variable] : scene->GetVariables()) {
+        std::string list;
+        if (!variable->GetMemberString("Upgrades", &list, "") && !variable->GetMemberString("GlobalUpgrades", &list, ""))
+            continue;
+        SCOPED_TRACE(name);
+        ++records;
+        // "cost,(entries),cost,(entries)...": the commas outside brackets part the items.
+        std::vector<std::string> items(1);
+        int depth = 0;
+        for (char c : list) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (c == ',' && depth == 0)
+                items.emplace_back();
+            else
+                items.back() += c;
+        }
+        ASSERT_EQ(items.size() % 2, 0u) << list;
+        const int steps = static_cast<int>(items.size() / 2);
+        for (int i = 0; i < steps; ++i) {
+            const std::string& entries = items[2 * i + 1];
+            // Only the free first step goes without a title and hint of its own.
+            if (std::stoi(items[2 * i]) < 0)
+                continue;
+            for (const std::string member : {"title=", "hint="}) {
+                const std::string::size_type at = entries.find(member);
+                ASSERT_NE(at, std::string::npos) << "step " << i << " has no " << member;
+                const std::string::size_type start = at + member.size();
+                const std::string key = entries.substr(start, entries.find_first_of(",)", start) - start);
+                EXPECT_TRUE(texts.LookupString(key, shown)) << key;
+            }
+        }
+        for (const char* member : {"normal", "check"}) {
+            std::string id;
+            ASSERT_TRUE(variable->GetMemberString(member, &id, "")) << member;
+            const ResourceManager::ImageRes* image = manager->FindImageRes(id);
+            ASSERT_TRUE(image) << id;
+            EXPECT_TRUE(PakExists((image->mPath + ".png").c_str())) << image->mPath;
+        }
+        std::string label;
+        ASSERT_TRUE(variable->GetMemberString("text", &label, ""));
+        for (int owned = 0; owned <= steps; ++owned) {
+            const std::string key = label + " (" + std::to_string(owned) + "/" + std::to_string(steps) + ")";
+            EXPECT_TRUE(texts.LookupString(key, shown)) << key;
+        }
+    }
+    EXPECT_EQ(records, 13);
+}
+
 // The sample cut-scenes, as the cut-scene screen plays them: the layout checks above,
 // then per slide (an animation under "Slides") a "finish" frame that stops it after
 // the "next" frames, its picture declared in the cut-scene's group, and the screen's
