@@ -155,13 +155,21 @@ private:
     template <class Operation>
     void ForEachNestedAnimation(Operation operation);
 
+    // What every tick reads first, side by side (a screen ticks thousands of
+    // animations a frame: each cache line less counts).
     std::weak_ptr<Clip> mClip;
-    std::string mJumpTo;
-    std::map<std::string, std::vector<TNamedFrame>> mNamedFrames;
-    std::map<std::string, std::function<void()>> mCallbacks;
+    bool mPlaying = true;
+    int32_t mFrame = 0;
+    float mAccumulator = 0.0f;
+    // While no named frame has a delay, a tick runs one only when playing on one of
+    // their frames: the frames are kept here, next to the frame counter, and a tick on
+    // another frame need not walk the named frames (scattered over the heap). Walked
+    // on every tick once one has a delay or their frames do not fit.
+    static constexpr int kQuickFrameCapacity = 6;
+    int32_t mQuickFrames[kQuickFrameCapacity] = {};
+    int32_t mQuickFrameCount = 0;
+    bool mWalkNamedFrames = false;
     std::vector<TTimeline> mTimelines;
-    // "PIVOT_" + each timeline's id.
-    std::vector<std::string> mPivotNames;
     // What the look-ups of each timeline's pivot clip and target found, as long as
     // the trees have not changed since (see Clip::GetTreeChangeCount): a look-up
     // compares names in clips the tick does not otherwise read. Kept only for clips
@@ -176,20 +184,15 @@ private:
         bool valid = false;
     };
     std::vector<FoundClips> mFound;
-    bool mPlaying = true;
-    int32_t mFrame = 0;
-    float mAccumulator = 0.0f;
+
+    std::string mJumpTo;
+    std::map<std::string, std::vector<TNamedFrame>> mNamedFrames;
+    std::map<std::string, std::function<void()>> mCallbacks;
+    // "PIVOT_" + each timeline's id.
+    std::vector<std::string> mPivotNames;
     // The entries run in the current chain of gotos (name, index).
     std::vector<std::pair<std::string, std::size_t>> mChain;
     int mChainDepth = 0;
-    // While no named frame has a delay, a tick runs one only when playing on one of
-    // their frames: the frames are kept here, next to the frame counter, and a tick on
-    // another frame need not walk the named frames (scattered over the heap). Walked
-    // on every tick once one has a delay or their frames do not fit.
-    static constexpr int kQuickFrameCapacity = 6;
-    int32_t mQuickFrames[kQuickFrameCapacity] = {};
-    int32_t mQuickFrameCount = 0;
-    bool mWalkNamedFrames = false;
 };
 
 }  // namespace Engine
