@@ -411,6 +411,7 @@ Clip::Handle Clip::Clone() const
         copy->mRenderModifier = mRenderModifier->Clone();
     if (mContent)
         copy->AttachContent(mContent->CloneContent());
+    CountTreeChange();
     copy->mChildren.reserve(mChildren.size());
     for (const Handle& child : mChildren) {
         Handle childCopy = child->Clone();
@@ -464,6 +465,7 @@ bool Clip::AddChild(const Handle& child)
     if (Handle oldParent = child->GetParent())
         oldParent->RemoveChild(child);
     Adopt(child);
+    CountTreeChange();
     mChildren.push_back(child);
     return true;
 }
@@ -478,6 +480,7 @@ bool Clip::InsertChildBefore(const Handle& existing, const Handle& child)
     // The old parent is another clip (a child of this one would have clashed by
     // name), so the index is still valid.
     const int index = IndexOf(existing.get());
+    CountTreeChange();
     mChildren.insert(mChildren.begin() + index, child);
     return true;
 }
@@ -490,6 +493,7 @@ bool Clip::InsertChildAfter(const Handle& existing, const Handle& child)
         oldParent->RemoveChild(child);
     Adopt(child);
     const int index = IndexOf(existing.get());
+    CountTreeChange();
     mChildren.insert(mChildren.begin() + index + 1, child);
     return true;
 }
@@ -508,6 +512,7 @@ Clip::Handle Clip::CreateChildAfter(const Handle& after, const std::shared_ptr<T
     Adopt(child);
     child->AttachContent(content);
     const int index = after ? IndexOf(after.get()) : -1;
+    CountTreeChange();
     if (index < 0)
         mChildren.push_back(child);
     else
@@ -527,6 +532,7 @@ Clip::Handle Clip::AddChildCopyAfter(const Handle& after, const Handle& source)
     Handle copy = source->Clone();
     Adopt(copy);
     const int index = after ? IndexOf(after.get()) : -1;
+    CountTreeChange();
     if (index < 0)
         mChildren.push_back(copy);
     else
@@ -542,6 +548,7 @@ Clip::Handle Clip::PutInPlaceOf(const Handle& replacement, int index, bool keepT
         static_cast<TTransform&>(*replacement) = static_cast<const TTransform&>(*replaced);
     replacement->OnTransformChanged();
     replaced->mParent.reset();
+    CountTreeChange();
     mChildren[static_cast<std::size_t>(index)] = replacement;
     return replacement;
 }
@@ -591,6 +598,7 @@ void Clip::BringChildToFront(const Handle& child)
     const int index = IndexOf(child.get());
     if (index < 0)
         return;
+    CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
     mChildren.push_back(child);
 }
@@ -600,6 +608,7 @@ void Clip::SendChildToBack(const Handle& child)
     const int index = IndexOf(child.get());
     if (index < 0)
         return;
+    CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
     mChildren.insert(mChildren.begin(), child);
 }
@@ -610,6 +619,7 @@ void Clip::MoveChildAfter(const Handle& child, const Handle& after)
     if (index < 0)
         return;
     const Handle kept = child;
+    CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
     const int afterIndex = IndexOf(after.get());
     if (afterIndex < 0)
@@ -625,6 +635,7 @@ bool Clip::RemoveChild(const Handle& child)
         return false;
     const Handle removed = mChildren[static_cast<std::size_t>(index)];
     removed->mParent.reset();
+    CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
     return true;
 }
@@ -654,6 +665,7 @@ bool Clip::RemoveChildByRenderable(const std::shared_ptr<TRenderable>& renderabl
 
 void Clip::Clear()
 {
+    CountTreeChange();
     std::vector<Handle> children;
     children.swap(mChildren);
     for (const Handle& child : children)

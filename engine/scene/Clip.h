@@ -10,6 +10,8 @@
 // to its children and its content at once. Paths are child names joined by dots; each
 // part takes the first child of that exact name.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +83,12 @@ public:
     virtual std::shared_ptr<TTransform> GetTransform() const;
     virtual std::shared_ptr<Scene> GetScene() const { return mScene.lock(); }
     virtual int GetChildCount() const { return static_cast<int>(mChildren.size()); }
-    virtual std::vector<Handle>& GetChildren() { return mChildren; }
+    // The list to change as the caller likes: counted as a change of the tree.
+    virtual std::vector<Handle>& GetChildren()
+    {
+        CountTreeChange();
+        return mChildren;
+    }
     const std::vector<Handle>& GetChildren() const { return mChildren; }
     virtual Handle GetChild(int i) const;
     virtual std::shared_ptr<TTransModifer> GetTransModifier() const { return mTransModifier; }
@@ -159,7 +166,17 @@ public:
     virtual bool GetFollowZoom() const { return mFollowZoom; }
     // True when c is this clip or one of its ancestors.
     virtual bool IsSelfOrDescendantOf(const Clip* c) const;
-    virtual void SetName(const std::string& name) { mName = name; }
+    virtual void SetName(const std::string& name)
+    {
+        CountTreeChange();
+        mName = name;
+    }
+
+    // A count of the changes of any clip's child list or name (all clips together),
+    // including each hand-out of a child list for changing. While it stays the same,
+    // a look-up by name or path finds what it found before: callers that look the
+    // same clips up again and again may remember what they found with the count.
+    static uint64_t GetTreeChangeCount() { return sTreeChanges.load(std::memory_order_relaxed); }
 
 protected:
     // Member-wise (the clone's first step): the self link is not copied.
@@ -180,6 +197,12 @@ protected:
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
     // The replacement's common steps: the copy or new clip at the replaced child's index.
     Handle PutInPlaceOf(const Handle& replacement, int index, bool keepTransform);
+    // Before each change of a child list or a name.
+    static void CountTreeChange() { sTreeChanges.fetch_add(1, std::memory_order_relaxed); }
+
+    // Clips are main-thread objects, but trees may be built elsewhere (loaders, tests
+    // running side by side): the count is shared by every thread.
+    static inline std::atomic<uint64_t> sTreeChanges{0};
 
     // What every update and draw reads, side by side (a tree walk visits thousands of
     // clips a frame, and each cache line less counts).

@@ -92,6 +92,18 @@ void TTransform::Rotate(float radians)
     SetRotation(r);
 }
 
+void TTransform::SetLocalValues(float x, float y, float sx, float sy, float radians, bool announce)
+{
+    mX = x;
+    mY = y;
+    mScaleX = sx;
+    mScaleY = sy;
+    mRotation = radians;
+    RebuildLocalMatrix();
+    if (announce)
+        OnTransformChanged();
+}
+
 void TTransform::RotateDegrees(float degrees)
 {
     Rotate(degrees * MATH_PI * (1.0f / 180.0f));

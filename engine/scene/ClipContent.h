@@ -94,6 +94,12 @@ public:
     void Rotate(float radians);
     void RotateDegrees(float degrees);
     float GetRotation() const { return mRotation; }
+    // Position, scale and rotation at once, with one rebuild of the local matrix where
+    // the three setters make three; the result is the same. With announce false the
+    // change is not announced (no OnTransformChanged): only for a clip whose parent
+    // announces its own change right after, which hands the clip its new parent
+    // matrix and so announces both at once.
+    void SetLocalValues(float x, float y, float sx, float sy, float radians, bool announce = true);
     // Stores the parent's world matrix (no rebuild), then OnTransformChanged.
     void SetParentMatrix(const Matrix3& m);
     const Matrix3& GetParentMatrix() const { return mParentMatrix; }

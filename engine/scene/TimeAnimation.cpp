@@ -55,40 +55,64 @@ uint16_t HandlersOf(const TKeyframeAttributes& key)
     return handlers;
 }
 
-// The four keys around the current frame and the fraction of the segment K1 -> K2.
+// The four keys around the current frame, the fraction of the segment K1 -> K2 and
+// how values are interpolated on it, by K1's and K2's interpolation codes: hold,
+// linear, or a uniform Catmull-Rom spline whose outer points are mirrored where a key
+// is not smooth. The spline's weights depend on the fraction alone: a key applies up
+// to a dozen values, and they are worked out once.
 struct Segment {
-    const TKeyframeAttributes* k[4];
-    float t;
+    enum EKind { Hold, Linear, Spline };
+
+    const TKeyframeAttributes* k[4] = {};
+    float t = 0.0f;
+    EKind kind = Linear;
+    bool mirrorFirst = false;
+    bool mirrorLast = false;
+    float w[4] = {};
+
+    void Prepare()
+    {
+        using K = TKeyframeAttributes;
+        const int code1 = k[1]->mInterpolation;
+        const int code2 = k[2]->mInterpolation;
+        if (code1 == K::Hold || code2 == K::Hold) {
+            kind = Hold;
+            return;
+        }
+        if (code1 != K::Smooth && code2 != K::Smooth) {
+            kind = Linear;
+            return;
+        }
+        kind = Spline;
+        mirrorFirst = code1 != K::Smooth;
+        mirrorLast = code2 != K::Smooth;
+        const double d = t;
+        w[0] = static_cast<float>(0.5 * d * (d * (2.0 - d) - 1.0));
+        w[1] = static_cast<float>(0.5 * (d * d * (3.0 * d - 5.0) + 2.0));
+        w[2] = static_cast<float>(0.5 * d * (d * (4.0 - 3.0 * d) + 1.0));
+        w[3] = static_cast<float>(0.5 * d * d * (d - 1.0));
+    }
+
+    // One value from the four keys' values.
+    float Value(float p0, float p1, float p2, float p3) const
+    {
+        if (kind == Hold)
+            return p1;
+        if (kind == Linear)
+            return p1 + (p2 - p1) * t;
+        if (mirrorFirst)
+            p0 = 2.0f * p1 - p2;
+        if (mirrorLast)
+            p3 = 2.0f * p2 - p1;
+        return w[0] * p0 + w[1] * p1 + w[2] * p2 + w[3] * p3;
+    }
+
+    template <class Get>
+    float ValueOf(Get value) const
+    {
+        return Value(value(*k[0]), value(*k[1]), value(*k[2]), value(*k[3]));
+    }
 };
-
-// One value from the four keys' values, by K1's and K2's interpolation codes: hold,
-// linear, or a uniform Catmull-Rom spline whose outer points are mirrored where a
-// key is not smooth.
-float Interpolate(float p0, float p1, float p2, float p3, int code1, int code2, float t)
-{
-    using K = TKeyframeAttributes;
-    if (code1 == K::Hold || code2 == K::Hold)
-        return p1;
-    if (code1 != K::Smooth && code2 != K::Smooth)
-        return p1 + (p2 - p1) * t;
-    if (code1 != K::Smooth)
-        p0 = 2.0f * p1 - p2;
-    if (code2 != K::Smooth)
-        p3 = 2.0f * p2 - p1;
-    const double d = t;
-    const float w0 = static_cast<float>(0.5 * d * (d * (2.0 - d) - 1.0));
-    const float w1 = static_cast<float>(0.5 * (d * d * (3.0 * d - 5.0) + 2.0));
-    const float w2 = static_cast<float>(0.5 * d * (d * (4.0 - 3.0 * d) + 1.0));
-    const float w3 = static_cast<float>(0.5 * d * d * (d - 1.0));
-    return w0 * p0 + w1 * p1 + w2 * p2 + w3 * p3;
-}
-
-template <class Value>
-float InterpolateWith(const Segment& s, Value value)
-{
-    return Interpolate(value(*s.k[0]), value(*s.k[1]), value(*s.k[2]), value(*s.k[3]), s.k[1]->mInterpolation,
-                       s.k[2]->mInterpolation, s.t);
-}
 
 int ClampComponent(float value)
 {
@@ -100,28 +124,50 @@ int ClampComponent(float value)
     return static_cast<int>(value);
 }
 
-void ApplyPositionAndPivot(const Segment& s, Clip& pivot, Clip& target)
+// Position and pivot, rotation and scale, in that order, as one change of each clip:
+// each handler reads values the ones before it leave alone (the target's and the pivot
+// clip's position, the pivot clip's rotation, its scale), so their values are worked
+// out first and set at once. The clips end as the handlers one by one would leave
+// them, bit for bit; their contents and children are handed the final matrices once
+// instead of once per handler.
+void ApplyTransformKeys(uint16_t handlers, const Segment& s, Clip& pivot, Clip& target)
 {
-    Vector2 h;
-    if (auto* image = dynamic_cast<TImageExRenderable*>(target.GetContent().get()))
-        h = Vector2(static_cast<float>(image->GetCelWidth()), static_cast<float>(image->GetCelHeight())) * 0.5f;
-    const Vector2 targetPosition = target.GetPosition();
-    const Vector2 pivotPosition = pivot.GetPosition();
-    Vector2 pivots[4];
-    Vector2 positions[4];
-    for (int i = 0; i < 4; ++i) {
-        const TKeyframeAttributes& key = *s.k[i];
-        pivots[i] = key.mPivot ? *key.mPivot - h : -targetPosition;
-        positions[i] = key.mPosition ? *key.mPosition + h : targetPosition + pivotPosition;
+    Vector2 pivotPosition = pivot.GetPosition();
+    float rotation = pivot.GetRotation();
+    Vector2 scale = pivot.GetScale();
+    if (handlers & kPositionPivot) {
+        Vector2 h;
+        if (auto* image = dynamic_cast<TImageExRenderable*>(target.GetContent().get()))
+            h = Vector2(static_cast<float>(image->GetCelWidth()), static_cast<float>(image->GetCelHeight())) * 0.5f;
+        const Vector2 targetPosition = target.GetPosition();
+        Vector2 pivots[4];
+        Vector2 positions[4];
+        for (int i = 0; i < 4; ++i) {
+            const TKeyframeAttributes& key = *s.k[i];
+            pivots[i] = key.mPivot ? *key.mPivot - h : -targetPosition;
+            positions[i] = key.mPosition ? *key.mPosition + h : targetPosition + pivotPosition;
+        }
+        const Vector2 p(s.Value(pivots[0].x, pivots[1].x, pivots[2].x, pivots[3].x),
+                        s.Value(pivots[0].y, pivots[1].y, pivots[2].y, pivots[3].y));
+        const Vector2 q(s.Value(positions[0].x, positions[1].x, positions[2].x, positions[3].x),
+                        s.Value(positions[0].y, positions[1].y, positions[2].y, positions[3].y));
+        pivotPosition = Vector2(p.x + q.x, p.y + q.y);
+        // Announced by the pivot clip's change below, which hands the target its new
+        // parent matrix.
+        const Vector2 targetScale = target.GetScale();
+        target.SetLocalValues(-p.x, -p.y, targetScale.x, targetScale.y, target.GetRotation(), false);
     }
-    const int c1 = s.k[1]->mInterpolation;
-    const int c2 = s.k[2]->mInterpolation;
-    const Vector2 p(Interpolate(pivots[0].x, pivots[1].x, pivots[2].x, pivots[3].x, c1, c2, s.t),
-                    Interpolate(pivots[0].y, pivots[1].y, pivots[2].y, pivots[3].y, c1, c2, s.t));
-    const Vector2 q(Interpolate(positions[0].x, positions[1].x, positions[2].x, positions[3].x, c1, c2, s.t),
-                    Interpolate(positions[0].y, positions[1].y, positions[2].y, positions[3].y, c1, c2, s.t));
-    pivot.SetPosition(p.x + q.x, p.y + q.y);
-    target.SetPosition(-p.x, -p.y);
+    if (handlers & kRotation) {
+        const float current = rotation;
+        rotation = s.ValueOf([current](const TKeyframeAttributes& k) { return k.mRotation ? *k.mRotation : current; });
+    }
+    if (handlers & kScale) {
+        const Vector2 current = scale;
+        scale = Vector2(
+            s.ValueOf([&current](const TKeyframeAttributes& k) { return k.mScale ? k.mScale->x : current.x; }),
+            s.ValueOf([&current](const TKeyframeAttributes& k) { return k.mScale ? k.mScale->y : current.y; }));
+    }
+    pivot.SetLocalValues(pivotPosition.x, pivotPosition.y, scale.x, scale.y, rotation);
 }
 
 void ApplyText(const TKeyframeAttributes& key, Clip& target)
@@ -148,7 +194,7 @@ void ApplySound(const Segment& s, Clip& target, int frame)
         const std::shared_ptr<SoundInstance>& instance = sound->GetInstance();
         const float current = instance ? instance->GetVolume() : 0.0f;
         const float volume =
-            InterpolateWith(s, [current](const TKeyframeAttributes& k) { return k.mVolume ? *k.mVolume : current; });
+            s.ValueOf([current](const TKeyframeAttributes& k) { return k.mVolume ? *k.mVolume : current; });
         if (instance)
             instance->SetVolume(volume);
     }
@@ -167,21 +213,8 @@ void ApplySound(const Segment& s, Clip& target, int frame)
 void RunHandlers(uint16_t handlers, const Segment& s, Clip& pivot, Clip& target, int frame)
 {
     const TKeyframeAttributes& k1 = *s.k[1];
-    if (handlers & kPositionPivot)
-        ApplyPositionAndPivot(s, pivot, target);
-    if (handlers & kRotation) {
-        const float current = pivot.GetRotation();
-        pivot.SetRotation(
-            InterpolateWith(s, [current](const TKeyframeAttributes& k) { return k.mRotation ? *k.mRotation : current; }));
-    }
-    if (handlers & kScale) {
-        const Vector2 current = pivot.GetScale();
-        const float x =
-            InterpolateWith(s, [&current](const TKeyframeAttributes& k) { return k.mScale ? k.mScale->x : current.x; });
-        const float y =
-            InterpolateWith(s, [&current](const TKeyframeAttributes& k) { return k.mScale ? k.mScale->y : current.y; });
-        pivot.SetScale(x, y);
-    }
+    if (handlers & (kPositionPivot | kRotation | kScale))
+        ApplyTransformKeys(handlers, s, pivot, target);
     if ((handlers & kImage) && k1.mImageId) {
         if (auto* image = dynamic_cast<TImageExRenderable*>(target.GetContent().get()))
             image->SetImageById(*k1.mImageId);
@@ -189,7 +222,7 @@ void RunHandlers(uint16_t handlers, const Segment& s, Clip& pivot, Clip& target,
     if (handlers & kOpacity) {
         const float current = static_cast<float>(pivot.GetColor().mAlpha) / 255.0f;
         const float opacity =
-            InterpolateWith(s, [current](const TKeyframeAttributes& k) { return k.mOpacity ? *k.mOpacity : current; });
+            s.ValueOf([current](const TKeyframeAttributes& k) { return k.mOpacity ? *k.mOpacity : current; });
         pivot.SetColor(Color(255, 255, 255, ClampComponent(opacity * 255.0f)));
     }
     if (handlers & kText)
@@ -197,7 +230,7 @@ void RunHandlers(uint16_t handlers, const Segment& s, Clip& pivot, Clip& target,
     if (handlers & kTextColor) {
         const Color current = target.GetColor();
         auto component = [&s](int Color::*member, int now) {
-            return ClampComponent(InterpolateWith(s, [member, now](const TKeyframeAttributes& k) {
+            return ClampComponent(s.ValueOf([member, now](const TKeyframeAttributes& k) {
                 return static_cast<float>(k.mTextColor ? (*k.mTextColor).*member : now);
             }));
         };
@@ -217,6 +250,8 @@ std::shared_ptr<TClipContent> TTimeAnimation::CloneContent() const
     auto copy = std::make_shared<TTimeAnimation>(*this);
     copy->mChain.clear();
     copy->mChainDepth = 0;
+    for (FoundClips& found : copy->mFound)
+        found.valid = false;
     return copy;
 }
 
@@ -239,11 +274,22 @@ void TTimeAnimation::AddTimeline(TTimeline timeline)
     BuildHandlers(timeline);
     mPivotNames.push_back(kPivotPrefix + timeline.mId);
     mTimelines.push_back(std::move(timeline));
+    mFound.emplace_back();
 }
 
 void TTimeAnimation::AddNamedFrame(TNamedFrame frame)
 {
     const std::string name = frame.mName;
+    if (frame.mHasDelay) {
+        mWalkNamedFrames = true;
+    } else if (!mWalkNamedFrames) {
+        if (!IsQuickFrame(frame.mFrame)) {
+            if (mQuickFrameCount == kQuickFrameCapacity)
+                mWalkNamedFrames = true;
+            else
+                mQuickFrames[mQuickFrameCount++] = frame.mFrame;
+        }
+    }
     mNamedFrames[name].push_back(std::move(frame));
     if (name == mJumpTo)
         GotoNamedFrame(mJumpTo);
@@ -267,6 +313,8 @@ void TTimeAnimation::OnOwnerSet(const std::shared_ptr<Clip>& newOwner)
         }
     }
     BuildAllHandlers();
+    for (FoundClips& found : mFound)
+        found.valid = false;
 }
 
 // ---- Named frames -----------------------------------------------------------------
@@ -391,6 +439,14 @@ void TTimeAnimation::ExecuteNamedFrame(const std::string& name, std::size_t inde
 
 void TTimeAnimation::RunNamedFrames()
 {
+    if (!mWalkNamedFrames) {
+        // Without delays only an entry on the current frame runs, and only while
+        // playing.
+        if (!mPlaying)
+            return;
+        if (!IsQuickFrame(mFrame))
+            return;
+    }
     for (auto& [name, list] : mNamedFrames) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             TNamedFrame& entry = list[i];
@@ -480,11 +536,9 @@ void TTimeAnimation::ApplyFrame(bool intermediate)
         s.t = (s.k[1] == s.k[2] || span == 1)
                   ? 0.0f
                   : static_cast<float>(mFrame - s.k[1]->mFrame) / static_cast<float>(span - 1);
+        s.Prepare();
 
-        const std::shared_ptr<Clip> pivot = animated->FindChildByPath(mPivotNames[t]);
-        if (!pivot)
-            continue;
-        const std::shared_ptr<Clip> target = pivot->FindChildByPath(timeline.mId);
+        const auto [pivot, target] = FindClips(t, *animated);
         if (!target)
             continue;
         // The pivot clip is the target's parent: the clip just looked up (a look-up
@@ -492,6 +546,54 @@ void TTimeAnimation::ApplyFrame(bool intermediate)
         // link is dead, and finds the first of clips sharing a name).
         RunHandlers(s.k[2]->mHandlers, s, *pivot, *target, mFrame);
     }
+}
+
+namespace {
+
+// The index of the child in the list; false when it is not there.
+bool IndexIn(const std::vector<Clip::Handle>& children, const Clip* child, uint32_t* index)
+{
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == child) {
+            *index = static_cast<uint32_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::pair<Clip::Handle, Clip::Handle> TTimeAnimation::FindClips(std::size_t t, const Clip& animated)
+{
+    FoundClips& found = mFound[t];
+    const uint64_t treeChanges = Clip::GetTreeChangeCount();
+    if (found.valid && found.treeChanges == treeChanges && found.animated == &animated) {
+        // Unchanged trees: the same clips sit at the same indices (checked all the same).
+        const std::vector<Clip::Handle>& pivots = animated.GetChildren();
+        if (found.pivotIndex < pivots.size() && pivots[found.pivotIndex].get() == found.pivot) {
+            const std::vector<Clip::Handle>& targets = std::as_const(*found.pivot).GetChildren();
+            if (found.targetIndex < targets.size() && targets[found.targetIndex].get() == found.target)
+                return {pivots[found.pivotIndex], targets[found.targetIndex]};
+        }
+    }
+    found.valid = false;
+    Clip::Handle pivot = animated.FindChildByPath(mPivotNames[t]);
+    if (!pivot)
+        return {};
+    Clip::Handle target = pivot->FindChildByPath(mTimelines[t].mId);
+    if (!target)
+        return {};
+    // Paths of several parts find clips further down: looked up again every time.
+    if (IndexIn(animated.GetChildren(), pivot.get(), &found.pivotIndex) &&
+        IndexIn(std::as_const(*pivot).GetChildren(), target.get(), &found.targetIndex)) {
+        found.animated = &animated;
+        found.pivot = pivot.get();
+        found.target = target.get();
+        found.treeChanges = treeChanges;
+        found.valid = true;
+    }
+    return {std::move(pivot), std::move(target)};
 }
 
 // ---- Playback -----------------------------------------------------------------------

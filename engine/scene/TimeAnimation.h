@@ -139,22 +139,57 @@ private:
     // Sets the entry's wait, runs its command, then the name's callback. An entry
     // already run in the same chain of gotos is not run again: the chain stops there.
     void ExecuteNamedFrame(const std::string& name, std::size_t index);
+    // The pivot clip and the target of timeline t below the animated clip; no target
+    // when either is missing.
+    std::pair<std::shared_ptr<Clip>, std::shared_ptr<Clip>> FindClips(std::size_t t, const Clip& animated);
+    bool IsQuickFrame(int32_t frame) const
+    {
+        for (int32_t i = 0; i < mQuickFrameCount; ++i)
+            if (mQuickFrames[i] == frame)
+                return true;
+        return false;
+    }
     void BuildHandlers(TTimeline& timeline) const;
     void BuildAllHandlers();
     // Play, Stop or Restart of the animations below the pivot clips.
     template <class Operation>
     void ForEachNestedAnimation(Operation operation);
 
+    // What every tick reads first, side by side (a screen ticks thousands of
+    // animations a frame: each cache line less counts).
     std::weak_ptr<Clip> mClip;
-    std::string mJumpTo;
-    std::map<std::string, std::vector<TNamedFrame>> mNamedFrames;
-    std::map<std::string, std::function<void()>> mCallbacks;
-    std::vector<TTimeline> mTimelines;
-    // "PIVOT_" + each timeline's id.
-    std::vector<std::string> mPivotNames;
     bool mPlaying = true;
     int32_t mFrame = 0;
     float mAccumulator = 0.0f;
+    // While no named frame has a delay, a tick runs one only when playing on one of
+    // their frames: the frames are kept here, next to the frame counter, and a tick on
+    // another frame need not walk the named frames (scattered over the heap). Walked
+    // on every tick once one has a delay or their frames do not fit.
+    static constexpr int kQuickFrameCapacity = 6;
+    int32_t mQuickFrames[kQuickFrameCapacity] = {};
+    int32_t mQuickFrameCount = 0;
+    bool mWalkNamedFrames = false;
+    std::vector<TTimeline> mTimelines;
+    // What the look-ups of each timeline's pivot clip and target found, as long as
+    // the trees have not changed since (see Clip::GetTreeChangeCount): a look-up
+    // compares names in clips the tick does not otherwise read. Kept only for clips
+    // found among the children at an index.
+    struct FoundClips {
+        const Clip* animated = nullptr;
+        const Clip* pivot = nullptr;
+        const Clip* target = nullptr;
+        uint32_t pivotIndex = 0;
+        uint32_t targetIndex = 0;
+        uint64_t treeChanges = 0;
+        bool valid = false;
+    };
+    std::vector<FoundClips> mFound;
+
+    std::string mJumpTo;
+    std::map<std::string, std::vector<TNamedFrame>> mNamedFrames;
+    std::map<std::string, std::function<void()>> mCallbacks;
+    // "PIVOT_" + each timeline's id.
+    std::vector<std::string> mPivotNames;
     // The entries run in the current chain of gotos (name, index).
     std::vector<std::pair<std::string, std::size_t>> mChain;
     int mChainDepth = 0;

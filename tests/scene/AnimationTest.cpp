@@ -163,6 +163,99 @@ TEST(AnimationTest, PivotKeysTurnAroundThePivot)
     EXPECT_EQ(a.target->GetWorldPosition(), Vector2(120, 60));
 }
 
+// A content that keeps the last world matrix its clip handed it.
+class TransformRecorder : public TClipContent {
+public:
+    std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
+    void SetTransform(const Matrix3& world) override { last = world; }
+    Matrix3 last;
+};
+
+void ExpectSameMatrix(const Matrix3& actual, const Matrix3& expected, const std::string& what)
+{
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(actual.m[i], expected.m[i]) << what << " element " << i;
+    EXPECT_EQ(actual.GetScale(), expected.GetScale()) << what;
+    EXPECT_EQ(actual.GetRotation(), expected.GetRotation()) << what;
+}
+
+TEST(AnimationTest, TransformKeysLeaveWhatTheSettersOneByOneLeave)
+{
+    // A key's position, pivot, rotation and scale end exactly where setting them one
+    // by one in that order ends (the values absent from the key kept), down to the
+    // matrices the contents below were last handed.
+    struct Case {
+        const char* name;
+        bool position, pivot, rotation, scale;
+    } cases[] = {
+        {"all", true, true, true, true},
+        {"position", true, false, false, false},
+        {"pivot", false, true, false, false},
+        {"rotation", false, false, true, false},
+        {"scale", false, false, false, true},
+        {"rotation and scale", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        // The animated tree and a copy set by hand, both starting moved, turned and
+        // scaled, with a clip below the target.
+        auto targetRecorder = std::make_shared<TransformRecorder>();
+        auto pivotRecorder = std::make_shared<TransformRecorder>();
+        auto belowRecorder = std::make_shared<TransformRecorder>();
+        Animated a(targetRecorder);
+        a.pivot->AttachContent(pivotRecorder);
+        Clip::Handle below = a.target->CreateChild(belowRecorder, "Below");
+        Animated expected;
+        Clip::Handle expectedBelow = expected.target->CreateChild(nullptr, "Below");
+        for (const Animated* each : {&a, &expected}) {
+            each->clip->SetPosition(5, 6);
+            each->pivot->SetPosition(3, 4);
+            each->pivot->SetRotation(0.25f);
+            each->pivot->SetScale(1.5f, 0.5f);
+            each->target->SetPosition(7, 8);
+            each->target->SetRotation(0.1f);
+            each->target->SetScale(1.25f, 1.25f);
+        }
+        below->SetPosition(1, 2);
+        expectedBelow->SetPosition(1, 2);
+
+        TKeyframeAttributes key = Key(0);
+        if (c.position)
+            key.mPosition = Vector2(10, 20);
+        if (c.pivot)
+            key.mPivot = Vector2(4, 6);
+        if (c.rotation)
+            key.mRotation = 0.5f;
+        if (c.scale)
+            key.mScale = Vector2(2, 3);
+        a.Keys({key});
+        a.animation->GotoFrame(0);
+
+        // The pivot clip takes P + Q, the target -P, where P is the key's pivot (or
+        // minus the target's position) and Q its position (or the target's position
+        // plus the pivot clip's).
+        if (c.position || c.pivot) {
+            const Vector2 t = expected.target->GetPosition();
+            const Vector2 p = c.pivot ? Vector2(4, 6) : -t;
+            const Vector2 q = c.position ? Vector2(10, 20) : t + expected.pivot->GetPosition();
+            expected.pivot->SetPosition(p.x + q.x, p.y + q.y);
+            expected.target->SetPosition(-p.x, -p.y);
+        }
+        if (c.rotation)
+            expected.pivot->SetRotation(0.5f);
+        if (c.scale)
+            expected.pivot->SetScale(2, 3);
+
+        ExpectSameMatrix(a.pivot->GetLocalMatrix(), expected.pivot->GetLocalMatrix(), std::string(c.name) + " pivot");
+        ExpectSameMatrix(a.target->GetLocalMatrix(), expected.target->GetLocalMatrix(),
+                         std::string(c.name) + " target");
+        ExpectSameMatrix(below->GetWorldMatrix(), expectedBelow->GetWorldMatrix(), std::string(c.name) + " below");
+        ExpectSameMatrix(pivotRecorder->last, expected.pivot->GetWorldMatrix(), std::string(c.name) + " handed pivot");
+        ExpectSameMatrix(targetRecorder->last, expected.target->GetWorldMatrix(),
+                         std::string(c.name) + " handed target");
+        ExpectSameMatrix(belowRecorder->last, expectedBelow->GetWorldMatrix(), std::string(c.name) + " handed below");
+    }
+}
+
 TEST(AnimationTest, SmoothOpacityAndTextColourStayColours)
 {
     // Smooth keys 0, 1, 1, 0 overshoot above 1 between the middle keys: the alpha
@@ -247,6 +340,42 @@ TEST(AnimationTest, NamedFramesLoopAndRepeatAfterTheirDelay)
     d.animation->Advance(1);
     EXPECT_TRUE(d.animation->IsPlaying());
     EXPECT_EQ(d.animation->GetFrame(), 1);
+}
+
+TEST(AnimationTest, TicksRunTheNamedFrameOfTheirFrame)
+{
+    // Nine names on eight frames (two share frame 40: the first by name runs), more
+    // than fit beside the frame counter; each runs when its frame is ticked, and
+    // none while stopped.
+    Animated a;
+    std::vector<std::string> ran;
+    const struct {
+        const char* name;
+        int frame;
+    } entries[] = {{"f10", 10}, {"f20", 20}, {"f30", 30}, {"f40a", 40}, {"f40b", 40},
+                   {"f50", 50}, {"f60", 60}, {"f70", 70}, {"f80", 80}};
+    for (const auto& e : entries) {
+        a.animation->AddNamedFrame(Named(e.name, e.frame));
+        a.animation->SetNamedFrameCallback(e.name, [&ran, name = std::string(e.name)]() { ran.push_back(name); });
+    }
+    a.animation->Advance(90);
+    EXPECT_EQ(ran, (std::vector<std::string>{"f10", "f20", "f30", "f40a", "f50", "f60", "f70", "f80"}));
+
+    // Within the frames that fit: the same.
+    Animated b;
+    ran.clear();
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        b.animation->AddNamedFrame(Named(name, 5 + 5 * i));
+        b.animation->SetNamedFrameCallback(name, [&ran, name]() { ran.push_back(name); });
+    }
+    b.animation->Advance(8);
+    b.animation->Stop();
+    b.animation->Advance(10);  // frame 8 stays: nothing runs
+    EXPECT_EQ(b.animation->GetFrame(), 8);
+    b.animation->Play();
+    b.animation->Advance(10);
+    EXPECT_EQ(ran, (std::vector<std::string>{"n0", "n1", "n2"}));
 }
 
 TEST(AnimationTest, RandomDelaysUseTheEnginesRand)
@@ -379,6 +508,56 @@ TEST(AnimationTest, PivotsAreTheTargetsParents)
     EXPECT_FALSE(second->GetScene());
     std::dynamic_pointer_cast<TTimeAnimation>(second->GetContent())->GotoFrame(9);
     EXPECT_NEAR(second->FindChildByPath("PIVOT_Star")->GetPosition().x, 90.0f, 1e-4);
+}
+
+TEST(AnimationTest, EachTickFindsThePivotAndTargetOfTheTreeAsItIsNow)
+{
+    // A pivot clip "PIVOT_Star" -> "Star" made by hand.
+    auto makePivot = [](const std::string& name) {
+        Clip::Handle pivot = Clip::Create(name);
+        pivot->CreateChild(nullptr, "Star");
+        return pivot;
+    };
+    // Pivot keys place the target at minus the pivot: the target that moves is seen.
+    TKeyframeAttributes k0 = PositionKey(0, 0), k1 = PositionKey(10, 90);
+    k0.mPivot = Vector2(0, 0);
+    k1.mPivot = Vector2(-90, 0);
+    Animated a;
+    a.Keys({k0, k1});
+    a.animation->GotoFrame(5);
+    EXPECT_NEAR(a.target->GetPosition().x, 50.0f, 1e-3);
+
+    // Renamed: the pivot clip gives up its name, which a clip after it takes.
+    Clip::Handle other = makePivot("Other");
+    a.clip->AddChild(other);
+    a.animation->GotoFrame(5);
+    a.pivot->SetName("Old");
+    other->SetName("PIVOT_Star");
+    a.animation->GotoFrame(9);
+    EXPECT_NEAR(other->FindChildByPath("Star")->GetPosition().x, 90.0f, 1e-3);
+    EXPECT_NEAR(a.target->GetPosition().x, 50.0f, 1e-3);
+
+    // The child list changed by hand: a clip of the same name put first.
+    Clip::Handle first = makePivot("PIVOT_Star");
+    a.clip->GetChildren().insert(a.clip->GetChildren().begin(), first);
+    a.animation->GotoFrame(5);
+    EXPECT_NEAR(first->FindChildByPath("Star")->GetPosition().x, 50.0f, 1e-3);
+    EXPECT_NEAR(other->FindChildByPath("Star")->GetPosition().x, 90.0f, 1e-3);
+
+    // The target replaced, then the pivot clip removed (and freed) and another added.
+    first->RemoveChildByName("Star");
+    Clip::Handle target = first->CreateChild(nullptr, "Star");
+    a.animation->GotoFrame(9);
+    EXPECT_NEAR(target->GetPosition().x, 90.0f, 1e-3);
+    a.clip->RemoveChild(first);
+    a.clip->RemoveChild(other);
+    first.reset();
+    other.reset();
+    target.reset();
+    Clip::Handle last = makePivot("PIVOT_Star");
+    a.clip->AddChild(last);
+    a.animation->GotoFrame(5);
+    EXPECT_NEAR(last->FindChildByPath("Star")->GetPosition().x, 50.0f, 1e-3);
 }
 
 TEST(AnimationTest, TextKeysAndDiscreteValuesComeFromTheKeyBefore)
