@@ -780,25 +780,24 @@ int THotelImpl::CountService(int kind, int previous)
 
 std::shared_ptr<Engine::TGraphNode> THotelImpl::FindDefinition(const std::string& id)
 {
-    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
-    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
-    if (!scene || scene->GetGraphs().empty())
-        return nullptr;
-    for (const std::shared_ptr<Engine::TGraphNode>& node : scene->GetGraphs().front().GetNodes()) {
-        if (node && node->mId == id)
-            return node;
-    }
-    return nullptr;
+    return FindNode(&Engine::TGraphNode::mId, id);
 }
 
 std::shared_ptr<Engine::TGraphNode> THotelImpl::FindNodeByName(const std::string& name)
+{
+    return FindNode(&Engine::TGraphNode::mName, name);
+}
+
+// The first node of the level's walking graph whose field holds the text.
+std::shared_ptr<Engine::TGraphNode> THotelImpl::FindNode(std::string Engine::TGraphNode::*field,
+                                                         const std::string& text)
 {
     std::shared_ptr<TGameBase> screen = mGameScreen.lock();
     std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
     if (!scene || scene->GetGraphs().empty())
         return nullptr;
     for (const std::shared_ptr<Engine::TGraphNode>& node : scene->GetGraphs().front().GetNodes()) {
-        if (node && node->mName == name)
+        if (node && (*node).*field == text)
             return node;
     }
     return nullptr;

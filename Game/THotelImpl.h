@@ -229,6 +229,7 @@ public:
     void BuildStage();
 
 private:
+    std::shared_ptr<Engine::TGraphNode> FindNode(std::string Engine::TGraphNode::*field, const std::string& text);
     friend class THotel;
 
     // Empties the stage: no state, no objects.

@@ -28,13 +28,13 @@
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/ImageTexture.h"
-#include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/RendererCommon.h"
 #include "Renderer/Renderer/StateCache.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TimeAnimation.h"
+#include "tests/bench/BenchRenderHost.h"
 
 namespace {
 
@@ -244,19 +244,18 @@ private:
     std::shared_ptr<ImageTexture> mTexture;
 };
 
-class BenchHost : public IRenderHost {
+// A host with a renderer that only counts, set to the game area.
+class BenchHost : public BenchRenderHost {
 public:
-    BenchHost()
-    {
-        mRenderer->SetViewport(0, 0, 1024, 768);
-        SetRenderHost(this);
-    }
-    ~BenchHost() override { SetRenderHost(nullptr); }
-    std::shared_ptr<Renderer> GetRenderer() override { return mRenderer; }
-    int GetAppWidth() override { return 1024; }
-    int GetAppHeight() override { return 768; }
+    BenchHost() : BenchHost(std::make_shared<CountingRenderer>()) {}
 
-    std::shared_ptr<CountingRenderer> mRenderer = std::make_shared<CountingRenderer>();
+    std::shared_ptr<CountingRenderer> mRenderer;
+
+private:
+    explicit BenchHost(std::shared_ptr<CountingRenderer> renderer) : BenchRenderHost(renderer), mRenderer(renderer)
+    {
+        mRenderer->SetViewport(0, 0, kWidth, kHeight);
+    }
 };
 
 struct Figures {

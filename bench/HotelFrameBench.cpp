@@ -30,7 +30,6 @@
 #include "Common/TRoomBase.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
-#include "Renderer/Renderer/RenderHost.h"
 #include "app/TGameBase.h"
 #include "app/THotelConfig.h"
 #include "engine/app/core/System.h"
@@ -40,6 +39,7 @@
 #include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
 #include "tests/gameplay/support/StubGame.h"
+#include "tests/bench/BenchRenderHost.h"
 
 namespace {
 
@@ -70,20 +70,7 @@ private:
     Engine::System* mPrevious = nullptr;
 };
 
-class BenchHost : public Engine::IRenderHost {
-public:
-    explicit BenchHost(std::shared_ptr<Engine::Renderer> renderer) : mRenderer(std::move(renderer))
-    {
-        Engine::SetRenderHost(this);
-    }
-    ~BenchHost() override { Engine::SetRenderHost(nullptr); }
-    std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
-    int GetAppWidth() override { return 1024; }
-    int GetAppHeight() override { return 768; }
-
-private:
-    std::shared_ptr<Engine::Renderer> mRenderer;
-};
+using BenchHost = BenchRenderHost;
 
 // The hotel's elevator stand-in: an animated door on each floor's "Door".
 class HotelElevator : public TElevator {

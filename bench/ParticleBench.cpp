@@ -28,9 +28,9 @@
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/NullRenderer.h"
-#include "Renderer/Renderer/RenderHost.h"
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/scene/particles/ParticleSystem.h"
+#include "tests/bench/BenchRenderHost.h"
 #include "tests/bench/BenchReport.h"
 
 namespace {
@@ -40,15 +40,10 @@ constexpr int kParticlesPerSystem = Particles::ParticleSystem::kMaxParticles;
 constexpr int kParticles = kSystems * kParticlesPerSystem;
 constexpr float kStep = Particles::ParticleSystem::kStepTime;
 
-class BenchHost : public Engine::IRenderHost {
+// A host with a renderer that draws nothing.
+class BenchHost : public BenchRenderHost {
 public:
-    BenchHost() { Engine::SetRenderHost(this); }
-    ~BenchHost() override { Engine::SetRenderHost(nullptr); }
-    std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
-    int GetAppWidth() override { return 1024; }
-    int GetAppHeight() override { return 768; }
-
-    std::shared_ptr<Engine::Renderer> mRenderer = std::make_shared<Engine::NullRenderer>();
+    BenchHost() : BenchRenderHost(std::make_shared<Engine::NullRenderer>()) {}
 };
 
 // Four colour keys, every force, particles that outlive the run: the systems stay
@@ -95,7 +90,7 @@ Particles::TParticleSystemInfo BenchInfo()
 void BM_ParticleManager(benchmark::State& state)
 {
     BenchHost host;
-    std::shared_ptr<Engine::Image> texture = host.mRenderer->CreateImage();
+    std::shared_ptr<Engine::Image> texture = host.GetRenderer()->CreateImage();
     Particles::ParticleManager manager;
     std::vector<std::shared_ptr<Particles::ParticleSystem>> systems;
     for (int i = 0; i < kSystems; ++i) {

@@ -24,8 +24,8 @@
 #include "Renderer/Renderer/GlWinRenderer.h"
 #include "Renderer/Renderer/RendererChoice.h"
 #include "Renderer/Renderer/Image.h"
-#include "Renderer/Renderer/RenderHost.h"
 #include "platform/Window.h"
+#include "tests/bench/BenchRenderHost.h"
 #include "tests/bench/BenchReport.h"
 
 namespace {
@@ -83,20 +83,7 @@ void RunFrames(benchmark::State& state, Frame frame)
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
-class BenchHost : public Engine::IRenderHost {
-public:
-    explicit BenchHost(std::shared_ptr<Engine::Renderer> renderer) : mRenderer(std::move(renderer))
-    {
-        Engine::SetRenderHost(this);
-    }
-    ~BenchHost() override { Engine::SetRenderHost(nullptr); }
-    std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
-    int GetAppWidth() override { return kWidth; }
-    int GetAppHeight() override { return kHeight; }
-
-private:
-    std::shared_ptr<Engine::Renderer> mRenderer;
-};
+using BenchHost = BenchRenderHost;
 
 using MakeRenderer = std::shared_ptr<Engine::Renderer> (*)();
 
