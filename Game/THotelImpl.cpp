@@ -457,18 +457,24 @@ void THotelImpl::Update(float dt)
         UpdateShop(dt);
 }
 
+// Runs a step of the level from the command queue, while the level lives.
+void THotelImpl::QueueStep(void (THotelImpl::*step)())
+{
+    if (!mCommandManager)
+        return;
+    std::weak_ptr<THotel> weak = mSelf;
+    mCommandManager->AddCommand(
+        [weak, step] {
+            if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                (level.get()->*step)();
+        },
+        0.0f, 0.0f);
+}
+
 void THotelImpl::EnterBriefing()
 {
     sStateDelayFrames = 5;
-    std::weak_ptr<THotel> weak = mSelf;
-    if (mCommandManager) {
-        mCommandManager->AddCommand(
-            [weak] {
-                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                    level->ShowBriefing();
-            },
-            0.0f, 0.0f);
-    }
+    QueueStep(&THotelImpl::ShowBriefing);
     PlayMusic("InGameMenu");
 }
 
@@ -588,15 +594,7 @@ void THotelImpl::UpdatePaused(float)
 void THotelImpl::EnterSummary()
 {
     sStateDelayFrames = 5;
-    std::weak_ptr<THotel> weak = mSelf;
-    if (mCommandManager) {
-        mCommandManager->AddCommand(
-            [weak] {
-                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                    level->ShowSummary();
-            },
-            0.0f, 0.0f);
-    }
+    QueueStep(&THotelImpl::ShowSummary);
 }
 
 void THotelImpl::UpdateSummary(float dt)

@@ -230,6 +230,7 @@ public:
 
 private:
     std::shared_ptr<Engine::TGraphNode> FindNode(std::string Engine::TGraphNode::*field, const std::string& text);
+    void QueueStep(void (THotelImpl::*step)());
     friend class THotel;
 
     // Empties the stage: no state, no objects.

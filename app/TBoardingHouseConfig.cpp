@@ -2,8 +2,6 @@
 
 #include "app/TBoardingHouseItemConfig.h"
 #include "app/TBoardingHouseVisitorConfig.h"
-#include "app/TApplication.h"
-#include "app/TGameBase.h"
 
 namespace {
 
@@ -27,26 +25,6 @@ std::shared_ptr<TBoardingHouseConfig> TBoardingHouseConfig::Create(Engine::Scene
     auto config = std::make_shared<TBoardingHouseConfig>();
     config->Load(config, scene, endless, currentLevel);
     return config;
-}
-
-void TBoardingHouseConfig::Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game)
-{
-    mSelf = self;
-    mGame = game;
-    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(game);
-    if (!scene)
-        return;
-    const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(game);
-    LoadRecords(*scene);
-    mEndless = false;
-    mSaveUpgradeLevels = true;
-    if (app)
-        ReadUpgradeLevels(*app);
-}
-
-void TBoardingHouseConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool, int currentLevel)
-{
-    TConfig::Load(std::move(self), scene, false, currentLevel);
 }
 
 bool TBoardingHouseConfig::IsCharacterKind(const std::string& kind)

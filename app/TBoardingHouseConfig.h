@@ -13,13 +13,13 @@ public:
     static std::shared_ptr<TBoardingHouseConfig> Create(std::shared_ptr<IGame> game);
     static std::shared_ptr<TBoardingHouseConfig> Create(Engine::Scene& scene, bool endless, int currentLevel);
 
-    // The shop's purchases are kept in endless play as in normal play: the stars they
-    // cost are spent for good, so their levels are read and written back the same way.
-    void Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game) override;
-    void Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool endless, int currentLevel) override;
-
     bool IsCharacterKind(const std::string& kind) override;
     std::shared_ptr<TCharacterConfig> CreateCharacterConfig(const std::string& kind) override;
     bool IsSpecialKind(const std::string& kind) override;
     std::shared_ptr<TBaseConfig> CreateSpecialConfig(const std::string& kind) override;
+
+protected:
+    // The shop's purchases are kept in endless play as in normal play: the stars they
+    // cost are spent for good, so their levels are read and written back the same way.
+    bool SeparatesEndlessPlay() const override { return false; }
 };

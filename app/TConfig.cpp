@@ -56,7 +56,7 @@ void TConfig::Load(std::shared_ptr<TConfig> self, std::shared_ptr<IGame> game)
         return;
     const std::shared_ptr<TApplication> app = TGameBase::GetApplicationOf(game);
     LoadRecords(*scene);
-    mEndless = app && app->IsEndless();
+    mEndless = app && app->IsEndless() && SeparatesEndlessPlay();
     mSaveUpgradeLevels = true;
     if (app)
         ReadUpgradeLevels(*app);
@@ -66,7 +66,7 @@ void TConfig::Load(std::shared_ptr<TConfig> self, Engine::Scene& scene, bool end
 {
     mSelf = self;
     LoadRecords(scene);
-    mEndless = endless;
+    mEndless = endless && SeparatesEndlessPlay();
     mSaveUpgradeLevels = true;
     ReadUpgradeLevels(currentLevel);
 }

@@ -108,6 +108,9 @@ public:
     static std::string GetLevelName(int number);
 
 protected:
+    // Whether a load for endless play keeps the records' levels apart from normal play
+    // (reset on load, never written back).
+    virtual bool SeparatesEndlessPlay() const { return true; }
     void LoadRecords(Engine::Scene& scene);
     void LoadVariable(const std::string& kind, const std::shared_ptr<Engine::Variable>& variable);
     // Enters a loaded upgradeable record into its upgrade and kind-free maps.
