@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "Common/TPointEffect.h"
@@ -9,6 +10,7 @@
 #include "app/TBoardingHouseConfig.h"
 #include "app/TBoardingHouseItemConfig.h"
 #include "app/TBoardingHouseVisitorConfig.h"
+#include "app/TClipSet.h"
 #include "app/TGameBase.h"
 #include "app/TGameProfile.h"
 #include "app/TMenuEntry.h"
@@ -25,8 +27,10 @@
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Commands.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Variable.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
 
 namespace {
 
@@ -338,7 +342,9 @@ void TBoardingHouseImpl::EnterPlay()
 void TBoardingHouseImpl::UpdatePlay(float dt)
 {
     ApplyTutorialRule();
+    UpdateItemHover();
     UpdateVisitors(dt);
+    UpdateHighlightPulse(dt);
 }
 
 void TBoardingHouseImpl::ExitPlay()
@@ -358,13 +364,51 @@ void TBoardingHouseImpl::EnterShop()
     if (mBackButton)
         mBackButton->SetVisible(true);
     ApplyTutorialRule();
+    if (!mSelectedItem || !mSelectedItem->mConfig)
+        return;
+    const int stars = GetStars();
+    const std::shared_ptr<TBoardingHouseItemConfig> item = mSelectedItem->mConfig;
+    const int level = item->GetLevel();
+    const std::vector<std::shared_ptr<TUpgrade>>& kinds = item->mSteps;
+    for (std::size_t k = 0; k < mBuyItemSlots.size(); ++k) {
+        const std::shared_ptr<BuyItemSlot>& slot = mBuyItemSlots[k];
+        if (k >= kinds.size() || !kinds[k]) {
+            Show(slot->mClip, false);
+            continue;
+        }
+        const std::shared_ptr<TUpgrade>& kind = kinds[k];
+        Show(slot->mClip, true);
+        slot->mKind = static_cast<int>(k);
+        char name[256];
+        std::snprintf(name, sizeof name, "%sKind%02dButton", item->mName.c_str(), static_cast<int>(k));
+        slot->mButton = CreateKindButton(name, kind->mIcon, slot->mIconButtonClip);
+        slot->mItemConfig = item;
+        slot->mKindStep = kind;
+        bool checked = false;
+        if (slot->mButton && kind->mCost > stars) {
+            slot->mButton->ShowChecked();
+            checked = true;
+        }
+        Show(slot->mIconCheckClip, static_cast<int>(k) == level);
+        Show(slot->mEnabledClip, !checked);
+        Show(slot->mDisabledClip, checked);
+    }
     UpdateStarsText();
+    if (mTouchInput && !mBuyItemSlots.empty()) {
+        ShowKindHint(mBuyItemSlots.front());
+        mTappedButton = mBuyItemSlots.front()->mButton;
+    } else {
+        UpdateKindHover();
+    }
 }
 
 void TBoardingHouseImpl::UpdateShop(float dt)
 {
     ApplyTutorialRule();
     UpdateVisitors(dt);
+    if (!mTouchInput)
+        UpdateKindHover();
+    UpdateHighlightPulse(dt);
 }
 
 void TBoardingHouseImpl::ExitShop()
@@ -375,6 +419,8 @@ void TBoardingHouseImpl::ExitShop()
     ApplyTutorialRule();
     for (const std::shared_ptr<BuyItemSlot>& slot : mBuyItemSlots) {
         slot->mKind = -1;
+        if (slot->mButton)
+            RemoveKindButton(slot->mButton);
         slot->mButton.reset();
         slot->mItemConfig.reset();
         slot->mKindStep.reset();
@@ -398,13 +444,8 @@ void TBoardingHouseImpl::OnButtonToggle(ButtonPtr button)
 
 void TBoardingHouseImpl::OnPlayButton(ButtonPtr button)
 {
-    if (!button)
+    if (!button || !PassTutorialGate(button))
         return;
-    if (mTutorial && mTutorial->IsRunning() && !mTutorial->IsStepPending()) {
-        if (mTutorial->GetCurrentAction() != button->GetName())
-            return;
-        mTutorial->OnAction(nullptr);
-    }
     if (button == mPlayButton) {
         const std::shared_ptr<TGameBase> screen = mGameScreen.lock();
         const std::shared_ptr<TApplication> app = screen ? screen->GetApplication() : nullptr;
@@ -420,7 +461,8 @@ void TBoardingHouseImpl::OnPlayButton(ButtonPtr button)
             for (const auto& [key, record] : mConfig->GetUpgradeConfigs()) {
                 record->ResetLevel();
                 for (const std::shared_ptr<TUpgrade>& step : record->mSteps)
-                    step->Revert(self);
+                    if (step)
+                        step->Revert(self);
             }
         }
         // A reset opens the house to every purchase again: the mask loses the reset
@@ -444,12 +486,96 @@ void TBoardingHouseImpl::OnPlayButton(ButtonPtr button)
     }
 }
 
+bool TBoardingHouseImpl::PassTutorialGate(const ButtonPtr& pressed)
+{
+    if (!mTutorial || !mTutorial->IsRunning() || mTutorial->IsStepPending())
+        return true;
+    const std::string action = mTutorial->GetCurrentAction();
+    bool matches = false;
+    if (mState == 3 && mTouchInput)
+        matches = mTappedButton && pressed == mBuyButton && action == mTappedButton->GetName();
+    else
+        matches = pressed && action == pressed->GetName();
+    if (!matches)
+        return false;
+    mTutorial->OnAction(nullptr);
+    return true;
+}
+
 void TBoardingHouseImpl::OnShopButton(ButtonPtr button)
+{
+    if (!button || !PassTutorialGate(button))
+        return;
+    const bool buying = !mTouchInput || button == mBuyButton;
+    if (button == mBackButton) {
+        SetState(2);
+        return;
+    }
+    if (buying) {
+        Buy(mTouchInput ? mTappedButton : button);
+        return;
+    }
+    for (const std::shared_ptr<BuyItemSlot>& slot : mBuyItemSlots) {
+        if (slot->mButton && slot->mButton == button) {
+            ShowKindHint(slot);
+            mTappedButton = button;
+            return;
+        }
+    }
+}
+
+bool TBoardingHouseImpl::IsPageComplete() const
+{
+    const int count = static_cast<int>(mItems.size());
+    for (int i = mFirstVisibleItem; i < mFirstVisibleItem + GetPageSize() && i < count; ++i)
+        if (i >= 0 && !HasKind(*mItems[static_cast<std::size_t>(i)]))
+            return false;
+    return true;
+}
+
+void TBoardingHouseImpl::Buy(const ButtonPtr& button)
 {
     if (!button)
         return;
-    if (button == mBackButton)
-        SetState(2);
+    const bool wasComplete = IsPageComplete();
+    std::shared_ptr<BuyItemSlot> slot;
+    for (const std::shared_ptr<BuyItemSlot>& each : mBuyItemSlots) {
+        if (each->mButton && each->mButton == button) {
+            slot = each;
+            break;
+        }
+    }
+    if (!slot || !slot->mItemConfig || !slot->mKindStep)
+        return;
+    const std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    const std::shared_ptr<TBoardingHouseItemConfig> item = slot->mItemConfig;
+    const int price = slot->mKindStep->mCost;
+    if (slot->mKind == item->GetLevel() || price > GetStars()) {
+        if (screen)
+            screen->PlaySound("SOUND_BH_DENY_BUY");
+        return;
+    }
+    item->SetLevel(slot->mKind);
+    item->Apply(std::static_pointer_cast<IGame>(LockSelf()));
+    const bool nowComplete = IsPageComplete();
+    UpdateSceneMask();
+    // A kind that is not sold (negative price) costs nothing: charging its price would
+    // add stars, and switching kinds back and forth would mint them.
+    const int charge = price >= 0 ? price : 0;
+    SetStars(GetStars() - charge);
+    if (screen)
+        screen->PlaySound("SOUND_BH_BUY");
+    SetState(2);
+    UpdateMinimumPoints();
+    if (!wasComplete)
+        ShowFirstIncompletePage();
+    const bool allBoughtBefore = mAllItemsBought;
+    RefreshProgress();
+    if (!wasComplete && nowComplete)
+        CelebratePage();
+    if (mAllItemsBought != allBoughtBefore)
+        Celebrate();
+    SaveLevels();
 }
 
 void TBoardingHouseImpl::SaveLevels()
@@ -602,6 +728,336 @@ void TBoardingHouseImpl::UpdateSceneMask()
 
 void TBoardingHouseImpl::UpdateItemSlots()
 {
+    const int stars = GetStars();
+    const int limit = GetPurchasableCount();
+    bool lockedBefore = false;
+    for (int i = 0; i < mFirstVisibleItem && i < static_cast<int>(mItems.size()); ++i)
+        if (!HasKind(*mItems[static_cast<std::size_t>(i)]))
+            lockedBefore = true;
+    int i = mFirstVisibleItem;
+    for (const std::shared_ptr<ItemSlot>& slot : mItemSlots) {
+        if (slot->mButton) {
+            RemoveKindButton(slot->mButton);
+            slot->mButton.reset();
+        }
+        if (i >= 0 && i < static_cast<int>(mItems.size())) {
+            const Item& item = *mItems[static_cast<std::size_t>(i)];
+            slot->mButton = CreateItemButton(item, *slot);
+            if (slot->mButton) {
+                if (lockedBefore || i >= limit)
+                    slot->mButton->SetEnabled(false);
+                if (stars < GetPriceRange(item).first)
+                    slot->mButton->ShowChecked();
+            }
+            Show(slot->mCheckClip, HasKind(item));
+        }
+        ++i;
+    }
+    if (mScrollLeftButton)
+        mScrollLeftButton->SetEnabled(mFirstVisibleItem > 0);
+    if (mScrollRightButton)
+        mScrollRightButton->SetEnabled(!lockedBefore && mFirstVisibleItem + GetPageSize() < limit);
+}
+
+// ---- Buttons, hints and highlight ------------------------------------------------------
+
+TBoardingHouse::ButtonPtr TBoardingHouseImpl::CreateKindButton(const std::string& name, const std::string& image,
+                                                               const ClipPtr& place)
+{
+    const std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    if (!screen)
+        return nullptr;
+    auto description = std::make_shared<Engine::Variable>();
+    description->mMembers = std::make_shared<std::vector<Engine::sNamedSubVar>>(std::vector<Engine::sNamedSubVar>{
+        {"name", name},
+        {"clip", place ? place->GetFullName() : std::string()},
+        {"align", "left"},
+        {"valign", "top"},
+        {"normal", image},
+        {"check", image + "_DISABLED"},
+        {"disabled", "IMAGE_BH_ICON_LOCK"},
+        {"click", "SND_COMMON_CLICK"},
+        {"enter", "SND_COMMON_CLICK"},
+        {"disable_resize", "true"},
+    });
+    return screen->CreateButton(description, true);
+}
+
+TBoardingHouse::ButtonPtr TBoardingHouseImpl::CreateItemButton(const Item& item, const ItemSlot& slot)
+{
+    if (!item.mConfig)
+        return nullptr;
+    std::shared_ptr<TUpgrade> kind = item.mConfig->GetCurrentStep();
+    if (!kind && !item.mConfig->mSteps.empty())
+        kind = item.mConfig->mSteps.front();
+    if (!kind)
+        return nullptr;
+    ButtonPtr button = CreateKindButton(item.mConfig->mName + "Button", kind->mIcon, slot.mButtonClip);
+    if (button)
+        button->SetEnabled(item.mConfig->IsAvailable(std::static_pointer_cast<IGame>(LockSelf())));
+    return button;
+}
+
+void TBoardingHouseImpl::RemoveKindButton(const ButtonPtr& button)
+{
+    if (!button)
+        return;
+    if (const ClipPtr clip = button->GetClip())
+        if (const ClipPtr parent = clip->GetParent())
+            parent->RemoveChild(clip);
+    if (const std::shared_ptr<TGameBase> screen = mGameScreen.lock())
+        screen->RemoveButton(button);
+}
+
+namespace {
+
+bool IsHovered(const TBoardingHouse::ButtonPtr& button)
+{
+    return button && button->GetWidget() && button->GetWidget()->IsOver();
+}
+
+}  // namespace
+
+void TBoardingHouseImpl::UpdateItemHover()
+{
+    std::shared_ptr<ItemSlot> hovered;
+    std::shared_ptr<Item> item;
+    for (std::size_t k = 0; k < mItemSlots.size(); ++k) {
+        if (!IsHovered(mItemSlots[k]->mButton))
+            continue;
+        const std::size_t index = static_cast<std::size_t>(mFirstVisibleItem) + k;
+        if (index < mItems.size()) {
+            hovered = mItemSlots[k];
+            item = mItems[index];
+        }
+        break;
+    }
+    for (const std::shared_ptr<ItemSlot>& slot : mItemSlots)
+        if (slot->mClip)
+            slot->mClip->SetUniformScale(1.0f);
+    if (item && mItemHintPanel) {
+        const auto [lowest, highest] = GetPriceRange(*item);
+        const int stars = GetStars();
+        std::string text;
+        int mode = 0;
+        if (highest < lowest) {
+            mode = 0;
+        } else if (lowest == highest) {
+            text = std::to_string(lowest);
+            mode = stars < lowest ? 2 : 0;
+        } else {
+            text = std::to_string(lowest) + " - " + std::to_string(highest);
+            mode = stars < lowest ? 2 : stars < highest ? 1 : 0;
+        }
+        Engine::Vector2 anchor = hovered->mClip ? hovered->mClip->GetWorldPosition() : Engine::Vector2();
+        anchor.y -= hovered->mButton->GetHeight() / 2.0f;
+        ShowHintPanel(anchor, item->mConfig->mTitle, item->mConfig->mHint, text, mode, 0, true);
+        if (hovered->mClip)
+            hovered->mClip->SetUniformScale(1.07f);
+    } else if (mItemHintPanel) {
+        Highlight(nullptr);
+        mItemHintPanel->SetVisible(false);
+    }
+    if (!mConfig)
+        return;
+    const std::shared_ptr<IGame> game = LockSelf();
+    for (const auto& [key, record] : mConfig->GetUpgradeConfigs()) {
+        record->Apply(game);
+        if (item && record == item->mConfig && !record->GetCurrentStep() && !record->mSteps.empty() &&
+            record->mSteps.front()) {
+            record->mSteps.front()->Apply(game);
+            Highlight(record->mSteps.front());
+        }
+    }
+}
+
+void TBoardingHouseImpl::UpdateKindHover()
+{
+    for (const std::shared_ptr<BuyItemSlot>& slot : mBuyItemSlots) {
+        if (IsHovered(slot->mButton)) {
+            ShowKindHint(slot);
+            return;
+        }
+    }
+    ShowKindHint(nullptr);
+}
+
+void TBoardingHouseImpl::ShowKindHint(const std::shared_ptr<BuyItemSlot>& slot)
+{
+    const std::shared_ptr<TBoardingHouseItemConfig> selected = mSelectedItem ? mSelectedItem->mConfig : nullptr;
+    if (mBuyPanel && selected)
+        mBuyPanel->SetWorldPosition(static_cast<float>(selected->mX), static_cast<float>(selected->mY));
+    for (const std::shared_ptr<BuyItemSlot>& each : mBuyItemSlots)
+        if (each->mClip)
+            each->mClip->SetUniformScale(1.0f);
+    std::shared_ptr<TUpgrade> kind;
+    if (slot && slot->mItemConfig && slot->mKind >= 0 &&
+        slot->mKind < static_cast<int>(slot->mItemConfig->mSteps.size()))
+        kind = slot->mItemConfig->mSteps[static_cast<std::size_t>(slot->mKind)];
+    if (kind && mBuyPanel) {
+        const std::string align = selected ? selected->mHintAlign : std::string();
+        const int side = align == "Right" ? 2 : align == "Bottom" ? 0 : 1;
+        Engine::Vector2 anchor;
+        if (side == 1) {
+            const ButtonPtr first = mBuyItemSlots.empty() ? nullptr : mBuyItemSlots.front()->mButton;
+            const ClipPtr clip = first ? first->GetClip() : nullptr;
+            if (clip) {
+                anchor = clip->GetWorldPosition();
+                anchor.y += first->GetHeight() / 2.0f;
+            }
+        } else if (side == 2) {
+            for (auto it = mBuyItemSlots.rbegin(); it != mBuyItemSlots.rend(); ++it) {
+                if (!(*it)->mButton)
+                    continue;
+                if (const ClipPtr clip = (*it)->mButton->GetClip()) {
+                    anchor = clip->GetWorldPosition();
+                    anchor.x += (*it)->mButton->GetWidth();
+                    anchor.y += (*it)->mButton->GetHeight() / 2.0f;
+                }
+                break;
+            }
+        } else if (slot->mButton) {
+            if (const ClipPtr clip = slot->mButton->GetClip()) {
+                anchor = clip->GetWorldPosition();
+                anchor.x += slot->mButton->GetWidth() / 2.0f;
+            }
+        }
+        const int mode = GetStars() < kind->mCost ? 2 : 0;
+        ShowHintPanel(anchor, kind->mTitle, kind->mHint, std::to_string(kind->mCost), mode, side,
+                      slot->mItemConfig->GetLevel() == slot->mKind);
+    } else if (!kind && mItemHintPanel) {
+        Highlight(nullptr);
+        mItemHintPanel->SetVisible(false);
+    }
+    const std::shared_ptr<IGame> game = LockSelf();
+    if (mConfig)
+        for (const auto& [key, record] : mConfig->GetUpgradeConfigs())
+            record->Apply(game);
+    for (const std::shared_ptr<BuyItemSlot>& each : mBuyItemSlots)
+        if (each->mClip)
+            each->mClip->SetUniformScale(1.0f);
+    if (!slot || !slot->mItemConfig)
+        return;
+    for (const std::shared_ptr<TUpgrade>& each : slot->mItemConfig->mSteps) {
+        if (!each)
+            continue;
+        if (each == kind) {
+            each->Apply(game);
+            Highlight(each);
+        } else {
+            each->Revert(game);
+        }
+    }
+    if (slot->mClip)
+        slot->mClip->SetUniformScale(1.07f);
+}
+
+void TBoardingHouseImpl::ShowHintPanel(const Engine::Vector2& anchor, const std::string& title,
+                                       const std::string& hint, const std::string& priceText, int priceMode,
+                                       int arrowSide, bool owned)
+{
+    const ClipPtr panel = (!mTouchInput || priceMode == 2 || owned) ? mItemHintPanel : mItemTapHintPanel;
+    Show(mItemHintPanel, false);
+    Show(mItemTapHintPanel, false);
+    if (!panel)
+        return;
+    panel->SetVisible(true);
+    const ClipPtr titleText = ChildOf(panel, "Title.Text");
+    const ClipPtr titleHighText = ChildOf(panel, "TitleHigh.Text");
+    Show(titleText ? titleText->GetParent() : nullptr, priceMode != 2);
+    Show(titleHighText ? titleHighText->GetParent() : nullptr, priceMode == 2);
+    if (titleText)
+        Engine::SetClipText(titleText, title);
+    if (titleHighText)
+        Engine::SetClipText(titleHighText, title);
+    if (const ClipPtr hintText = ChildOf(panel, "Hint.Text"))
+        Engine::SetClipText(hintText, hint);
+    static const char* const kPrices[] = {"Price", "PriceMedium", "PriceHigh"};
+    for (int mode = 0; mode < 3; ++mode) {
+        if (const ClipPtr price = ChildOf(panel, kPrices[mode])) {
+            price->SetVisible(mode == priceMode);
+            SetPriceText(price, priceText);
+        }
+    }
+    static const char* const kArrows[] = {"BottomArrow", "LeftArrow", "RightArrow"};
+    ClipPtr pivot;
+    for (int side = 0; side < 3; ++side) {
+        const ClipPtr arrow = ChildOf(panel, kArrows[side]);
+        if (!arrow)
+            continue;
+        arrow->SetVisible(side == arrowSide);
+        if (arrow->IsVisible())
+            pivot = ChildOf(arrow, "Pivot");
+    }
+    if (pivot) {
+        const Engine::Vector2 at = panel->GetWorldPosition();
+        const Engine::Vector2 tip = pivot->GetWorldPosition();
+        panel->SetWorldPosition(anchor.x + at.x - tip.x, anchor.y + at.y - tip.y);
+    } else {
+        panel->SetWorldPosition(anchor.x, anchor.y);
+    }
+}
+
+void TBoardingHouseImpl::SetPriceText(const ClipPtr& price, const std::string& text)
+{
+    const ClipPtr label = ChildOf(price, "Text");
+    const ClipPtr star = ChildOf(price, "Star");
+    if (!label) {
+        Show(star, false);
+        return;
+    }
+    Engine::SetClipTextUtf8(label, text);
+    if (star) {
+        const Engine::Vector2 at = label->GetPosition();
+        star->SetPosition(at.x - Engine::GetClipTextWidth(label) / 2.0f, at.y);
+        star->SetVisible(true);
+    }
+}
+
+void TBoardingHouseImpl::Highlight(const std::shared_ptr<TUpgrade>& kind)
+{
+    if (kind == mHighlightedKind)
+        return;
+    mHighlightedKind = kind;
+    for (const ClipPtr& clip : mHighlightClips)
+        if (const ClipPtr parent = clip->GetParent())
+            parent->RemoveChild(clip);
+    mHighlightClips.clear();
+    const std::shared_ptr<Engine::Scene> scene = GetScene();
+    const ClipPtr root = scene ? scene->GetRoot() : nullptr;
+    const std::shared_ptr<TClipSet> clips = kind ? kind->GetClips() : nullptr;
+    if (root && clips) {
+        for (const std::string& path : clips->mClipPaths) {
+            const ClipPtr clip = root->FindChildByPath(path);
+            if (!clip || (clip->GetMask() & scene->GetDrawMask()) == 0)
+                continue;
+            const ClipPtr parent = clip->GetParent();
+            if (!parent)
+                continue;
+            ClipPtr clone = clip->Clone();
+            if (!clone)
+                continue;
+            clone->SetName("__" + clip->GetName() + "Highlighted");
+            if (!parent->InsertChildAfter(clip, clone))
+                continue;
+            Engine::SetClipDrawModeRecursive(clone, true);
+            mHighlightClips.push_back(clone);
+        }
+    }
+    mHighlightTime = 0.0f;
+    UpdateHighlightPulse(0.0f);
+}
+
+void TBoardingHouseImpl::UpdateHighlightPulse(float dt)
+{
+    const float t = mHighlightTime;
+    mHighlightTime += dt;
+    if (mHighlightClips.empty())
+        return;
+    const float a = (std::sin(t * 2.0f * 3.1415f) * 0.5f + 0.5f) * 0.5f;
+    const Engine::Color color(255, 255, 255, static_cast<int>(a * 255.0f));
+    for (const ClipPtr& clip : mHighlightClips)
+        Engine::SetClipColorRecursive(clip, color);
 }
 
 // ---- Progress and fireworks -----------------------------------------------------------
@@ -669,6 +1125,27 @@ void TBoardingHouseImpl::Celebrate()
             },
             0.0f, shot.mDelay);
     }
+}
+
+void TBoardingHouseImpl::CelebratePage()
+{
+    if (const std::shared_ptr<TPointEffect> effect = CreateZoomEffect(512.0f, 200.0f))
+        effect->AddTextLine(GetProgressTextKey(), Engine::Color(255, 154, 10, 255));
+    if (mCommandManager) {
+        const std::weak_ptr<TBoardingHouse> weak = mWeakSelf;
+        mCommandManager->AddCommand(
+            [weak] {
+                if (auto level = std::dynamic_pointer_cast<TBoardingHouseImpl>(weak.lock()))
+                    level->Fireworks(240.0f, 200.0f, false);
+            },
+            0.0f, 0.4f);
+    }
+    Fireworks(876.0f, 200.0f, true);
+}
+
+std::shared_ptr<TPointEffect> TBoardingHouseImpl::CreateZoomEffect(float, float)
+{
+    return nullptr;
 }
 
 // ---- Depth bands and visitors ----------------------------------------------------------

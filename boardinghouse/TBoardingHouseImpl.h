@@ -122,9 +122,27 @@ public:
     void ShowFirstIncompletePage();
     void UpdateMinimumPoints();
     void UpdateSceneMask();
-    // Buttons of the item slots are made by the shop's panel; until then the page
-    // shows no item buttons.
+    // Rebuilds the item buttons of the page shown, with their locks and looks.
     void UpdateItemSlots();
+
+    // Buttons, hints and the try-on of kinds.
+    ButtonPtr CreateKindButton(const std::string& name, const std::string& image, const ClipPtr& place);
+    ButtonPtr CreateItemButton(const Item& item, const ItemSlot& slot);
+    void RemoveKindButton(const ButtonPtr& button);
+    void UpdateItemHover();
+    void UpdateKindHover();
+    void ShowKindHint(const std::shared_ptr<BuyItemSlot>& slot);
+    // Price modes: 0 affordable, 1 partly affordable, 2 not affordable. Arrow sides:
+    // 0 bottom, 1 left, 2 right.
+    void ShowHintPanel(const Engine::Vector2& anchor, const std::string& title, const std::string& hint,
+                       const std::string& priceText, int priceMode, int arrowSide, bool owned);
+    static void SetPriceText(const ClipPtr& price, const std::string& text);
+    void Highlight(const std::shared_ptr<TUpgrade>& kind);
+    void UpdateHighlightPulse(float dt);
+
+    // A page whose last item got its first kind: a caption and two fireworks.
+    void CelebratePage();
+    std::shared_ptr<TPointEffect> CreateZoomEffect(float x, float y);
 
     // Progress display and fireworks.
     void RefreshProgress();
@@ -146,6 +164,12 @@ public:
     const std::list<std::shared_ptr<TPointEffect>>& GetEffects() const { return mEffects; }
     void AddEffect(const std::shared_ptr<TPointEffect>& effect) { mEffects.push_back(effect); }
     int GetFirstVisibleItem() const { return mFirstVisibleItem; }
+    const std::vector<std::shared_ptr<ItemSlot>>& GetItemSlots() const { return mItemSlots; }
+    const std::vector<std::shared_ptr<BuyItemSlot>>& GetBuyItemSlots() const { return mBuyItemSlots; }
+    std::shared_ptr<Item> GetSelectedItem() const { return mSelectedItem; }
+    const std::vector<ClipPtr>& GetHighlightClips() const { return mHighlightClips; }
+    ButtonPtr GetTappedButton() const { return mTappedButton; }
+    bool IsTouchInput() const { return mTouchInput; }
     bool AreAllItemsBought() const { return mAllItemsBought; }
     std::shared_ptr<TBoardingHouseConfig> GetBoardingHouseConfig() const { return mConfig; }
 
@@ -159,6 +183,11 @@ private:
     // text and of the first incomplete page); P must be above 0.
     int CountCompletePages() const;
     void ApplyTutorialRule();
+    // A running tutorial without a pending step takes only the press it waits for; a
+    // press it takes is reported to it. False when the press is to be ignored.
+    bool PassTutorialGate(const ButtonPtr& pressed);
+    bool IsPageComplete() const;
+    void Buy(const ButtonPtr& button);
     void SaveLevels();
 
     void EnterPlay();
