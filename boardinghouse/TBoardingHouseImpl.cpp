@@ -182,7 +182,7 @@ bool TBoardingHouseImpl::Init(const std::shared_ptr<TBoardingHouseImpl>& self,
     if (mBuyPanel) {
         mBuyPanel->SetVisible(false);
         for (const ClipPtr& child : mBuyPanel->GetChildren()) {
-            if (!child || !IsSlotName(child->GetName()))
+            if (!child || !IsSlotName(child->GetName()) || !ChildOf(child, "Icon"))
                 continue;
             auto slot = std::make_shared<BuyItemSlot>();
             slot->mClip = child;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/TBoardingHouseConfig.h"
 #include "app/TBoardingHouseItemConfig.h"
@@ -16,6 +17,27 @@
 #include "tests/gameplay/support/GameplayTestSupport.h"
 
 namespace BoardingHouseTest {
+
+// The mode's screen recording the sounds it plays and the particle effects it starts
+// by name.
+class RecordingHouseScreen : public TBoardingHouseGame {
+public:
+    using TGameBase::AddParticleEffect;
+
+    void PlaySound(const std::string& id) override { mSounds.push_back(id); }
+    void AddParticleEffect(const std::string& name, float x, float y) override
+    {
+        mEffects.push_back({name, x, y});
+    }
+
+    struct Effect {
+        std::string mName;
+        float mX = 0.0f;
+        float mY = 0.0f;
+    };
+    std::vector<std::string> mSounds;
+    std::vector<Effect> mEffects;
+};
 
 class HouseFixture : public GameplayTest::GameplayFixture {
 protected:
@@ -36,7 +58,8 @@ protected:
         if (!levelText.empty())
             WriteFile("properties/level/boardinghouse.xml", levelText);
         CloseScreen();
-        mHouseScreen = std::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(mApp, ""));
+        mHouseScreen = std::dynamic_pointer_cast<RecordingHouseScreen>(
+            TMenuBase::Create<RecordingHouseScreen>(mApp, ""));
         ASSERT_TRUE(mHouseScreen);
         mScreen = mHouseScreen;
         mWidgets->AddWidget(mScreen.get());
@@ -75,7 +98,7 @@ protected:
             ItemAt(i++)->SetLevel(level);
     }
 
-    std::shared_ptr<TBoardingHouseGame> mHouseScreen;
+    std::shared_ptr<RecordingHouseScreen> mHouseScreen;
     std::shared_ptr<TBoardingHouseImpl> mHouse;
 };
 
