@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Common/TPointEffect.h"
+#include "Game/THotelPointEffect.h"
 #include "app/TApplication.h"
 #include "app/TBoardingHouseConfig.h"
 #include "app/TBoardingHouseItemConfig.h"
@@ -1143,9 +1144,13 @@ void TBoardingHouseImpl::CelebratePage()
     Fireworks(876.0f, 200.0f, true);
 }
 
-std::shared_ptr<TPointEffect> TBoardingHouseImpl::CreateZoomEffect(float, float)
+std::shared_ptr<TPointEffect> TBoardingHouseImpl::CreateZoomEffect(float x, float y)
 {
-    return nullptr;
+    std::shared_ptr<TPointEffect> effect =
+        THotelPointEffect::Create(std::static_pointer_cast<IGame>(LockSelf()), x, y, "LargeZoomPointEffect", 1);
+    if (effect)
+        mEffects.push_back(effect);
+    return effect;
 }
 
 // ---- Depth bands and visitors ----------------------------------------------------------

@@ -55,6 +55,14 @@ struct SampleImage {
         MV_FIGURE(figure, file "_idle_irritated", Idle, Irritated),     \
         MV_FIGURE(figure, file "_idle_angry", Idle, Angry), MV_FIGURE(figure, file "_walk", Walk, Normal)
 
+// A boarding-house kind's button, images/boardinghouse/<file>_<kind>.png, and its
+// greyed twin <file>_<kind>_disabled.png.
+#define MV_BH_KIND(item, kind, file)                                                                          \
+    {"Game", "images/boardinghouse/" file "_" #kind ".png", 64, 64,                                          \
+     [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, false); }},    \
+        {"Game", "images/boardinghouse/" file "_" #kind "_disabled.png", 64, 64,                             \
+         [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}
+
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
 // its drawing. Images are declared in properties/ResourceManifest.xml by their path
 // without extension.
@@ -155,6 +163,18 @@ const SampleImage kImages[] = {
     MV_GUEST_FIGURES(Devil, "devil"),
     MV_FIGURE(Player, "player_idle", Idle, Normal),
     MV_FIGURE(Player, "player_walk", Walk, Normal),
+    // The boarding house's.
+    {"Game", "images/boardinghouse/garden.png", 1024, 768, SampleData::DrawBhBackground},
+    {"Game", "images/boardinghouse/lock.png", 64, 64, SampleData::DrawBhIconLock},
+    {"Game", "images/boardinghouse/hint_panel.png", 280, 140, SampleData::DrawBhHintPanel},
+    {"Game", "images/boardinghouse/hint_arrow.png", 24, 16, SampleData::DrawBhHintArrow},
+    {"Game", "images/boardinghouse/progress_bar.png", 320, 20, SampleData::DrawBhProgressBar},
+    MV_BH_KIND(Lamp, 0, "lamp"), MV_BH_KIND(Lamp, 1, "lamp"), MV_BH_KIND(Lamp, 2, "lamp"),
+    MV_BH_KIND(Bench, 0, "bench"), MV_BH_KIND(Bench, 1, "bench"),
+    MV_BH_KIND(Bed, 0, "bed"), MV_BH_KIND(Bed, 1, "bed"), MV_BH_KIND(Bed, 2, "bed"),
+    MV_BH_KIND(Rug, 0, "rug"), MV_BH_KIND(Rug, 1, "rug"),
+    MV_BH_KIND(Clock, 0, "clock"), MV_BH_KIND(Clock, 1, "clock"),
+    MV_BH_KIND(Organ, 0, "organ"), MV_BH_KIND(Organ, 1, "organ"), MV_BH_KIND(Organ, 2, "organ"),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

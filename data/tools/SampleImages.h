@@ -138,4 +138,16 @@ enum class CutscenePicture { IntroMoonrise, IntroGuest, IntroBell, OutroDawn, En
 void DrawCutsceneFrame(Canvas& canvas);
 void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture);
 
+// The boarding house: the garden (1024 x 768), a kind's button (64 x 64; greyed when
+// the player cannot afford it) by item and kind index, the lock of a closed item (64 x
+// 64), the hint panels' backdrop (280 x 140) and arrow (24 x 16, tip at the bottom
+// middle), and the progress bar (320 x 20, drawn from its left end).
+enum class BhItem { Lamp, Bench, Bed, Rug, Clock, Organ };
+void DrawBhKindIcon(Canvas& canvas, BhItem item, int kind, bool greyed);
+void DrawBhIconLock(Canvas& canvas);
+void DrawBhBackground(Canvas& canvas);
+void DrawBhHintPanel(Canvas& canvas);
+void DrawBhHintArrow(Canvas& canvas);
+void DrawBhProgressBar(Canvas& canvas);
+
 }  // namespace SampleData

@@ -12,6 +12,8 @@
 // where a guest's patience heart goes out.
 // properties/particles/buy_upgrade.xml (XML archive) is a 0.5 s upward fountain of
 // gold and green sparks over an upgrade the shop has just sold.
+// properties/particles/fireworks.xml (XML archive) is a 0.2 s round burst of sparks
+// that slow, sink and fade, one firework of the boarding house's celebrations.
 // Their textures (spark.png, dot.png) are drawn beside them by mv_sample_images.
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -172,6 +174,45 @@ TParticleSystemInfo BuyUpgrade()
     return info;
 }
 
+TParticleSystemInfo Fireworks()
+{
+    TParticleSystemInfo info;
+    info.mTextureName = "spark.png";
+    info.nEmission = 900.0f;
+    info.fLifetime = 0.2f;
+    info.fParticleLifeMin = 0.8f;
+    info.fParticleLifeMax = 1.4f;
+    // Every way at once, slowing and sinking.
+    info.fDirection = 0.0f;
+    info.fSpread = 2.0f * kPi;
+    info.fSpeedMin = 4.0f;
+    info.fSpeedMax = 6.0f;
+    info.fGravityMin = 1.0f;
+    info.fGravityMax = 2.0f;
+    info.fRadialAccelMin = -3.0f;
+    info.fRadialAccelMax = -2.0f;
+    info.fSizeStart = 0.7f;
+    info.fSizeEnd = 0.1f;
+    info.fSizeVar = 0.2f;
+    info.fSpinStart = 0.0f;
+    info.fSpinEnd = 2.0f;
+    info.fSpinVar = 0.5f;
+    info.m_colors[0] = ParticleColor{1.0f, 1.0f, 0.85f, 1.0f};
+    info.m_colors[1] = ParticleColor{1.0f, 0.45f, 0.7f, 1.0f};
+    info.m_colors[2] = ParticleColor{0.4f, 0.6f, 1.0f, 0.0f};
+    info.m_colTimePeriods[0] = 0.25f;
+    info.m_colTimePeriods[1] = 0.75f;
+    info.m_colorsActive = 3;
+    info.fColorVar = 0.3f;
+    info.fAlphaVar = 0.0f;
+    info.m_loopedSound = false;
+    info.mbAdditiveBlend = true;
+    info.m_emiterShape = TParticleSystemInfo::EEmitterShape::Ellipse;
+    info.m_shapeSizeA = 6.0f;
+    info.m_shapeSizeB = 6.0f;
+    return info;
+}
+
 template <class Archive>
 bool Write(const std::filesystem::path& file, const TParticleSystemInfo& info, std::ios::openmode mode,
            const char* program)
@@ -211,6 +252,7 @@ int main(int argc, char** argv)
         Write<boost::archive::binary_oarchive>(folder / "fountain.dat", Fountain(), std::ios::out | std::ios::binary,
                                                argv[0]) &&
         Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]) &&
-        Write<boost::archive::xml_oarchive>(folder / "buy_upgrade.xml", BuyUpgrade(), std::ios::out, argv[0]);
+        Write<boost::archive::xml_oarchive>(folder / "buy_upgrade.xml", BuyUpgrade(), std::ios::out, argv[0]) &&
+        Write<boost::archive::xml_oarchive>(folder / "fireworks.xml", Fireworks(), std::ios::out, argv[0]);
     return written ? 0 : 1;
 }

@@ -24,6 +24,10 @@ protected:
     {
         HouseFixture::SetUp();
         UseProfile();
+        // The font for the panels' texts, the icons with their greyed twins.
+        ASSERT_TRUE(LoadSampleResources({"Init", "BoardingHouse"}));
+        ASSERT_TRUE(mSystem.mResourceManager->LoadManifest("properties/ResourceManifest_fonts.xml"));
+        ASSERT_TRUE(mSystem.mResourceManager->LoadResources("Init"));
     }
 
     void EnterWith(int stars, std::initializer_list<int> levels = {})
@@ -225,10 +229,12 @@ TEST_F(ShopTest, AHoveredKindIsTriedOnAndGlowsUntilThePointerLeaves)
     // The glow pulses between alpha 0 and 127.
     int lowest = 255;
     int highest = 0;
+    const auto label = Engine::GetClipString(glow->FindChildByPath("Label"));
+    ASSERT_TRUE(label);
     for (int i = 0; i < 60; ++i) {
         Step();
-        lowest = std::min(lowest, glow->GetOwnColor().mAlpha);
-        highest = std::max(highest, glow->GetOwnColor().mAlpha);
+        lowest = std::min(lowest, label->GetColor().mAlpha);
+        highest = std::max(highest, label->GetColor().mAlpha);
     }
     EXPECT_LE(lowest, 5);
     EXPECT_GE(highest, 120);
@@ -283,6 +289,11 @@ TEST_F(ShopTest, CompletingAPageCelebratesItAndTheLastPurchaseTheHouse)
     // complete as well: five more from 1.4 s on.
     ASSERT_EQ(mHouseScreen->mEffects.size(), 1u);
     EXPECT_FLOAT_EQ(mHouseScreen->mEffects[0].mX, 876.0f);
+    // The caption names the page now worked on: the house is full.
+    ASSERT_EQ(mHouse->GetEffects().size(), 1u);
+    const auto caption = Scene()->FindClip("_root.LargeZoomPointEffects")->GetChild(0);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(Engine::GetClipString(caption->FindChildByPath("Line00.Text"))->GetText(), L"BH_PROGRESS_TEXT_FINAL");
     EXPECT_EQ(Played(), (Sounds{"SOUND_BH_BUY", "SOUND_MV_FIREWORKS"}));
     EXPECT_TRUE(mHouse->AreAllItemsBought());
     StepSeconds(3.5f);
