@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Game/THotelGame.h"
+#include "boardinghouse/BoardingHouseScreen.h"
 #include "app/TAppInfo.h"
 #include "app/TApplication.h"
 #include "app/TMenuBase.h"
@@ -398,6 +399,7 @@ Result Run(const std::function<void(Player&)>& script, Options options)
     ResetMenuRegistry();
     RegisterMenuScreens();
     THotelGame::RegisterGameMode();
+    RegisterBoardingHouseScreen();
     Engine::RestartLogFiles();
     Engine::CSrand(options.seed);
 
