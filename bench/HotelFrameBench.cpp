@@ -12,14 +12,27 @@
 // 1 ms a frame on one core. The level's particle clips (the patience hearts' puffs,
 // paused until a heart goes out) are left out: the scene runs without a particle
 // manager.
+//
+// The boarding house's frame: the packed house (BoardingHouse.xml) with four more
+// visitor records beside its three, in the mode's own screen on a widget manager. The
+// lamp is bought and its kinds are open in the shop with the pointer over the first,
+// so the kind's hint, its try-on and its pulsing glow run every frame; the visitors
+// stroll (at most five at once) and are re-placed among the depth bands after each
+// update. The visitors get twenty seconds before the timing starts, the longest first
+// wait. Same target: below 1 ms a frame.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Common/EAnimationState.h"
 #include "Common/TAnimatedDoor.h"
@@ -30,8 +43,15 @@
 #include "Common/TRoomBase.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
+#include "app/TBoardingHouseItemConfig.h"
 #include "app/TGameBase.h"
 #include "app/THotelConfig.h"
+#include "boardinghouse/TBoardingHouseGame.h"
+#include "boardinghouse/TBoardingHouseImpl.h"
+#include "boardinghouse/TBoardingHouseVisitor.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
+#include "engine/widgets/WidgetManager.h"
 #include "engine/app/core/System.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceManager.h"
@@ -276,6 +296,173 @@ void BM_HotelFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HotelFrame)->Name("HotelFrame/10guests+player")->Unit(benchmark::kMicrosecond);
+
+// The sample house with visitor records 4 to 7 added, in a folder mounted in front of
+// Game.pak.
+class BoardingHouse {
+public:
+    ~BoardingHouse()
+    {
+        if (mScreen && mWidgets)
+            mWidgets->RemoveWidget(mScreen.get());
+        mScreen.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+
+    bool Open(std::string& error)
+    {
+        Engine::PakInit(nullptr);
+        if (!Engine::PakMount(MV_GAME_DIR "/Game.pak", nullptr, true)) {
+            error = "Game.pak does not mount";
+            return false;
+        }
+        if (!WriteHouse(error))
+            return false;
+        // In front of the archive.
+        if (!Engine::PakMount(mFolder.c_str(), nullptr, false)) {
+            error = "the house's folder does not mount";
+            return false;
+        }
+        const auto resources = mSystem.Resources();
+        if (!resources->LoadManifest("properties/ResourceManifest.xml") ||
+            !resources->LoadManifest("properties/ResourceManifest_fonts.xml")) {
+            error = "no resource manifest";
+            return false;
+        }
+        for (const char* group : {"Init", "BoardingHouseFullVersion", "BoardingHouse", "GardenCharacterAnimation"}) {
+            if (!resources->LoadResources(group)) {
+                error = std::string("group ") + group + " does not load";
+                return false;
+            }
+        }
+        mWidgets = std::make_shared<Engine::WidgetManager>(nullptr);
+        const Engine::TRect<int> area(0, 0, BenchHost::kWidth, BenchHost::kHeight);
+        mWidgets->Resize(area, area);
+        mScreen = std::dynamic_pointer_cast<TBoardingHouseGame>(TMenuBase::Create<TBoardingHouseGame>(nullptr, ""));
+        mWidgets->AddWidget(mScreen.get());
+        mHouse = std::dynamic_pointer_cast<TBoardingHouseImpl>(mScreen->GetBoardingHouse());
+        if (!mHouse || mHouse->GetItems().empty()) {
+            error = "the house is not set up";
+            return false;
+        }
+        if (mHouse->GetVisitors().size() != 7) {
+            error = "the house has " + std::to_string(mHouse->GetVisitors().size()) + " visitors, not 7";
+            return false;
+        }
+        // The lamp bought, its kinds open, the pointer on the first.
+        mHouse->GetItems().front()->mConfig->SetLevel(0);
+        mHouse->UpdateSceneMask();
+        mHouse->UpdateItemSlots();
+        mHouse->OnButtonClick(mScreen->FindButton("ItemLampButton"));
+        Frame();
+        const auto kind = mScreen->FindButton("ItemLampKind00Button");
+        if (mHouse->GetState() != 3 || !kind || !kind->GetWidget()) {
+            error = "the lamp's kinds do not open";
+            return false;
+        }
+        const Engine::TPoint<int> at = kind->GetWidget()->GetAbsPos();
+        mWidgets->MouseMove(at.mX + kind->GetWidget()->GetWidth() / 2, at.mY + kind->GetWidget()->GetHeight() / 2);
+        Frame();
+        if (mHouse->GetHighlightClips().empty()) {
+            error = "the hovered kind does not glow";
+            return false;
+        }
+        return true;
+    }
+
+    void Frame()
+    {
+        mWidgets->UpdateFrame();
+        mWidgets->UpdateFrameF(kFrame);
+        mWidgets->DrawScreen();
+    }
+
+    int Busy() const
+    {
+        int busy = 0;
+        for (const auto& visitor : mHouse->GetVisitors())
+            busy += visitor->IsFree() ? 0 : 1;
+        return busy;
+    }
+    int Walking() const
+    {
+        int walking = 0;
+        for (const auto& visitor : mHouse->GetVisitors())
+            walking += visitor->IsWalking() ? 1 : 0;
+        return walking;
+    }
+    int Glowing() const { return static_cast<int>(mHouse->GetHighlightClips().size()); }
+
+private:
+    bool WriteHouse(std::string& error)
+    {
+        std::string text;
+        if (!ReadPacked(TBoardingHouseGame::GetLevelPath("BoardingHouse"), text)) {
+            error = "BoardingHouse.xml is not in Game.pak";
+            return false;
+        }
+        std::string extra;
+        const char* const templates[] = {"VisitorBat", "VisitorGhost", "VisitorPumpkin", "VisitorBat"};
+        for (int i = 0; i < 4; ++i)
+            extra += "    <struct name=\"VisitorExtra" + std::to_string(i) + "Cfg\" Template=\"" + templates[i] +
+                     "\" Speed=\"60\"/>\n";
+        const std::size_t at = text.find("  </variables>");
+        if (at == std::string::npos) {
+            error = "BoardingHouse.xml has no variables";
+            return false;
+        }
+        text.insert(at, extra);
+        mFolder = std::filesystem::temp_directory_path() / ("mv-bench-house-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mFolder / "properties" / "level");
+        std::ofstream(mFolder / "properties" / "level" / "boardinghouse.xml") << text;
+        return true;
+    }
+
+    static bool ReadPacked(const std::string& path, std::string& text)
+    {
+        Engine::PakFile file = Engine::PakOpen(path.c_str());
+        if (!file)
+            return false;
+        char buffer[4096];
+        for (;;) {
+            const int64_t read = Engine::PakRead(buffer, 1, sizeof buffer, file);
+            if (read <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(read));
+        }
+        Engine::PakClose(file);
+        return !text.empty();
+    }
+
+    BenchSystem mSystem;
+    BenchHost mHost{Engine::System::GetRenderer()};
+    std::filesystem::path mFolder;
+    std::shared_ptr<Engine::WidgetManager> mWidgets;
+    std::shared_ptr<TBoardingHouseGame> mScreen;
+    std::shared_ptr<TBoardingHouseImpl> mHouse;
+};
+
+void BM_BoardingHouseFrame(benchmark::State& state)
+{
+    BoardingHouse house;
+    std::string error;
+    if (!house.Open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 1200; ++i)
+        house.Frame();
+    for (auto _ : state) {
+        house.Frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["busy"] = house.Busy();
+    state.counters["walking"] = house.Walking();
+    state.counters["glowing"] = house.Glowing();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BoardingHouseFrame)->Name("BoardingHouseFrame/7visitors+hover")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
