@@ -18,6 +18,7 @@
 #include "Game/THotelElevator.h"
 #include "Game/THotelIgor.h"
 #include "Game/THotelPlayer.h"
+#include "Game/THotelPointEffect.h"
 #include "app/GameplayLog.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
@@ -503,18 +504,20 @@ void THotelImpl::EnterPlaying()
 
 void THotelImpl::UpdatePlay(float dt)
 {
-    // The frame of play as far as the stage has it: the captions, the request queues,
-    // rooms, intruders, traps, effects and the action queues join in their places of
-    // this order.
+    // The frame of play as far as the stage has it: the request queues, rooms,
+    // intruders, traps and the action queues join in their places of this order.
     if (!IsScreenEnabled()) {
         SetState(EHotelState::Paused);
         return;
     }
 
-    // The start signal, once no tutorial holds it back (its caption comes with the
-    // point effects).
-    if (!mGoShown && (!mTutorial || mTutorial->IsFinished()))
+    // The start signal, once no tutorial holds it back; shown once even when the level
+    // has no caption for it.
+    if (!mGoShown && (!mTutorial || mTutorial->IsFinished())) {
+        if (std::shared_ptr<TPointEffect> go = AddLargePointEffect(512.0f, 384.0f, true))
+            go->AddReasonLine(kReasonGo, kFeedbackColor);
         mGoShown = true;
+    }
 
     UpdatePlayer(dt);
     if (mIgor)
@@ -538,10 +541,10 @@ void THotelImpl::UpdatePlay(float dt)
         const float score = GetScore();
         if (GetGoalPoints() <= score && !mGoalReached) {
             mGoalReached = true;
-            GoalFeedback(" \tGoal Reached!");
+            GoalFeedback(kReasonGoalReached, " \tGoal Reached!");
         } else if (GetExpertPoints() <= score && !mExpertReached) {
             mExpertReached = true;
-            GoalFeedback(" \tExpert Reached!");
+            GoalFeedback(kReasonExpertReached, " \tExpert Reached!");
         }
     }
 
@@ -552,6 +555,7 @@ void THotelImpl::UpdatePlay(float dt)
     for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
         elevator->Update(dt);
 
+    UpdatePointEffects(dt);
     UpdateCustomers(dt);
 
     // End of the shift: every scheduled guest has come and gone (or the clock is more
@@ -575,13 +579,14 @@ void THotelImpl::UpdatePlay(float dt)
     }
 }
 
-void THotelImpl::GoalFeedback(const char* logEntry)
+void THotelImpl::GoalFeedback(int reason, const char* logEntry)
 {
     if (std::shared_ptr<TGameBase> screen = mGameScreen.lock()) {
         screen->PlaySound("SOUND_MV_EVENT_GOAL_REACHED");
         screen->AddParticleEffect("PARTICLE_H_GOAL_REACHED", 512.0f, 0.0f);
     }
-    // The caption in the middle of the screen comes with the point effects.
+    if (std::shared_ptr<TPointEffect> caption = AddLargePointEffect(512.0f, 250.0f, false))
+        caption->AddReasonLine(reason, kFeedbackColor);
     WriteGameplayLog(logEntry);
 }
 
@@ -1159,4 +1164,122 @@ void THotelImpl::UpdateCustomers(float dt)
         }
         mCustomers.erase(std::remove(mCustomers.begin(), mCustomers.end(), customer), mCustomers.end());
     }
+}
+
+// ---- Point effects ------------------------------------------------------------------------
+
+namespace {
+
+// Stars leave a quarter of a second apart and fly for a second.
+constexpr float kStarDelayStep = 0.25f;
+constexpr float kStarFlightTime = 1.0f;
+constexpr std::size_t kMaxFlyingStars = 3;
+
+}  // namespace
+
+const Engine::Vector2 THotelImpl::kStarTarget(730.0f, 718.0f);
+const Engine::Color THotelImpl::kFeedbackColor(255, 154, 10, 255);
+int THotelImpl::sMovableEffectCount = 0;
+
+std::shared_ptr<TPointEffect> THotelImpl::AddPointEffect(float x, float y)
+{
+    std::shared_ptr<TPointEffect> effect = THotelPointEffect::CreateDefault(LockSelf(), x, y, 0);
+    if (effect)
+        mPointEffects.push_back(effect);
+    return effect;
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::AddLargePointEffect(float x, float y, bool zoom)
+{
+    std::shared_ptr<TPointEffect> effect =
+        THotelPointEffect::Create(LockSelf(), x, y, zoom ? "LargeZoomPointEffect" : "LargePointEffect", zoom ? 1 : 0);
+    if (effect)
+        mPointEffects.push_back(effect);
+    return effect;
+}
+
+void THotelImpl::UpdatePointEffects(float dt)
+{
+    // An update may end an effect; the list is pruned only after the walk.
+    std::vector<std::shared_ptr<TPointEffect>> faded;
+    for (const std::shared_ptr<TPointEffect>& effect : mPointEffects) {
+        effect->Update(dt);
+        if (!effect->IsAlive())
+            faded.push_back(effect);
+    }
+    for (const std::shared_ptr<TPointEffect>& effect : faded)
+        mPointEffects.remove(effect);
+}
+
+void THotelImpl::AddMovableEffect(const std::string& name, const Engine::Vector2& from, const Engine::Vector2& to,
+                                  float delay, float duration)
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    std::shared_ptr<Engine::Clip> source = scene ? scene->FindClip("_library." + name) : nullptr;
+    std::shared_ptr<Engine::Clip> root = scene ? scene->GetRoot() : nullptr;
+    std::shared_ptr<Engine::Clip> container = root ? root->FindChildByPath("MovableEffects") : nullptr;
+    if (!source || !container || !mCommandManager)
+        return;
+    std::shared_ptr<Engine::Clip> clip = container->AddChildCopy(source);
+    if (!clip)
+        return;
+    clip->SetName("MovableEffect" + std::to_string(sMovableEffectCount++));
+
+    std::weak_ptr<THotel> weak = mSelf;
+    std::weak_ptr<TGameBase> weakScreen = screen;
+    mCommandManager->AddCommand([clip] { clip->SetActive(true); }, 0.0f, delay);
+    mCommandManager->AddCommand(
+        [clip, weakScreen] {
+            if (std::shared_ptr<TGameBase> game = weakScreen.lock())
+                game->StartParticleClip(clip->GetFullName());
+        },
+        0.0f, delay);
+    mCommandManager->AddCommand(
+        [clip, weak, from, to, duration] {
+            if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                level->MoveClip(clip, from, to, duration);
+        },
+        0.0f, delay);
+    mCommandManager->AddCommand([clip] { clip->SetActive(false); }, 0.0f, delay + duration);
+    // Emptied and taken out: a long stage would otherwise pile up spent clips.
+    mCommandManager->AddCommand(
+        [clip] {
+            clip->Clear();
+            if (std::shared_ptr<Engine::Clip> parent = clip->GetParent())
+                parent->RemoveChild(clip);
+        },
+        0.0f, 2.0f * delay + duration);
+}
+
+void THotelImpl::AddStarEffect(const std::vector<std::shared_ptr<Engine::Clip>>& stars)
+{
+    const std::size_t count = std::min(stars.size(), kMaxFlyingStars);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!stars[i])
+            continue;
+        AddMovableEffect("CollectStarEffect", stars[i]->GetWorldPosition(), kStarTarget,
+                         static_cast<float>(i) * kStarDelayStep, kStarFlightTime);
+    }
+}
+
+void THotelImpl::MoveClip(const std::shared_ptr<Engine::Clip>& clip, const Engine::Vector2& from,
+                          const Engine::Vector2& to, float duration)
+{
+    if (!clip)
+        return;
+    clip->SetWorldPosition(from.x, from.y);
+    // Each step moves by its share of the way, so the steps add up to the whole way.
+    // No time to move in (or nothing to move it with): the clip is at its target at once.
+    if (!(duration > 0.0f) || !mCommandManager) {
+        clip->SetWorldPosition(to.x, to.y);
+        return;
+    }
+    const Engine::Vector2 delta = to - clip->GetWorldPosition();
+    mCommandManager->AddProgressCommand(
+        [clip, delta, duration](float dt) {
+            const Engine::Vector2 at = clip->GetWorldPosition() + delta * (dt / duration);
+            clip->SetWorldPosition(at.x, at.y);
+        },
+        duration, 0.0f);
 }

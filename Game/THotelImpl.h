@@ -251,8 +251,8 @@ private:
     void UpdateSummary(float dt);
     void UpdateShop(float dt);
 
-    // The sound, particles and gameplay log entry of a goal reached.
-    void GoalFeedback(const char* logEntry);
+    // The sound, particles, caption (the reason's) and gameplay log entry of a goal reached.
+    void GoalFeedback(int reason, const char* logEntry);
     // The game screen is there and no dialog covers it.
     bool IsScreenEnabled();
     // "Customer%02d" with the entry's index, unless a guest in the hotel already has
@@ -334,4 +334,44 @@ private:
     // The tutorial has been started: later entries into play (after a pause or the
     // shop) must not move it on a step.
     bool mTutorialStarted = false;
+
+public:
+    // ---- Point effects --------------------------------------------------------------
+    // Where the stars of a served guest's room fly: the HUD's star count.
+    static const Engine::Vector2 kStarTarget;
+    // The colour of the start signal and the goal captions.
+    static const Engine::Color kFeedbackColor;
+    // The reasons of those captions.
+    static constexpr int kReasonGoalReached = 19;
+    static constexpr int kReasonExpertReached = 20;
+    static constexpr int kReasonGo = 22;
+
+    // A rising caption "PointEffect" at (x, y), running until it has faded; the caller
+    // fills its lines. Empty when the level lacks the template or its container.
+    std::shared_ptr<TPointEffect> AddPointEffect(float x, float y);
+    // A large caption: "LargeZoomPointEffect" (grows and fades) when zoom, else
+    // "LargePointEffect" (rises). Empty as above.
+    std::shared_ptr<TPointEffect> AddLargePointEffect(float x, float y, bool zoom);
+    const std::list<std::shared_ptr<TPointEffect>>& GetPointEffects() const { return mPointEffects; }
+    // A copy of "_library." + name under the root's "MovableEffects" appears after
+    // `delay`, starts its particles and slides from `from` to `to` in `duration`
+    // seconds, then hides; it leaves the scene `delay` later. Nothing without the
+    // template or the container.
+    void AddMovableEffect(const std::string& name, const Engine::Vector2& from, const Engine::Vector2& to,
+                          float delay, float duration);
+    // The lit stars of a served guest's room (at most three are used, in order) fly to
+    // kStarTarget a quarter of a second apart, one second each.
+    void AddStarEffect(const std::vector<std::shared_ptr<Engine::Clip>>& stars);
+    // Puts the clip at `from` and slides it in a straight line to `to` in `duration`
+    // seconds through the level's command manager; a duration of 0 or less puts it at
+    // `to` at once.
+    void MoveClip(const std::shared_ptr<Engine::Clip>& clip, const Engine::Vector2& from, const Engine::Vector2& to,
+                  float duration);
+
+private:
+    // Moves the running captions on and drops those that have faded.
+    void UpdatePointEffects(float dt);
+
+    // Numbers the movable effects' clips for the whole run.
+    static int sMovableEffectCount;
 };

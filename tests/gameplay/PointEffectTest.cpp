@@ -273,4 +273,16 @@ TEST_F(PointEffectTest, SampleLevelCaptionsShowInTheirContainers)
     }
 }
 
+// The flying star of a served room and its layer in the packed sample level.
+TEST_F(PointEffectTest, SampleLevelHasTheFlyingStarAndItsLayer)
+{
+    ASSERT_TRUE(OpenSampleLevel());
+    EXPECT_TRUE(Root()->FindChildByPath("MovableEffects"));
+    const std::shared_ptr<Engine::Clip> star = Scene()->FindClip("_library.CollectStarEffect");
+    ASSERT_TRUE(star);
+    EXPECT_FALSE(star->IsVisible());
+    EXPECT_TRUE(Engine::GetClipImage(star->FindChildByPath("Star")));
+    EXPECT_TRUE(star->FindChildByPath("Sparkle"));
+}
+
 }  // namespace
