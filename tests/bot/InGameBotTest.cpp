@@ -115,10 +115,10 @@ TEST(InGameBot, EscapePausesPlayAndTheMusicAndEscapeResumesThem)
         bot.WaitForTop("ID_IN_GAME");
         menuStack = bot.Stack();
         mutedInMenu = bot.App().IsMuted();
-        menuOpen = Music();
         clockBefore = hotel->GetTimeLeft();
         bot.Step(60);
         clockInMenu = hotel->GetTimeLeft();
+        menuOpen = Music();
 
         bot.Escape();
         bot.WaitForTop("ID_HOTEL_GAME");
