@@ -1,0 +1,76 @@
+#pragma once
+// The scripted player's way into a hotel stage as a player takes it: from the ready
+// main menu through the map's first stage and its cut-scene to the briefing, and
+// from the briefing into play.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Game/EHotelState.h"
+#include "Game/THotelGame.h"
+#include "Game/THotelImpl.h"
+#include "app/IGame.h"
+#include "app/TApplication.h"
+#include "tests/bot/Bot.h"
+
+namespace Bot {
+
+// The running hotel stage's level object; empty outside the hotel screen.
+inline std::shared_ptr<THotelImpl> RunningHotel(const Player& bot)
+{
+    const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+    const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+    return screen ? std::static_pointer_cast<THotelImpl>(screen->GetHotel()) : nullptr;
+}
+
+// From the ready main menu: "NewGameButton", the map's "PlayButton" on a new profile's
+// first stage, past its cut-scene, until the briefing is on top of the hotel screen.
+inline std::shared_ptr<THotelImpl> ToTheFirstBriefing(Player& bot)
+{
+    bot.Press("NewGameButton");
+    bot.WaitForTop("ID_SELECT_LEVEL");
+    bot.Step();
+    bot.Press("PlayButton");
+    bot.Until("the cut-scene or the briefing",
+              [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
+    if (bot.Top() == "ID_CUTSCENE") {
+        bot.WaitUntilLoaded();
+        bot.WaitForTop("ID_CUTSCENE");
+        bot.Press("SkipButton");
+    }
+    bot.WaitForTop("ID_BREIFING");
+    std::shared_ptr<THotelImpl> hotel = RunningHotel(bot);
+    if (!hotel)
+        bot.Fail("the briefing is not over a hotel stage");
+    return hotel;
+}
+
+// On `screen` with a tutorial that may start: answers the question whether to play it
+// with yes and takes each of its steps with "TutorialNextButton", until `done` holds
+// with no step shown.
+inline void ThroughTheTutorial(Player& bot, const std::string& screen, const std::function<bool()>& done)
+{
+    for (;;) {
+        bot.Until("the tutorial or " + screen + " ready", [&] {
+            return bot.Top() == "ID_SKIP_TUTORIAL_DIALOG" ||
+                   (bot.Top() == screen && (bot.IsShown("TutorialNextButton") || done()));
+        });
+        if (bot.Top() == "ID_SKIP_TUTORIAL_DIALOG")
+            bot.Press("YesButton");
+        else if (bot.IsShown("TutorialNextButton"))
+            bot.Press("TutorialNextButton");
+        else
+            return;
+    }
+}
+
+// From the briefing: its "PlayButton", then frames until the stage plays.
+inline void FromTheBriefingToPlay(Player& bot, const std::shared_ptr<THotelImpl>& hotel)
+{
+    bot.Press("PlayButton");
+    bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+    bot.WaitForTop("ID_HOTEL_GAME");
+}
+
+}  // namespace Bot
