@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         GameplayFixture::SetUp();
-        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation"}));
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
         ASSERT_TRUE(OpenSampleLevel()) << Log();
         ASSERT_FALSE(Scene()->GetGraphs().empty());
     }
