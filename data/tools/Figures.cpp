@@ -38,6 +38,7 @@ Look LookOf(Figure figure)
     case Figure::Invisible: return {Rgb(0xE8F0FF, 70), Rgb(0xE8F0FF, 70), Rgb(0xE8F0FF, 70), 11.0f, 30.0f};
     case Figure::Devil: return {Rgb(0xC8262E), Rgb(0xE04040), Rgb(0x8A1A20), 11.0f, 30.0f};
     case Figure::Player: return {Rgb(0xB0303A), Rgb(0xF0C8A0), Rgb(0x2A2A3A), 11.0f, 30.0f};
+    case Figure::Igor: return {Rgb(0x5A5468), Rgb(0xC8D0A8), Rgb(0x3A3448), 12.0f, 38.0f};
     }
     return {};
 }
@@ -82,6 +83,9 @@ std::vector<Layer> BodyLayers(Figure figure, float x0, float bob, float stride)
                                    {cx - w - 10.0f, 62.0f - 4.0f * stride}, {cx - w + 2.0f, 72.0f}}),
                           tail});
     }
+    // Igor's hump rises behind his shoulders.
+    if (figure == Figure::Igor)
+        layers.push_back({Ellipse(cx - w + 2.0f, shoulderY + 4.0f, 9.0f, 10.0f), look.body});
     // The body: a robe for the wizard, a coat for the others.
     if (figure == Figure::Wizard)
         layers.push_back({Polygon({{cx - 8.0f, shoulderY}, {cx + 8.0f, shoulderY}, {cx + w + 3.0f, 86.0f},

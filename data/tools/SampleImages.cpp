@@ -62,6 +62,18 @@ struct SampleImage {
      [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, false); }},    \
         {"Game", "images/boardinghouse/" file "_" #kind "_disabled.png", 64, 64,                             \
          [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}
+// A level's wallpaper and briefing card.
+#define MV_LEVEL_PICTURES(n)                                                                               \
+    {"Game", "images/levels/wallpaper_0" #n ".png", 1024, 768,                                            \
+     [](SampleData::Canvas& c) { SampleData::DrawWallpaper(c, n); }},                                     \
+        {"Game", "images/levels/briefing_l0" #n ".png", 256, 160,                                         \
+         [](SampleData::Canvas& c) { SampleData::DrawBriefingCard(c, n); }}
+// A service station, plain and lit, images/hotel/station_<file>(_over).png.
+#define MV_STATION(kind, file)                                                                             \
+    {"Game", "images/hotel/station_" file ".png", 56, 72,                                                 \
+     [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, false); }},    \
+        {"Game", "images/hotel/station_" file "_over.png", 56, 72,                                        \
+         [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, true); }}
 
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
 // its drawing. Images are declared in properties/ResourceManifest.xml by their path
@@ -150,7 +162,43 @@ const SampleImage kImages[] = {
     MV_CUTSCENE_PICTURE("outro_00", OutroDawn),
     MV_CUTSCENE_PICTURE("end_00", EndFireworks),
     MV_CUTSCENE_PICTURE("end_01", EndStar),
-    // The figures: guests by kind, then the player.
+    // The hotel stage's building, lobby, stations, rooms' fittings and HUD.
+    MV_LEVEL_PICTURES(0),
+    MV_LEVEL_PICTURES(1),
+    MV_LEVEL_PICTURES(2),
+    MV_LEVEL_PICTURES(3),
+    MV_LEVEL_PICTURES(4),
+    {"Game", "images/hotel/building.png", 1024, 768, SampleData::DrawBuilding},
+    {"Game", "images/hotel/desk.png", 200, 80, SampleData::DrawDesk},
+    {"Game", "images/hotel/shelf.png", 160, 40, SampleData::DrawShelf},
+    {"Game", "images/hotel/sofa.png", 120, 60, SampleData::DrawSofa},
+    {"Game", "images/hotel/bell.png", 32, 32, SampleData::DrawBell},
+    MV_STATION(Drink, "drink"),
+    MV_STATION(Food, "food"),
+    MV_STATION(Book, "book"),
+    MV_STATION(Potion, "potion"),
+    MV_STATION(Gift, "gift"),
+    MV_STATION(Laundry, "laundry"),
+    MV_STATION(Trash, "trash"),
+    {"Game", "images/hotel/door_frame.png", 80, 120, SampleData::DrawDoorFrame},
+    {"Game", "images/hotel/plate.png", 44, 24, SampleData::DrawPlate},
+    {"Game", "images/hotel/sign_dnd.png", 32, 32, SampleData::DrawSignDnd},
+    {"Game", "images/hotel/sign_trapdeny.png", 32, 32, SampleData::DrawSignTrapDeny},
+    {"Game", "images/hotel/flowers.png", 32, 32, SampleData::DrawFlowers},
+    {"Game", "images/hud/bar.png", 1024, 68, [](SampleData::Canvas& c) { SampleData::DrawHudBar(c, false); }},
+    {"Game", "images/hud/bar_endless.png", 1024, 68, [](SampleData::Canvas& c) { SampleData::DrawHudBar(c, true); }},
+    {"Game", "images/hud/goal_fill.png", 200, 16, [](SampleData::Canvas& c) { SampleData::DrawGoalFill(c, false); }},
+    {"Game", "images/hud/expert_fill.png", 200, 16, [](SampleData::Canvas& c) { SampleData::DrawGoalFill(c, true); }},
+    {"Game", "images/hud/goblet.png", 32, 32, [](SampleData::Canvas& c) { SampleData::DrawGoblet(c, false); }},
+    {"Game", "images/hud/goblet_gold.png", 32, 32, [](SampleData::Canvas& c) { SampleData::DrawGoblet(c, true); }},
+    {"Game", "images/hud/watch.png", 576, 48, SampleData::DrawWatch},
+    {"Game", "images/hud/btn_pause.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawPauseButton(c, false); }},
+    {"Game", "images/hud/btn_pause_over.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawPauseButton(c, true); }},
+    {"Game", "images/hud/btn_shop.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawShopButton(c, 0); }},
+    {"Game", "images/hud/btn_shop_over.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawShopButton(c, 1); }},
+    {"Game", "images/hud/btn_shop_disabled.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawShopButton(c, 2); }},
+    {"Game", "images/hud/brief_panel.png", 400, 100, SampleData::DrawBriefPanel},
+    // The figures: guests by kind, then the player and Igor.
     MV_GUEST_FIGURES(Vampire, "vampire"),
     MV_GUEST_FIGURES(Werewolf, "werewolf"),
     MV_GUEST_FIGURES(Zombie, "zombie"),
@@ -175,6 +223,9 @@ const SampleImage kImages[] = {
     MV_BH_KIND(Rug, 0, "rug"), MV_BH_KIND(Rug, 1, "rug"),
     MV_BH_KIND(Clock, 0, "clock"), MV_BH_KIND(Clock, 1, "clock"),
     MV_BH_KIND(Organ, 0, "organ"), MV_BH_KIND(Organ, 1, "organ"), MV_BH_KIND(Organ, 2, "organ"),
+    MV_FIGURE(Igor, "igor_idle", Idle, Normal),
+    MV_FIGURE(Igor, "igor_idle_b", Idle, Irritated),
+    MV_FIGURE(Igor, "igor_walk", Walk, Normal),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

@@ -1,10 +1,12 @@
 // The hotel game screen in the running game: opened from the main menu through its
-// registry row, on the packed sample level, past the stage's cut-scene; and a stage
-// started from the map whose guests nobody serves.
+// registry row, on the packed sample level, past the stage's cut-scene; and stage 1
+// of the first level started from the map, whose guests nobody serves.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@
 #include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
+#include "app/TTutorial.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/PlayerProfile.h"
+#include "engine/app/core/ProfileManager.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "tests/bot/Bot.h"
@@ -59,50 +66,88 @@ TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
     EXPECT_EQ(trail.find("can't be played"), std::string::npos);
 }
 
-TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
+// A profile left by an earlier run: level 0 played up to stage 1, the difficulty
+// chosen and the tutorial question answered (tutorials wanted), so that the map opens
+// on Level_00 stage 1 and its stage plays its one tutorial step, "Ready".
+void PrepareStageOneProfile(const std::filesystem::path& folder)
 {
+    const std::wstring previous = Engine::GetAppDataFolder();
+    Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
+    Engine::PlayerProfile profile(1);
+    profile.SetName(L"{0}");
+    const std::map<std::string, std::wstring> values = {
+        {"Name", L"Bell"}, {"ProfileKind", L"0"}, {"DifficultySelected", L"1"}, {"Level", L"0"}, {"Level0Stage", L"1"},
+    };
+    for (const auto& [key, value] : values)
+        profile.SetWString(key, value);
+    profile.SetBool("Tutorial.All.Asked", true);
+    profile.SetBool("Tutorial.All.Skip", false);
+    Engine::ProfileManager(1).WriteProfileFile(profile, Engine::ProfileManager::SlotBaseName(0));
+    Engine::SetAppDataFolder(previous);
+}
+
+TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
+{
+    Bot::Options options;
+    options.prepare = PrepareStageOneProfile;
     std::vector<std::string> lines;
+    int stage = -1;
+    int scheduled = -1;
     int lost = -1;
     int inHotel = -1;
     int summaryAfter = -1;
-    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
-        // A new profile's map: level 0, stage 0, started with "PlayButton".
-        Bot::ToTheMainMenu(bot);
-        bot.Press("NewGameButton");
-        bot.WaitForTop("ID_SELECT_LEVEL");
-        bot.Step();
-        bot.Press("PlayButton");
-        bot.Until("the cut-scene or the briefing",
-                  [&] { return bot.Top() == "ID_CUTSCENE" || bot.Top() == "ID_BREIFING"; });
-        if (bot.Top() == "ID_CUTSCENE") {
-            bot.WaitUntilLoaded();
-            bot.WaitForTop("ID_CUTSCENE");
-            bot.Press("SkipButton");
-        }
-        bot.WaitForTop("ID_BREIFING");
-        const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
-        const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
-        ASSERT_TRUE(screen && screen->GetHotel());
-        const auto hotel = std::static_pointer_cast<THotelImpl>(screen->GetHotel());
-        // The briefing's own buttons come with pointer play: the panel is closed as
-        // its back button would.
-        bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
-        bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
-        bot.Until("a guest at the desk", [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
-        // Nobody serves them: each is lost in turn (each within a minute of the last).
-        const int scheduled = 4;
-        for (int i = 1; i <= scheduled; ++i)
-            bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
-        bot.Until("the last guest gone", [&] { return hotel->GetCustomers().empty(); });
-        const int lastGone = bot.Frames();
-        bot.WaitForTop("ID_SUMMARY");
-        summaryAfter = bot.Frames() - lastGone;
-        lost = hotel->GetCustomersLost();
-        inHotel = static_cast<int>(hotel->GetCustomers().size());
-        lines = bot.MenuLines();
-    });
+    bool readyShown = false;
+    const Bot::Result run = Bot::Run(
+        [&](Bot::Player& bot) {
+            Bot::ToTheMainMenu(bot);
+            bot.Press("NewGameButton");
+            bot.WaitForTop("ID_SELECT_LEVEL");
+            bot.Step();
+            bot.Press("PlayButton");
+            bot.WaitForTop("ID_BREIFING");
+            stage = bot.App().GetCurrentStage();
+            const std::shared_ptr<IGame> game = bot.App().GetCurrentGame();
+            const auto screen = game ? std::dynamic_pointer_cast<THotelGame>(game->GetGameScreen()) : nullptr;
+            ASSERT_TRUE(screen && screen->GetHotel());
+            const auto hotel = std::static_pointer_cast<THotelImpl>(screen->GetHotel());
+            scheduled = static_cast<int>(hotel->GetCustomerQueue().size());
+            // The briefing's own buttons come with pointer play: the panel is closed as
+            // its back button would.
+            bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+            // A profile with points enough for an upgrade is offered the shop first.
+            bot.Until("play or the shop", [&] {
+                return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_UPGRADE_DIALOG";
+            });
+            if (bot.Top() == "ID_UPGRADE_DIALOG") {
+                bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+                bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+            }
+            // The stage's only tutorial step greets the shift and goes by itself.
+            const std::shared_ptr<Engine::Clip> ready =
+                screen->GetScene()->GetRoot()->FindChildByPath("Tutorial.Ready");
+            bot.Until("the Ready step", [&] { return ready && ready->IsVisible(); });
+            readyShown = true;
+            bot.Until("the tutorial's end", [&] { return hotel->GetTutorial() && hotel->GetTutorial()->IsFinished(); });
+            bot.Until("a guest at the desk",
+                      [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
+            // Nobody serves them: each is lost in turn (each within a minute of the last).
+            for (int i = 1; i <= scheduled; ++i)
+                bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
+            bot.Until("the last guest gone", [&] { return hotel->GetCustomers().empty(); });
+            const int lastGone = bot.Frames();
+            bot.WaitForTop("ID_SUMMARY");
+            summaryAfter = bot.Frames() - lastGone;
+            lost = hotel->GetCustomersLost();
+            inHotel = static_cast<int>(hotel->GetCustomers().size());
+            lines = bot.MenuLines();
+        },
+        options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
-    EXPECT_EQ(lost, 4);
+    EXPECT_EQ(stage, 1);
+    EXPECT_TRUE(readyShown);
+    // Level_00 stage 1 schedules five guests.
+    EXPECT_EQ(scheduled, 5);
+    EXPECT_EQ(lost, 5);
     EXPECT_EQ(inHotel, 0);
     // 2.5 s after the last guest has gone (150 frames), and the frame that opens it.
     EXPECT_GE(summaryAfter, 150);
@@ -117,6 +162,7 @@ TEST(HotelBotTest, UnservedGuestsArriveAreLostAndTheSummaryFollows)
                            [](const std::string& line) { return line.rfind("id=ID_SUMMARY;action=enter", 0) == 0; }),
               lines.end())
         << ::testing::PrintToString(lines);
+    EXPECT_EQ(run.log.find(":E:"), std::string::npos) << run.log;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         GameplayFixture::SetUp();
-        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation"}));
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
         ASSERT_TRUE(OpenSampleLevel()) << Log();
         ASSERT_FALSE(Scene()->GetGraphs().empty());
     }
@@ -214,13 +214,15 @@ TEST_F(HotelBuildingDataTest, RoomsOpenWithTheirDoorStrip)
     }
 }
 
-// Each figure shows a picture for standing and for walking either way, and each guest
-// carries a patience meter of five hearts.
+// Each figure (guests, the player, Igor) shows a picture for standing and for walking
+// either way, and each guest carries a patience meter of five hearts.
 TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
 {
     ASSERT_TRUE(Scene()->GetRoot()->FindChildByPath("Characters.Player"));
+    ASSERT_TRUE(Scene()->GetRoot()->FindChildByPath("Characters.Igor"));
     std::vector<std::string> figures = kGuestKinds;
     figures.push_back("PlayerTemplate");
+    figures.push_back("IgorTemplate");
     for (const std::string& name : figures) {
         SCOPED_TRACE(name);
         const auto figure = Figure(name);
@@ -235,7 +237,7 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
         figure->SetAnimation(EAnimationState::Idle, EDirection::Right, EAnimationState::None);
         ASSERT_TRUE(figure->GetAnimationClip());
         EXPECT_EQ(figure->GetAnimationClip()->GetName(), "AnimIdle");
-        if (name == "PlayerTemplate")
+        if (name == "PlayerTemplate" || name == "IgorTemplate")
             continue;
         // Guests walk to their rooms at a pace (a record without "Speed" crawls at 1).
         ASSERT_TRUE(Config()->GetCustomerConfig("Client" + name));

@@ -95,6 +95,14 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_MV_LIFT_DOOR", "CommonGame", 384, 100},
         {"IMAGE_MV_CABIN", "CommonGame", 72, 104},
         {"IMAGE_MV_LIFT_SHAFT", "CommonGameBackgrounds", 80, 600},
+        {"IMAGE_MV_BUILDING", "CommonGameBackgrounds", 1024, 768},
+        {"IMAGE_MV_STATION_TRASH_OVER", "CommonGameBackgrounds", 56, 72},
+        {"IMAGE_MV_WATCH", "CommonGame", 576, 48},
+        {"IMAGE_MV_BTN_SHOP_DISABLED", "CommonGame", 48, 48},
+        {"IMAGE_MV_IGOR_IDLE_B", "CharacterAnimation", 128, 96},
+        {"IMAGE_MV_WALLPAPER_00", "Level_00", 1024, 768},
+        {"IMAGE_MV_WALLPAPER_04", "Level_04", 1024, 768},
+        {"IMAGE_BRIEFING_L04", "Level_04", 256, 160},
     };
     for (const Declared& d : declared) {
         const ImageRes* record = Image(d.id);
@@ -117,6 +125,7 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
     EXPECT_EQ(Image("IMAGE_MV_PLANT")->mAnimInfo.mType, Engine::ImageAnimInfo::kPingPong);
     EXPECT_EQ(Image("IMAGE_MV_LIFT_DOOR")->mAnimInfo.mFrameCount, 6);
     EXPECT_EQ(Image("IMAGE_MV_LIFT_DOOR")->mAnimInfo.mType, Engine::ImageAnimInfo::kOnce);
+    EXPECT_EQ(Image("IMAGE_MV_WATCH")->mAnimInfo.mFrameCount, 12);
     EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mFrameCount, 8);
     EXPECT_EQ(Image("IMAGE_SPRITE_SHEET")->mAnimInfo.mType, Engine::ImageAnimInfo::kLoop);
     EXPECT_TRUE(Image("IMAGE_INTRO_MOON")->mAtlasInfo->mRotated);

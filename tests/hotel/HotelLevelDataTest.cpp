@@ -1,0 +1,136 @@
+// The five packed hotel levels (Game.pak) as the hotel screen builds them: every stage
+// 0-9 and the endless stage of every level builds without an error, with the player,
+// Igor, one reception desk, one elevator, a tutorial (outside endless play, where it is
+// skipped), the stations both tutorial buttons and the HUD the level reads: a watch of
+// twelve cels and, in endless play, a health meter of five places.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Common/TPatience.h"
+#include "app/TTutorial.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/Scene.h"
+#include "tests/hotel/HotelTestSupport.h"
+
+namespace {
+
+class HotelLevelDataTest : public HotelTest::HotelFixture, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string group = "Level_0" + std::to_string(GetParam());
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", group}));
+    }
+
+    // Opens the hotel screen on the packed level file of the test's level.
+    void OpenPackedStage(int stage)
+    {
+        const bool endless = stage == 10;
+        mApp->SetCurrentLevel(GetParam());
+        mApp->SetCurrentStage(stage);
+        mApp->SetEndless(endless);
+        mMenus->SwitchTo(THotelGame::kGameModeCode);
+        mHotelScreen = std::dynamic_pointer_cast<THotelGame>(mMenus->GetTopMenu());
+        ASSERT_TRUE(mHotelScreen);
+        mApp->ProcessScreenOperations();
+        // The level is built once the screen's resources are in, which load in the
+        // background: frames run until then, a few seconds at most.
+        for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::shared_ptr<Engine::Clip> Clip(const std::string& path) const
+    {
+        return mHotelScreen->GetScene()->GetRoot()->FindChildByPath(path);
+    }
+};
+
+TEST_P(HotelLevelDataTest, EveryStageAndEndlessBuilds)
+{
+    for (int stage = 0; stage <= 10; ++stage) {
+        SCOPED_TRACE("level " + std::to_string(GetParam()) + ", stage " + std::to_string(stage));
+        const bool endless = stage == 10;
+        OpenPackedStage(stage);
+        ASSERT_TRUE(mHotelScreen);
+        EXPECT_EQ(mHotelScreen->GetLevelName(), "Level_0" + std::to_string(GetParam()));
+        EXPECT_EQ(mHotelScreen->GetScene()->GetDrawMask(), 1 << stage);
+        const std::shared_ptr<THotelImpl> hotel = Hotel();
+        ASSERT_TRUE(hotel) << Log();
+        EXPECT_TRUE(hotel->GetHotelPlayer());
+        EXPECT_TRUE(hotel->GetIgor());
+        EXPECT_EQ(hotel->GetReceptions().size(), 1u);
+        EXPECT_EQ(hotel->GetElevators().size(), 1u);
+        EXPECT_FALSE(hotel->GetCustomerQueue().empty());
+        EXPECT_GT(hotel->GetLevelTime(), 0.0f);
+        // A stage without a tutorial would never let its guests show a request.
+        const std::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
+        ASSERT_TRUE(tutorial);
+        EXPECT_FALSE(tutorial->GetSteps().empty());
+        EXPECT_EQ(tutorial->IsFinished(), endless);
+        // Every stage serves drinks ... and takes laundry and trash.
+        for (const char* station : {"Drink", "Food", "Book", "Potion", "Gift", "Laundry", "Trash"}) {
+            EXPECT_TRUE(Clip(std::string("Stations.") + station)) << station;
+        }
+        const auto watch = Engine::GetClipImage(Clip("HUD.NormalBackground.Watch"));
+        ASSERT_TRUE(watch);
+        EXPECT_EQ(watch->GetFrameCount(), 12);
+        if (endless) {
+            ASSERT_TRUE(hotel->GetHealth());
+            EXPECT_EQ(hotel->GetHealth()->GetIconCount(), 5);
+        } else {
+            EXPECT_FALSE(hotel->GetHealth());
+        }
+        EXPECT_EQ(Hotel()->GetState(), EHotelState::Briefing);
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find(":E:"), std::string::npos) << log;
+}
+
+// What the upgrade shop shows and the stage's rooms light: every clip an upgrade step
+// names is in the level, and each room has the fittings the room reads, the stars
+// beyond the first and the signs hidden until they are earned.
+TEST_P(HotelLevelDataTest, UpgradeClipsAndRoomFittingsAreThere)
+{
+    OpenPackedStage(0);
+    ASSERT_TRUE(Hotel()) << Log();
+    int clips = 0;
+    for (const auto& [name, value] : mHotelScreen->GetScene()->GetVariables()) {
+        for (const char* member : {"Upgrades", "GlobalUpgrades"}) {
+            std::string steps;
+            if (!value || !value->GetMemberString(member, &steps, ""))
+                continue;
+            for (std::size_t at = steps.find("clip="); at != std::string::npos; at = steps.find("clip=", at + 1)) {
+                const std::size_t begin = at + 5;
+                const std::string path = steps.substr(begin, steps.find_first_of(",)", begin) - begin);
+                EXPECT_TRUE(Clip(path)) << name << ": " << path;
+                ++clips;
+            }
+        }
+    }
+    EXPECT_GT(clips, 0);
+    for (int room = 1; room <= 6; ++room) {
+        const std::string name = "Room0" + std::to_string(room);
+        SCOPED_TRACE(name);
+        for (const char* child : {"Request", "SignDnd", "TrapDeny", "Flowers", "Star00", "Star01", "Star02"}) {
+            const auto clip = Clip(name + "." + child);
+            ASSERT_TRUE(clip) << child;
+            // Stars from served guests lead into the boarding house: the first one shows.
+            EXPECT_EQ(clip->IsVisible(), std::string(child) == "Star00") << child;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HotelLevelDataTest, testing::Range(0, 5));
+
+}  // namespace
