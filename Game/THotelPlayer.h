@@ -1,7 +1,8 @@
 #pragma once
 // The hotel's host, the character the player sends about the hotel. This form walks
-// (as fast as its upgraded record says), animates and keeps the player's points; its chests (the hands that carry items) and
-// the item operations come with the hotel's fixtures.
+// (as fast as its upgraded record says), animates and keeps the player's points; its
+// chests (the hands that carry items) and the item operations come with the hotel's
+// fixtures.
 
 #include <memory>
 

@@ -275,8 +275,9 @@ TEST_F(HotelStageBuildTest, ThePlayerClearsTheActionsClearedFlagOnceItStands)
 
 TEST_F(HotelStageBuildTest, ThePlayerWalksAtItsRecordsUpgradedSpeed)
 {
-    OpenHotel(Level(std::string(kStage0) +
-                    R"x(<struct name="CharacterPlayerCfg" Speed="160" GlobalUpgrades="-1,(value=1),300,(value=1.5)"/>)x"));
+    const std::string shoes =
+        R"x(<struct name="CharacterPlayerCfg" Speed="160" GlobalUpgrades="-1,(value=1),300,(value=1.5)"/>)x";
+    OpenHotel(Level(kStage0 + shoes));
     ASSERT_TRUE(Hotel()) << Log();
     const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();
     EXPECT_FLOAT_EQ(player->GetSpeed(), 160.0f);
