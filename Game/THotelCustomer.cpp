@@ -41,6 +41,11 @@ int THotelCustomer::GetOccupancy() const
     return mCustomerConfig ? mCustomerConfig->mOccupancy : 1;
 }
 
+bool THotelCustomer::IsFrankenstein() const
+{
+    return mCustomerConfig && mCustomerConfig->mTemplate == "Frankenstein";
+}
+
 void THotelCustomer::SetState(int state)
 {
     const int previous = mState;

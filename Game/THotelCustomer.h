@@ -44,6 +44,8 @@ public:
     // No cats come with guests yet.
     std::shared_ptr<THotelIntruder> GetCat() const { return nullptr; }
     int GetOccupancy() const;
+    // The guest made from the "Frankenstein" template.
+    bool IsFrankenstein() const;
     const std::shared_ptr<THotelCustomerConfig>& GetCustomerConfig() const { return mCustomerConfig; }
 
 private:

@@ -16,7 +16,10 @@
 #include "Common/TRequest.h"
 #include "Game/EHotelState.h"
 #include "Game/THotelElevator.h"
+#include "Game/THotelGrannyIntruder.h"
+#include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelIgor.h"
+#include "Game/THotelIntruder.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelPointEffect.h"
 #include "app/GameplayLog.h"
@@ -38,6 +41,7 @@
 #include "engine/scene/Graph.h"
 #include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Variable.h"
 #include "engine/scene/particles/ParticleManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Button.h"
@@ -54,6 +58,16 @@ class BuildError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A scene variable belongs to the stage unless its "group" bit string names other
+// stages only; one without a readable "group" belongs to every stage.
+bool IsInStage(const Engine::Variable& variable, int drawMask)
+{
+    std::string group;
+    variable.GetMemberString("group", &group, std::string());
+    int mask = -1;
+    return !Engine::ParseBitString(group, &mask, -1) || (mask & drawMask) != 0;
+}
 
 }  // namespace
 
@@ -229,8 +243,29 @@ void THotelImpl::BuildStage()
             mElevators.push_back(THotelElevator::Create(self, name));
     }
 
-    // Still to come with the stage build: the intruders present from the start, the
-    // rooms and the definition buttons. Until then the stage has none of them.
+    // The intruders present from the start: the "Characters" of this stage's draw mask
+    // whose names say their kind.
+    const int drawMask = scene->GetDrawMask();
+    const std::vector<std::shared_ptr<Engine::Clip>> cast = characters->GetChildren();
+    for (const std::shared_ptr<Engine::Clip>& clip : cast) {
+        if (!clip || (clip->GetMask() & drawMask) == 0)
+            continue;
+        const std::string& name = clip->GetName();
+        std::shared_ptr<THotelIntruder> intruder;
+        if (name.compare(0, 8, "Huckster") == 0)
+            intruder = THotelHucksterIntruder::Create(self, clip, false);
+        else if (name.compare(0, 6, "Granny") == 0)
+            intruder = THotelGrannyIntruder::Create(self, clip, false);
+        else
+            continue;
+        if (intruder)
+            mIntruders.push_back(intruder);
+        else
+            MV_LOG(Engine::ELogLevel::Warning, "%s: the intruder \"%s\" could not be set up; it is left out",
+                   GetLevelFile().c_str(), name.c_str());
+    }
+
+    // Still to come with the stage build: the rooms. Until then the stage has none.
 
     for (int number = 0;; ++number) {
         std::shared_ptr<TReception> desk = TReception::Create(number, self);
@@ -239,6 +274,36 @@ void THotelImpl::BuildStage()
         mReceptions.push_back(desk);
     }
     DropUnplayableArrivals(*scene);
+
+    // A button for every definition of this stage that describes one (the stations and
+    // the rooms): a press queues the player's walk there.
+    mDefinitionButtons.clear();
+    for (const auto& [name, variable] : scene->GetVariables()) {
+        if (!variable || !variable->mMembers || variable->mMembers->empty())
+            continue;
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, "Def") != 0 || !IsInStage(*variable, drawMask))
+            continue;
+        std::shared_ptr<Engine::TButton> button = screen->CreateButton(name, false);
+        if (!button) {
+            MV_LOG(Engine::ELogLevel::Warning, "%s: the definition \"%s\" gives no button", GetLevelFile().c_str(),
+                   name.c_str());
+            continue;
+        }
+        if (const std::shared_ptr<TButtonEx>& widget = button->GetWidget()) {
+            std::weak_ptr<THotel> weak = self;
+            std::weak_ptr<Engine::TButton> pressed = button;
+            const std::string definition = name;
+            widget->SetPressHandler([weak, definition, pressed] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->OnDefinitionButtonPress(definition, pressed, nullptr);
+            });
+            widget->SetReleaseHandler([weak] {
+                if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    level->OnDefinitionButtonRelease();
+            });
+        }
+        mDefinitionButtons[Engine::Utf8ToWide(name)] = button;
+    }
 
     mEndOfShift = scene->FindClip("_root.EndOfShift");
     if (mEndOfShift)
@@ -274,6 +339,7 @@ void THotelImpl::BuildStage()
     mTutorialStarted = false;
     mActions = std::make_shared<ActionQueue>();
     mIgorActions = std::make_shared<ActionQueue>();
+    mConfig->SetDefaultsApplied(false);
 
     if (profile) {
         mInitialLevelPointCount = profile->GetCurrentLevelPoints();
@@ -504,8 +570,8 @@ void THotelImpl::EnterPlaying()
 
 void THotelImpl::UpdatePlay(float dt)
 {
-    // The frame of play as far as the stage has it: the request queues, rooms,
-    // intruders, traps and the action queues join in their places of this order.
+    // The frame of play as far as the stage has it: the request queues, rooms, traps
+    // and the action queues join in their places of this order.
     if (!IsScreenEnabled()) {
         SetState(EHotelState::Paused);
         return;
@@ -554,6 +620,11 @@ void THotelImpl::UpdatePlay(float dt)
     }
     for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
         elevator->Update(dt);
+
+    // Over a copy: a guest's cat joins the intruders when its guest arrives.
+    const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
+    for (const std::shared_ptr<THotelIntruder>& intruder : intruders)
+        intruder->UpdateInLevel(dt, mTimeLeft);
 
     UpdatePointEffects(dt);
     UpdateCustomers(dt);
@@ -823,6 +894,18 @@ void THotelImpl::RemoveDisturbance(const Disturbance& disturbance)
     mDisturbances.remove(disturbance);
 }
 
+std::shared_ptr<THotelCustomer> THotelImpl::FindCustomerAtNode(const std::shared_ptr<Engine::TGraphNode>& node) const
+{
+    if (!node)
+        return nullptr;
+    for (const std::shared_ptr<THotelCustomer>& customer : mCustomers) {
+        if (customer && customer->IsFrankenstein() && customer->GetState() == ECustomerState::Requesting &&
+            customer->GetCurrentNode() == node)
+            return customer;
+    }
+    return nullptr;
+}
+
 int THotelImpl::GetPointCategory(int kind)
 {
     switch (kind) {
@@ -952,6 +1035,26 @@ void THotelImpl::UpdateHud()
     const int frame = static_cast<int>(std::clamp(last * passed, 0.0f, last));
     watch->SetStartFrame(frame);
     watch->Pause();
+}
+
+void THotelImpl::AwardQuickServiceBonus(float elapsed, const std::shared_ptr<TRequest>& request,
+                                        const std::shared_ptr<TPointEffect>& effect)
+{
+    if (!(elapsed < 3.0f) || !request || request->GetCompletionCount() != 0)
+        return;
+    if (effect)
+        effect->AddPointsReasonLines(kQuickServiceBonusPoints, 9, kBonusTextColor);
+    AddPlayerPoints(kQuickServiceBonusPoints);
+}
+
+void THotelImpl::OnDefinitionButtonPress(const std::string&, std::weak_ptr<Engine::TButton>, const Engine::Vector2*)
+{
+    // Sending the player to the station or room comes with the action queue.
+}
+
+void THotelImpl::OnDefinitionButtonRelease()
+{
+    // Dropping a dragged guest comes with the pointer play.
 }
 
 void THotelImpl::ClearActions(bool silent)

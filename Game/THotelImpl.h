@@ -168,6 +168,9 @@ public:
     // The newest request of the name that is running; empty for none.
     std::shared_ptr<TRequest> FindRunningRequest(const std::string& name);
     void RemoveDisturbance(const Disturbance& disturbance);
+    // The first Frankenstein guest of the hotel that is asking for something (state 3)
+    // while it stands at the node; empty for none.
+    std::shared_ptr<THotelCustomer> FindCustomerAtNode(const std::shared_ptr<Engine::TGraphNode>& node) const;
     // The point caption category of an item kind.
     static int GetPointCategory(int kind);
     static int GetLastLevel() { return 4; }
@@ -182,6 +185,15 @@ public:
     bool CanAffordUpgrade();
     // Brings the heads-up display up to date.
     void UpdateHud();
+    // A request served within 3 s of its start, and never completed before, earns the
+    // quick-service bonus: a line on the effect and the points.
+    void AwardQuickServiceBonus(float elapsed, const std::shared_ptr<TRequest>& request,
+                                const std::shared_ptr<TPointEffect>& effect);
+    // The handlers of the definition buttons (stations and rooms), bound by the stage
+    // build: the press with the button's variable name and the button.
+    void OnDefinitionButtonPress(const std::string& name, std::weak_ptr<Engine::TButton> button,
+                                 const Engine::Vector2* point);
+    void OnDefinitionButtonRelease();
     // Cancels and drops the player's queued actions (the one being completed stays);
     // silent: without the clearing sound.
     void ClearActions(bool silent);
@@ -215,6 +227,11 @@ public:
     const std::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
     const std::vector<std::shared_ptr<THotelElevator>>& GetElevators() const { return mElevators; }
     const std::vector<std::shared_ptr<TReception>>& GetReceptions() const { return mReceptions; }
+    const std::vector<std::shared_ptr<THotelIntruder>>& GetIntruders() const { return mIntruders; }
+    const std::map<std::wstring, std::shared_ptr<Engine::TButton>>& GetDefinitionButtons() const
+    {
+        return mDefinitionButtons;
+    }
     const std::list<std::shared_ptr<TCustomerInfo>>& GetCustomerQueue() const { return mCustomerQueue; }
     const std::shared_ptr<TPatience>& GetHealth() const { return mHealth; }
     const std::vector<std::shared_ptr<Engine::TButton>>& GetHiddenButtons() const { return mHiddenButtons; }

@@ -1,7 +1,9 @@
 #include "Game/THotelPlayer.h"
 
 #include "Common/EAnimationState.h"
+#include "Game/THotelImpl.h"
 #include "app/IGame.h"
+#include "app/TCharacterConfig.h"
 #include "app/TConfig.h"
 
 std::shared_ptr<THotelPlayer> THotelPlayer::Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip)
@@ -15,6 +17,23 @@ std::shared_ptr<THotelPlayer> THotelPlayer::Create(const std::shared_ptr<IGame>&
 int THotelPlayer::GetElevatorRequestTag() const
 {
     return 5;
+}
+
+float THotelPlayer::GetSpeed() const
+{
+    std::shared_ptr<IGame> level = LockOwner();
+    std::shared_ptr<TConfig> config = level ? level->GetConfig() : nullptr;
+    std::shared_ptr<TCharacterConfig> record = config ? config->GetCharacterConfig("Player") : nullptr;
+    return record ? record->GetScaledSpeed() : TCharacter::GetSpeed();
+}
+
+void THotelPlayer::Update(float dt)
+{
+    TPlayerCharacter::Update(dt);
+    if (IsWalking())
+        return;
+    if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner()); level && level->AreActionsCleared())
+        level->ClearActionsClearedFlag();
 }
 
 bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::shared_ptr<IGame>& level,

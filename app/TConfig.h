@@ -99,6 +99,11 @@ public:
     void SetSaveUpgradeLevels(bool save) { mSaveUpgradeLevels = save; }
     void SaveUpgradeLevelsIfEnabled();
 
+    // Whether the stage's defaults have been applied to the configuration: cleared by
+    // the stage build, set once a stage's results are in.
+    void SetDefaultsApplied(bool applied) { mDefaultsApplied = applied; }
+    bool AreDefaultsApplied() const { return mDefaultsApplied; }
+
     bool IsEndless() const { return mEndless; }
     const std::string& GetLevelPrefix() const { return mLevelPrefix; }
     // The profile key of the upgrade record stored under that key.
@@ -136,4 +141,5 @@ protected:
     ConfigMap mConfigs;
     bool mEndless = false;
     bool mSaveUpgradeLevels = false;
+    bool mDefaultsApplied = false;
 };

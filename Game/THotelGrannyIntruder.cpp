@@ -1,0 +1,10 @@
+#include "Game/THotelGrannyIntruder.h"
+
+std::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const std::shared_ptr<IGame>& level,
+                                                                 const ClipHandle& clip, bool)
+{
+    auto intruder = std::make_shared<THotelGrannyIntruder>();
+    if (!intruder->Init(intruder, level, clip, nullptr))
+        return nullptr;
+    return intruder;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The granny who knocks at the guests' doors. This form stands still where the stage put it.
+
+#include <memory>
+
+#include "Game/THotelIntruder.h"
+
+class THotelGrannyIntruder : public THotelIntruder {
+public:
+    // An intruder on the clip (a child of the level's "Characters"), its record named
+    // like the clip; empty when the set-up fails (no clip). The stage build passes
+    // false for spawned: the intruder is there from the start.
+    static std::shared_ptr<THotelGrannyIntruder> Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip,
+                                                     bool spawned);
+};

@@ -1,0 +1,47 @@
+#include "Game/THotelIntruder.h"
+
+#include "Common/EAnimationState.h"
+#include "app/IGame.h"
+#include "app/TConfig.h"
+#include "app/THotelIntruderConfig.h"
+#include "engine/scene/Clip.h"
+
+float THotelIntruder::GetSpeed() const
+{
+    return kSpeed;
+}
+
+bool THotelIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner,
+                          const ClipHandle& clip, const std::shared_ptr<TCharacterConfig>& config)
+{
+    std::shared_ptr<TCharacterConfig> record = config;
+    if (!record && clip) {
+        std::shared_ptr<TConfig> configs = owner ? owner->GetConfig() : nullptr;
+        record = std::dynamic_pointer_cast<THotelIntruderConfig>(configs ? configs->GetCharacterConfig(clip->GetName())
+                                                                         : nullptr);
+    }
+    if (!TCharacter::Init(self, owner, clip, record))
+        return false;
+    mTargeted = false;
+    SetAnimationState(EAnimationState::Idle, 0);
+    // The idle picture is the pointer region; its rectangle is enough to pick an
+    // intruder, so the pixel data is not kept.
+    if (SetHitClip(GetAnimationClip()))
+        SetRectHitTest(true);
+    return true;
+}
+
+void THotelIntruder::UpdateInLevel(float dt, float)
+{
+    TCharacter::Update(dt);
+}
+
+TCharacter::NodeHandle THotelIntruder::GetMarkerNode() const
+{
+    return nullptr;
+}
+
+void THotelIntruder::SetTargeted()
+{
+    mTargeted = true;
+}
