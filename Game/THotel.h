@@ -30,6 +30,10 @@ public:
     virtual void OnKeyDown(int key) = 0;
     virtual void OnKeyUp(int key) = 0;
 
+    // Ends the stage while its screen still stands; the screen calls it before it lets
+    // the level go. Later calls do nothing.
+    virtual void Teardown() = 0;
+
 protected:
     std::shared_ptr<THotel> LockSelf() const { return mSelf.lock(); }
 

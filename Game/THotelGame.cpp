@@ -28,6 +28,10 @@ void THotelGame::RegisterGameMode()
 
 THotelGame::~THotelGame()
 {
+    // The level ends its stage while it can still reach itself; this screen is beyond
+    // its reach by now.
+    if (mHotel)
+        mHotel->Teardown();
     mHotel.reset();
     if (std::shared_ptr<Engine::ResourceManager> resources = Engine::System::GetResourceManager())
         resources->DeleteResources(mLevelName);
@@ -76,6 +80,10 @@ void THotelGame::SetUp()
 void THotelGame::RemovedFromManager(Engine::WidgetManager* manager)
 {
     TGameBase::RemovedFromManager(manager);
+    // The stage ends while this screen and the level still stand: the teardown reaches
+    // the screen's buttons and the level's own callbacks.
+    if (mHotel)
+        mHotel->Teardown();
     mHotel.reset();
 }
 

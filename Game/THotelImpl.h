@@ -35,6 +35,7 @@ class THotelRoom;
 class THotelTrap;
 class TLuggage;
 class TLuggageStore;
+class TMenuBase;
 class TPatience;
 class TPointEffect;
 class TReception;
@@ -210,9 +211,18 @@ public:
     int GetCustomersLost() const { return mCustomersLost; }
     int GetLostPoints() const { return mLostPoints; }
     const std::vector<std::shared_ptr<THotelCustomer>>& GetCustomers() const { return mCustomers; }
-    // Open the briefing and the summary panels.
+    // The briefing panel: opens the dialog and, once it is set up, fills it with the
+    // stage's caption, text, picture, goals and best score.
     void ShowBriefing();
+    // The summary panel: fills it with the stage's result and statistics, binds its
+    // buttons and records the result in the current profile (once per stage) and saves.
     void ShowSummary();
+    // The continue buttons of the summary: on to the next stage, the level select, a
+    // post-stage cut-scene or the boarding house.
+    void OnContinue();
+    int GetCustomersServed() const { return mCustomersServed; }
+    // The summary has written this stage's result into the profile.
+    bool IsStageRecorded() const { return mStageRecorded; }
 
     // ---- Predicates over the containers --------------------------------------------
     static bool IsActionCancelled(const std::shared_ptr<TAction>& action);
@@ -245,6 +255,12 @@ public:
     // std::exception when the stage can't be played; THotel::Create reports it.
     void BuildStage();
 
+    // Ends the stage while the screen and the level still stand: the profile's level
+    // points lose what this stage banked and no summary kept, the state goes to None
+    // (running the shop's leave handler), the definition buttons go. Runs once; the
+    // game screen calls it before it lets the level go, the destructor otherwise.
+    void Teardown() override;
+
 private:
     std::shared_ptr<Engine::TGraphNode> FindNode(std::string Engine::TGraphNode::*field, const std::string& text);
     void QueueStep(void (THotelImpl::*step)());
@@ -254,7 +270,6 @@ private:
     void ResetLevel();
     // Drops the scheduled arrivals the stage cannot play (no such desk, no template).
     void DropUnplayableArrivals(Engine::Scene& scene);
-    void Teardown();
 
     // The state handlers.
     void EnterBriefing();
@@ -288,6 +303,17 @@ private:
     std::shared_ptr<TGameProfile> GetProfile() const { return mProfile.lock(); }
     // "properties\level\" + the screen's level name + ".xml", for messages.
     std::string GetLevelFile();
+
+    // The panels.
+    // The menu manager's top entry is that dialog and it is set up; when it is not set
+    // up yet, `again` runs once it is.
+    std::shared_ptr<TMenuBase> GetSetUpDialog(int index, void (THotelImpl::*again)());
+    // Writes the stage's result into the profile; the summary's part.
+    void RecordStage(TGameProfile& profile, int score, bool won, bool expertReached);
+    void BindSummaryButtons(TMenuBase& dialog);
+    // The summary's map button: the stage's points stay, the level select opens.
+    void LeaveSummaryForMap();
+    void RemoveParticles();
 
     int mState = 0;
     std::weak_ptr<TGameBase> mGameScreen;
@@ -346,11 +372,17 @@ private:
     int mLevel = 0;
     int mStage = 0;
     // The build read the profile's points of the level: only then does the teardown
-    // put them back (a stage that failed to build must not wipe them).
+    // touch them (a stage that failed to build must not change them).
     bool mInitialLevelPointCountRead = false;
     // The tutorial has been started: later entries into play (after a pause or the
     // shop) must not move it on a step.
     bool mTutorialStarted = false;
+    // The summary wrote this stage's result into the profile.
+    bool mStageRecorded = false;
+    // The points banked during the stage stay in the profile when the level goes (a
+    // summary recorded them, or the player went on from the summary).
+    bool mBankedPointsKept = false;
+    bool mTornDown = false;
 
 public:
     // ---- Point effects --------------------------------------------------------------

@@ -19,6 +19,12 @@ void TMenuManager::SetCutsceneSetter(CutsceneSetterFn setter)
     CutsceneSetter() = std::move(setter);
 }
 
+void TMenuManager::SetCutsceneOf(const std::shared_ptr<TMenuBase>& screen, const std::string& list, int mode)
+{
+    if (CutsceneSetter() && screen)
+        CutsceneSetter()(screen, list, mode);
+}
+
 std::shared_ptr<TMenuManager> CreateMenuManager(const std::shared_ptr<TApplication>& app, int firstMenu)
 {
     auto manager = std::make_shared<TMenuManager>();

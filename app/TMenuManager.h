@@ -64,6 +64,9 @@ public:
     // screen's class (a layer above) sets it when the program starts.
     using CutsceneSetterFn = std::function<void(const std::shared_ptr<TMenuBase>&, const std::string&, int)>;
     static void SetCutsceneSetter(CutsceneSetterFn setter);
+    // Hands a cut-scene list and its mode to a cut-scene screen opened by other code
+    // (a stage that ends with one); nothing without a setter or a screen.
+    static void SetCutsceneOf(const std::shared_ptr<TMenuBase>& screen, const std::string& list, int mode);
 
 private:
     static CutsceneSetterFn& CutsceneSetter();

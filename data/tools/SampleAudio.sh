@@ -27,6 +27,14 @@ sounds() {
   ogg fanfare
   fx sadhorn synth 1.0 sawtooth 330-160 fade 0.05 1.0 0.4 vol 0.4
   ogg sadhorn
+  # A stage won (its own rising jingle, apart from the goal's fanfare); a stage lost
+  # keeps the sad horn.
+  fx w1 synth 0.12 pluck C5 vol 0.8
+  fx w2 synth 0.12 pluck E5 vol 0.8
+  fx w3 synth 0.12 pluck G5 vol 0.8
+  fx w4 synth 0.8 pluck C6 fade 0 0.8 0.5 vol 0.8
+  "${SOX[@]}" "$work/w1.wav" "$work/w2.wav" "$work/w3.wav" "$work/w4.wav" "$work/win.wav"
+  ogg win
   fx buzz synth 0.3 square 110 fade 0 0.3 0.05 vol 0.4
   ogg buzz
   fx bell synth 1.2 sine 880 sine 1320 remix 1-2 fade 0 1.2 1.1 vol 0.6
