@@ -100,6 +100,10 @@ public:
     void SaveUpgradeLevelsIfEnabled();
 
     bool IsEndless() const { return mEndless; }
+    // Whether the stage that used this configuration has been left with its settings
+    // taken as they stand (leaving for the level selection sets it).
+    void SetDefaultsApplied(bool applied) { mDefaultsApplied = applied; }
+    bool AreDefaultsApplied() const { return mDefaultsApplied; }
     const std::string& GetLevelPrefix() const { return mLevelPrefix; }
     // The profile key of the upgrade record stored under that key.
     std::string GetUpgradeProfileKey(const std::string& key, const TUpgradeConfig& record) const;
@@ -136,4 +140,5 @@ protected:
     ConfigMap mConfigs;
     bool mEndless = false;
     bool mSaveUpgradeLevels = false;
+    bool mDefaultsApplied = false;
 };
