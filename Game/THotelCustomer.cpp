@@ -6,10 +6,12 @@
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelImpl.h"
+#include "Game/THotelRoom.h"
 #include "Game/TLuggage.h"
 #include "app/THotelCustomerConfig.h"
 #include "engine/app/core/Log.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Graph.h"
 
 std::shared_ptr<THotelCustomer> THotelCustomer::Create(const std::shared_ptr<IGame>& level,
                                                        const std::shared_ptr<Engine::Clip>& clip,
@@ -66,6 +68,10 @@ void THotelCustomer::SetState(int state)
         });
         break;
     }
+    case ECustomerState::InRoom:
+        // Inside, the guest is not drawn.
+        SetAnimationState(EAnimationState::None, EAnimationState::None);
+        break;
     case ECustomerState::Leaving:
         SetAnimationState(EAnimationState::Walk, EAnimationState::Idle);
         if (previous == ECustomerState::Leaving)
@@ -134,4 +140,104 @@ void THotelCustomer::Update(float dt)
     // stands, so a lost guest never keeps the shift open.
     if (mLeaving && !mLeftRoom && !IsWalking() && !IsWaitingForElevator() && !IsInElevator())
         LeaveRoom();
+}
+
+void THotelCustomer::AssignRoom(const std::shared_ptr<THotelRoom>& room)
+{
+    const std::shared_ptr<Engine::Clip> clip = room ? room->GetClip() : nullptr;
+    Log(Engine::ELogLevel::Debug, this, "Room \"%s\" assigned", clip ? clip->GetName().c_str() : "");
+    mRoom = room;
+}
+
+void THotelCustomer::MoveToRoom()
+{
+    TCustomer::MoveToRoom();
+    GoToAssignedRoom();
+}
+
+void THotelCustomer::GoToAssignedRoom()
+{
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    const std::shared_ptr<Engine::TGraphNode> definition = room ? room->GetDefinition() : nullptr;
+    if (!definition) {
+        const std::shared_ptr<Engine::Clip> clip = room ? room->GetClip() : nullptr;
+        Log(Engine::ELogLevel::Error, this, "Missing room definition '%s'.",
+            clip ? (clip->GetName() + "Def").c_str() : "");
+        return;
+    }
+    // The wait at the desk is over: its patience no longer runs out.
+    SetTimer(0.0f, nullptr);
+    SetState(ECustomerState::GoingToRoom);
+    if (const std::shared_ptr<TReceptionSlot> slot = GetReceptionSlot()) {
+        if (slot->mNode)
+            PlaceAt(slot->mNode);
+        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+        WalkTo(definition, [weak] {
+            const std::shared_ptr<THotelCustomer> customer = weak.lock();
+            if (!customer)
+                return;
+            customer->OpenRoomDoors([weak] {
+                const std::shared_ptr<THotelCustomer> guest = weak.lock();
+                if (!guest)
+                    return;
+                guest->EnterRoom();
+                // Disturbances already going on at the floor reach the new guest.
+                if (auto level = std::dynamic_pointer_cast<THotelImpl>(guest->LockOwner()))
+                    level->ApplyFloorDisturbances(guest);
+            });
+        });
+    }
+    ClearReceptionSlot();
+}
+
+void THotelCustomer::EnterRoom()
+{
+    Log(Engine::ELogLevel::Debug, this, "Entering the room");
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    if (mPatience)
+        mPatience->SetVisible(false);
+    if (room) {
+        room->SetFlowers(false);
+        // The level makes the guest the room's guest when it gives the room; a guest
+        // sent in otherwise takes it here.
+        if (room->GetGuest() != mSelfCustomer.lock())
+            room->SetGuest(mSelfCustomer.lock());
+    }
+    SetState(ECustomerState::InRoom);
+    CloseRoomDoors(nullptr);
+}
+
+void THotelCustomer::OpenRoomDoors(std::function<void()> continuation)
+{
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    if (room && !room->AreDoorsOpen()) {
+        Log(Engine::ELogLevel::Debug, this, "Openning doors.");
+        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+        // Asked again once the doors are there: they are tested once more first.
+        room->OpenDoors([weak, continuation = std::move(continuation)]() mutable {
+            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+                customer->OpenRoomDoors(std::move(continuation));
+        });
+        return;
+    }
+    Log(Engine::ELogLevel::Debug, this, "Room doors are open.");
+    if (continuation)
+        continuation();
+}
+
+void THotelCustomer::CloseRoomDoors(std::function<void()> continuation)
+{
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    if (room && !room->AreDoorsClosed()) {
+        Log(Engine::ELogLevel::Debug, this, "Closing doors.");
+        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+        room->CloseDoors([weak, continuation = std::move(continuation)]() mutable {
+            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+                customer->CloseRoomDoors(std::move(continuation));
+        });
+        return;
+    }
+    Log(Engine::ELogLevel::Debug, this, "Room doors are closed.");
+    if (continuation)
+        continuation();
 }

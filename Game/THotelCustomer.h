@@ -1,14 +1,19 @@
 #pragma once
 // A hotel guest. It arrives at a reception place and waits there while its patience
 // runs; when the patience is gone it is lost: it gives up its place and walks out to
-// the hotel's entrance ("StartDef"), where its stay ends. The level owns its guests and removes one once its stay has ended.
+// the hotel's entrance ("StartDef"), where its stay ends. A guest given a room walks
+// from its place to the room's definition node, waits for the room's doors to open,
+// goes in and closes them behind it. The level owns its guests and removes one once
+// its stay has ended.
 
+#include <functional>
 #include <memory>
 
 #include "Common/TCustomer.h"
 
 class THotelCustomerConfig;
 class THotelIntruder;
+class THotelRoom;
 class TLuggage;
 class TLuggageSlot;
 
@@ -32,6 +37,17 @@ public:
     void SetReceptionSlot(const std::shared_ptr<TReceptionSlot>& slot) override;
     void TakeReceptionSlot(const std::shared_ptr<TReceptionSlot>& slot) { SetReceptionSlot(slot); }
 
+    // The guest's room (kept weakly), empty when it has none.
+    std::shared_ptr<THotelRoom> GetRoom() const { return mRoom.lock(); }
+    // Logs the assignment and keeps the room as the guest's own.
+    void AssignRoom(const std::shared_ptr<THotelRoom>& room);
+    // The customer's move (onto the place's waiting node), then the way into the room
+    // from the reception place, which the guest gives up as it sets off.
+    void MoveToRoom() override;
+    // The guest's reaction to a disturbance another guest causes on its floor; the
+    // guests here do not react.
+    virtual void OnDisturbed(const std::shared_ptr<THotelCustomer>& source, const std::shared_ptr<void>& detail) {}
+
     // Ends the stay: the level removes the guest.
     void LeaveRoom() override;
     bool HasLeftRoom() const { return mLeftRoom; }
@@ -49,6 +65,14 @@ public:
     const std::shared_ptr<THotelCustomerConfig>& GetCustomerConfig() const { return mCustomerConfig; }
 
 private:
+    // From the reception place to the room's node, through its doors, into the room.
+    void GoToAssignedRoom();
+    // Out of sight in the room, the room's guest; the doors close behind it.
+    void EnterRoom();
+    // Runs the continuation once every door of the room that is not disabled has
+    // arrived open / closed (at once without a room).
+    void OpenRoomDoors(std::function<void()> continuation);
+    void CloseRoomDoors(std::function<void()> continuation);
     // Gives up the place and walks to the entrance; the stay ends there.
     void LeaveHotel();
     void ReleaseLuggage();
@@ -58,6 +82,7 @@ private:
     int mState = 0;
     std::shared_ptr<TLuggage> mLuggage;
     std::weak_ptr<TLuggageSlot> mLuggageSlot;
+    std::weak_ptr<THotelRoom> mRoom;
     bool mLeftRoom = false;
     // The guest is on its way out: its stay ends where the walk stops.
     bool mLeaving = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@
 #include "Game/THotelIntruder.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelPointEffect.h"
+#include "Game/THotelRoom.h"
 #include "app/GameplayLog.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
@@ -30,6 +32,7 @@
 #include "app/TLevelConfig.h"
 #include "app/THotelConfig.h"
 #include "app/THotelCustomerConfig.h"
+#include "app/THotelRoomConfig.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
 #include "app/TProfileManager.h"
@@ -276,7 +279,8 @@ void THotelImpl::BuildStage()
                    GetLevelFile().c_str(), name.c_str());
     }
 
-    // Still to come with the stage build: the rooms. Until then the stage has none.
+    // The rooms of this stage.
+    BuildRooms(*scene, self);
 
     for (int number = 0;; ++number) {
         std::shared_ptr<TReception> desk = TReception::Create(number, self);
@@ -631,6 +635,8 @@ void THotelImpl::UpdatePlay(float dt)
     }
     for (const std::shared_ptr<THotelElevator>& elevator : mElevators)
         elevator->Update(dt);
+    for (const auto& [number, room] : mRooms)
+        room->Update(dt);
 
     // Over a copy: a guest's cat joins the intruders when its guest arrives.
     const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
@@ -1059,14 +1065,7 @@ void THotelImpl::LeaveSummaryForMap()
     std::shared_ptr<THotel> keep = LockSelf();
     // What the stage banked stays, as on continuing.
     mBankedPointsKept = true;
-    RemoveParticles();
-    std::shared_ptr<TApplication> app = GetApplication();
-    std::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : nullptr;
-    if (!menus)
-        return;
-    app->SetLevelSelectFlag(true);
-    menus->ShowDialog(EMenuId::ID_BACK);
-    menus->SwitchTo(EMenuId::ID_SELECT_LEVEL);
+    LeaveToLevelSelect();
 }
 
 // ---- Helpers of the states ----------------------------------------------------------------
@@ -1688,4 +1687,112 @@ void THotelImpl::MoveClip(const std::shared_ptr<Engine::Clip>& clip, const Engin
             clip->SetWorldPosition(at.x, at.y);
         },
         duration, 0.0f);
+}
+// ---- Rooms and services for guests, intruders and screens ---------------------------------
+
+namespace {
+
+// The two decimal digits at `at`; false when the text has no two digits there.
+bool ReadTwoDigits(const std::string& text, std::size_t at, int* number)
+{
+    if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+        return false;
+    *number = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+}  // namespace
+
+void THotelImpl::BuildRooms(Engine::Scene& scene, const std::shared_ptr<THotel>& self)
+{
+    const std::shared_ptr<Engine::Clip> root = scene.GetRoot();
+    const int drawMask = scene.GetDrawMask();
+    for (const auto& [name, variable] : scene.GetVariables()) {
+        if (name.size() != 9 || name.compare(0, 4, "Room") != 0 || name.compare(6, 3, "Def") != 0)
+            continue;
+        std::string group;
+        if (variable)
+            variable->GetMemberString("group", &group, "");
+        int mask = -1;
+        if (Engine::ParseBitString(group, &mask, -1) && (mask & drawMask) == 0)
+            continue;
+        // A misspelt room must not cost the whole level: the other rooms are built.
+        int number = 0;
+        if (!ReadTwoDigits(name, 4, &number)) {
+            MV_LOG(Engine::ELogLevel::Warning, "%s: the room variable %s has no room number; it is left out",
+                   GetLevelFile().c_str(), name.c_str());
+            continue;
+        }
+        const std::string clipName = name.substr(0, 6);
+        std::shared_ptr<Engine::Clip> clip = root ? root->FindChildByPath(clipName) : nullptr;
+        if (!clip) {
+            MV_LOG(Engine::ELogLevel::Warning, "%s: the room variable %s has no clip %s; it is left out",
+                   GetLevelFile().c_str(), name.c_str(), clipName.c_str());
+            continue;
+        }
+        auto config = std::dynamic_pointer_cast<THotelRoomConfig>(mConfig->GetRoomConfig("Hotel" + clipName));
+        mRooms[number] = THotelRoom::Create(self, clip, config);
+    }
+}
+
+std::vector<std::shared_ptr<THotelRoom>> THotelImpl::GetRoomsOnFloor(int floor) const
+{
+    std::vector<std::shared_ptr<THotelRoom>> rooms;
+    for (const auto& [number, room] : mRooms) {
+        if (room && room->GetFloor() == floor)
+            rooms.push_back(room);
+    }
+    return rooms;
+}
+
+std::shared_ptr<THotelRoom> THotelImpl::FindRoomForDefinition(const std::shared_ptr<Engine::TGraphNode>& node) const
+{
+    int number = 0;
+    if (!node || node->mId.size() != 9 || !ReadTwoDigits(node->mId, 4, &number))
+        return nullptr;
+    const auto room = mRooms.find(number);
+    return room == mRooms.end() ? nullptr : room->second;
+}
+
+void THotelImpl::AddFloorDisturbance(const std::shared_ptr<THotelCustomer>& source, const std::shared_ptr<void>& detail)
+{
+    mDisturbances.emplace_back(source, detail);
+}
+
+void THotelImpl::ApplyFloorDisturbances(const std::shared_ptr<THotelCustomer>& guest)
+{
+    const std::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : nullptr;
+    if (!room)
+        return;
+    const int floor = room->GetFloor();
+    // A reaction may start or end disturbances: the walk goes over the list as it was.
+    const std::list<Disturbance> disturbances = mDisturbances;
+    for (const auto& [source, detail] : disturbances) {
+        if (!source || source == guest)
+            continue;
+        const std::shared_ptr<THotelRoom> sourceRoom = source->GetRoom();
+        if (sourceRoom && sourceRoom->GetFloor() == floor)
+            guest->OnDisturbed(source, detail);
+    }
+}
+
+void THotelImpl::LeaveToLevelSelect()
+{
+    std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    if (std::shared_ptr<Particles::ParticleManager> particles = scene ? scene->GetParticleManager() : nullptr)
+        particles->RemoveAll();
+    if (mConfig)
+        mConfig->SetDefaultsApplied(true);
+    if (std::shared_ptr<TGameProfile> profile = GetProfile())
+        mInitialLevelPointCount = profile->GetCurrentLevelPoints();
+    std::shared_ptr<TApplication> app = GetApplication();
+    if (!app)
+        return;
+    app->SetLevelSelectFlag(true);
+    if (std::shared_ptr<TMenuManager> menus = app->GetMenuManager()) {
+        menus->ShowDialog(EMenuId::ID_BACK);
+        menus->SwitchTo(EMenuId::ID_SELECT_LEVEL);
+    }
 }

@@ -261,6 +261,22 @@ public:
     // game screen calls it before it lets the level go, the destructor otherwise.
     void Teardown() override;
 
+    // ---- Services for guests, intruders and screens ---------------------------------
+    const std::map<int, std::shared_ptr<THotelRoom>>& GetRooms() const { return mRooms; }
+    // The rooms of that floor, by number; empty for a floor without rooms.
+    std::vector<std::shared_ptr<THotelRoom>> GetRoomsOnFloor(int floor) const;
+    // The room a 9-character definition id ("Room07Def") stands for: only the length
+    // and the two digits at index 4 count. Empty for any other node or a missing room.
+    std::shared_ptr<THotelRoom> FindRoomForDefinition(const std::shared_ptr<Engine::TGraphNode>& node) const;
+    // A disturbance the source guest causes while it lasts (RemoveDisturbance ends it).
+    void AddFloorDisturbance(const std::shared_ptr<THotelCustomer>& source, const std::shared_ptr<void>& detail);
+    // Lets the guest react to the disturbances other guests cause on its room's floor.
+    void ApplyFloorDisturbances(const std::shared_ptr<THotelCustomer>& guest);
+    const std::list<Disturbance>& GetDisturbances() const { return mDisturbances; }
+    // The summary's way back to the level selection: clears the effects, marks the
+    // configuration's defaults applied and switches screens.
+    void LeaveToLevelSelect();
+
 private:
     std::shared_ptr<Engine::TGraphNode> FindNode(std::string Engine::TGraphNode::*field, const std::string& text);
     void QueueStep(void (THotelImpl::*step)());
@@ -270,6 +286,8 @@ private:
     void ResetLevel();
     // Drops the scheduled arrivals the stage cannot play (no such desk, no template).
     void DropUnplayableArrivals(Engine::Scene& scene);
+    // One room per room variable of the stage ("Room" + two digits + "Def").
+    void BuildRooms(Engine::Scene& scene, const std::shared_ptr<THotel>& self);
 
     // The state handlers.
     void EnterBriefing();

@@ -1,0 +1,94 @@
+#pragma once
+// A guest room of the hotel: the room every game mode shares, with one hotel door on
+// the room clip and the hotel's display around it: the bubble where the guest's
+// request shows ("Request"), the signs for a guest that must not be disturbed
+// ("SignDnd") and for a room where no trap can be laid ("TrapDeny"), the flowers, the
+// stars ("Star00" - "Star02") and the colour-match steps ("Multipliers"). Every part
+// is a child of the room clip and may be missing; what needs a missing part does
+// nothing.
+//
+// The room's number comes from its clip's name ("Room07" is room 7), its walking node
+// is the level's definition "Room07Def" and its floor the two digits at index 5 of
+// that node's name ("Floor01Room07" stands on floor 1).
+
+#include <memory>
+#include <vector>
+
+#include "Common/TRoomBase.h"
+
+class THotelDoor;
+class THotelRoomConfig;
+
+namespace Engine {
+class Clip;
+struct TGraphNode;
+}  // namespace Engine
+
+class THotelRoom : public TRoomBase {
+public:
+    // A room on the clip with its record (which may be missing), set up with a weak
+    // copy of itself.
+    static std::shared_ptr<THotelRoom> Create(const std::shared_ptr<IGame>& level,
+                                              const std::shared_ptr<Engine::Clip>& clip,
+                                              const std::shared_ptr<THotelRoomConfig>& config);
+
+    // Stores the guest; its door shows the "DND" sign while a guest is in. A guest of
+    // the room's colour counts one more colour match in a row (up to the number of
+    // "Multipliers" steps); one of another colour gives the room its colour and starts
+    // the count again.
+    void SetGuest(std::shared_ptr<TCharacter> guest) override;
+    void Update(float dt) override;
+    // The shared room's set-up, the door (closed), the record's colour, the parts.
+    virtual void Init(const std::shared_ptr<THotelRoom>& self, const std::shared_ptr<IGame>& level,
+                      const std::shared_ptr<Engine::Clip>& clip, const std::shared_ptr<THotelRoomConfig>& config);
+
+    // -1 when the clip's name has no two digits after "Room".
+    int GetNumber() const { return mNumber; }
+    // -1 without a definition node or when its name has no floor digits.
+    int GetFloor() const { return mFloor; }
+    std::shared_ptr<Engine::TGraphNode> GetDefinition() const { return mDefinition; }
+    // Where a guest stands in front of the room: the level's node "Room%02dCustomer",
+    // else the definition node.
+    std::shared_ptr<Engine::TGraphNode> GetCombingNode() const;
+    // The record's "Capacity"; a room without a record takes one guest, as a record
+    // without the value does.
+    int GetCapacity() const;
+    std::shared_ptr<THotelDoor> GetDoor() const { return mDoor; }
+    std::shared_ptr<Engine::Clip> GetRequestClip() const { return mRequestClip; }
+
+    // The signs: shown only when the room has the clip and it is visible.
+    bool IsDoNotDisturbShown() const;
+    void ShowDoNotDisturb(bool show);
+    bool IsTrapDenyShown() const;
+    void ShowTrapDeny(bool show);
+    bool HasFlowers() const { return mFlowersShown; }
+    void SetFlowers(bool show);
+
+    // The star clips "Star00", "Star01", "Star02" that exist and are visible, in that
+    // order, and their number.
+    std::vector<std::shared_ptr<Engine::Clip>> GetVisibleStars() const;
+    int CountLitStars() const;
+
+    // Guests of the room's colour in a row.
+    int GetColorMatchCount() const { return mMultiplier; }
+    // Shows the colour-match step n (no step clip shown past the last).
+    void ShowMultiplier(int n);
+    // Starts the room's "ColorMatchParticle" in the room's colour; nothing without it.
+    void PlayColorMatchEffect();
+
+private:
+    static void ShowClip(const std::shared_ptr<Engine::Clip>& clip, bool show);
+    static bool IsShown(const std::shared_ptr<Engine::Clip>& clip);
+
+    std::shared_ptr<THotelDoor> mDoor;
+    std::shared_ptr<Engine::Clip> mRequestClip;
+    std::shared_ptr<Engine::Clip> mTrapDenyClip;
+    std::shared_ptr<Engine::Clip> mDndClip;
+    std::shared_ptr<Engine::Clip> mFlowersClip;
+    std::vector<std::shared_ptr<Engine::Clip>> mMultiplierClips;
+    std::shared_ptr<Engine::TGraphNode> mDefinition;
+    int mNumber = -1;
+    int mFloor = -1;
+    int mMultiplier = 0;
+    bool mFlowersShown = false;
+};
