@@ -81,17 +81,6 @@ protected:
         return mHotelScreen->GetScene()->GetRoot()->FindChildByPath(path);
     }
 
-    // Runs frames until `done` holds, at most `limit`; false when it never did.
-    template <class Done>
-    bool FramesUntil(Done done, int limit = 1200)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
-    }
 };
 
 TEST_F(HotelArrivalTest, GuestsDueTogetherArriveInOneFrameAsFarAsTheDeskAndTheStoreTakeThem)

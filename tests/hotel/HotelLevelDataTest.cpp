@@ -34,14 +34,9 @@ protected:
     // Opens the hotel screen on the packed level file of the test's level.
     void OpenPackedStage(int stage)
     {
-        const bool endless = stage == 10;
-        mApp->SetCurrentLevel(GetParam());
-        mApp->SetCurrentStage(stage);
-        mApp->SetEndless(endless);
-        mMenus->SwitchTo(THotelGame::kGameModeCode);
-        mHotelScreen = std::dynamic_pointer_cast<THotelGame>(mMenus->GetTopMenu());
-        ASSERT_TRUE(mHotelScreen);
-        mApp->ProcessScreenOperations();
+        OpenLevel(GetParam(), stage, stage == 10);
+        if (HasFatalFailure())
+            return;
         // The level is built once the screen's resources are in, which load in the
         // background: frames run until then, a few seconds at most.
         for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {

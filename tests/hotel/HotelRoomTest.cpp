@@ -133,16 +133,6 @@ protected:
         return made ? guest : nullptr;
     }
 
-    template <class Done>
-    bool FramesUntil(Done done, int limit = 1200)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
-    }
 };
 
 TEST_F(HotelRoomTest, TheStageBuildsTheRoomsItsDrawMaskSelects)

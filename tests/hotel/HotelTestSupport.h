@@ -124,13 +124,32 @@ protected:
     void OpenHotel(const std::string& level, int stage = 0, bool endless = false)
     {
         WriteFile(kLevelFile, level);
-        mApp->SetCurrentLevel(kLevel);
+        OpenLevel(kLevel, stage, endless);
+    }
+
+    // Opens the hotel screen on the level file of that number through the menu
+    // registry.
+    void OpenLevel(int number, int stage, bool endless)
+    {
+        mApp->SetCurrentLevel(number);
         mApp->SetCurrentStage(stage);
         mApp->SetEndless(endless);
         mMenus->SwitchTo(THotelGame::kGameModeCode);
         mHotelScreen = std::dynamic_pointer_cast<THotelGame>(mMenus->GetTopMenu());
         ASSERT_TRUE(mHotelScreen);
         mApp->ProcessScreenOperations();
+    }
+
+    // Runs frames until `done` holds, at most `limit`; false when it never did.
+    template <class Done>
+    bool FramesUntil(Done done, int limit = 1200)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
     }
 
     std::shared_ptr<THotelImpl> Hotel() const
