@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "app/TGameBase.h"
 #include "engine/app/AppBase.h"
@@ -62,6 +63,18 @@ bool TPointEffect::Init(const std::shared_ptr<TPointEffect>& self, const std::sh
     mClip->SetWorldPosition(x, y);
     mClip->SetUniformScale(1.0f);
     return true;
+}
+
+void TPointEffect::UpdateAll(std::list<std::shared_ptr<TPointEffect>>& effects, float dt)
+{
+    std::vector<std::shared_ptr<TPointEffect>> dead;
+    for (const std::shared_ptr<TPointEffect>& effect : effects) {
+        effect->Update(dt);
+        if (!effect->IsAlive())
+            dead.push_back(effect);
+    }
+    for (const std::shared_ptr<TPointEffect>& effect : dead)
+        effects.remove(effect);
 }
 
 void TPointEffect::Update(float dt)

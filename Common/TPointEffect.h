@@ -10,6 +10,7 @@
 // an "s" ("PointEffect" in "PointEffects"). Which text names a reason for points is
 // the game mode's: GetReasonTextKey.
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     // One frame of motion, fading and lifetime; dt in seconds.
     virtual void Update(float dt);
     virtual bool IsAlive() const { return mAlive; }
+    // Runs one frame of every effect of the list, then drops those that have died (only
+    // after the walk: an update may end an effect).
+    static void UpdateAll(std::list<std::shared_ptr<TPointEffect>>& effects, float dt);
     // Two lines: the points, then the reason's text from the string table followed by
     // " x " and the count.
     virtual void AddPointsCountLines(int points, int count, int reason, const Engine::Color& color);

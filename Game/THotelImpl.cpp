@@ -1605,15 +1605,7 @@ std::shared_ptr<TPointEffect> THotelImpl::AddLargePointEffect(float x, float y, 
 
 void THotelImpl::UpdatePointEffects(float dt)
 {
-    // An update may end an effect; the list is pruned only after the walk.
-    std::vector<std::shared_ptr<TPointEffect>> faded;
-    for (const std::shared_ptr<TPointEffect>& effect : mPointEffects) {
-        effect->Update(dt);
-        if (!effect->IsAlive())
-            faded.push_back(effect);
-    }
-    for (const std::shared_ptr<TPointEffect>& effect : faded)
-        mPointEffects.remove(effect);
+    TPointEffect::UpdateAll(mPointEffects, dt);
 }
 
 void THotelImpl::AddMovableEffect(const std::string& name, const Engine::Vector2& from, const Engine::Vector2& to,

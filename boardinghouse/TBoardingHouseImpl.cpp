@@ -284,14 +284,7 @@ void TBoardingHouseImpl::Update(float dt)
 {
     if (mCommandManager)
         mCommandManager->Update(dt);
-    std::vector<std::shared_ptr<TPointEffect>> dead;
-    for (const std::shared_ptr<TPointEffect>& effect : mEffects) {
-        effect->Update(dt);
-        if (!effect->IsAlive())
-            dead.push_back(effect);
-    }
-    for (const std::shared_ptr<TPointEffect>& effect : dead)
-        mEffects.remove(effect);
+    TPointEffect::UpdateAll(mEffects, dt);
     if (mState == 0)
         return;
     if (mState == 1)
