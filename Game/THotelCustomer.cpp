@@ -241,3 +241,16 @@ void THotelCustomer::CloseRoomDoors(std::function<void()> continuation)
     if (continuation)
         continuation();
 }
+
+bool THotelCustomer::IsDracula() const
+{
+    return false;
+}
+
+void THotelCustomer::StopSleepwalk() {}
+
+void THotelCustomer::StartCombing() {}
+
+void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
+
+void THotelCustomer::RemoveBlockingTrap(const std::shared_ptr<THotelTrap>&) {}

@@ -8,12 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/TCustomer.h"
 
+class THotelCatIntruder;
 class THotelCustomerConfig;
-class THotelIntruder;
 class THotelRoom;
+class THotelTrap;
+class TRequest;
 class TLuggage;
 class TLuggageSlot;
 
@@ -57,8 +60,20 @@ public:
     std::shared_ptr<TLuggage> GetLuggage() const { return mLuggage; }
     void SetLuggageSlot(const std::shared_ptr<TLuggageSlot>& slot) { mLuggageSlot = slot; }
     std::shared_ptr<TLuggageSlot> GetLuggageSlot() const { return mLuggageSlot.lock(); }
-    // No cats come with guests yet.
-    std::shared_ptr<THotelIntruder> GetCat() const { return nullptr; }
+    // The cat that came with the guest; empty when none.
+    std::shared_ptr<THotelCatIntruder> GetCat() const { return mCat; }
+    // The request the guest is asking for now; empty when none.
+    std::shared_ptr<TRequest> GetCurrentRequest() const { return mCurrentRequest; }
+    // The guest's clip is "Dracula" (he tips four times as much).
+    bool IsDracula() const;
+    // A sleepwalking guest goes back to its room.
+    void StopSleepwalk();
+    // The guest is combed (while it asks for combing).
+    void StartCombing();
+    // The traps that block the guest's floor (each once).
+    void AddBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
+    void RemoveBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
+    const std::vector<std::shared_ptr<THotelTrap>>& GetBlockingTraps() const { return mBlockingTraps; }
     int GetOccupancy() const;
     // The guest made from the "Frankenstein" template.
     bool IsFrankenstein() const;
@@ -83,6 +98,9 @@ private:
     std::shared_ptr<TLuggage> mLuggage;
     std::weak_ptr<TLuggageSlot> mLuggageSlot;
     std::weak_ptr<THotelRoom> mRoom;
+    std::shared_ptr<THotelCatIntruder> mCat;
+    std::shared_ptr<TRequest> mCurrentRequest;
+    std::vector<std::shared_ptr<THotelTrap>> mBlockingTraps;
     bool mLeftRoom = false;
     // The guest is on its way out: its stay ends where the walk stops.
     bool mLeaving = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Common/EAnimationState.h"
 #include "Common/ERequestState.h"
 #include "Common/TLuggageStore.h"
 #include "Common/TPatience.h"
@@ -18,6 +19,7 @@
 #include "Common/TRequest.h"
 #include "Game/EHotelState.h"
 #include "Game/THotelElevator.h"
+#include "Game/THotelCatIntruder.h"
 #include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelIgor.h"
@@ -25,6 +27,7 @@
 #include "Game/THotelPlayer.h"
 #include "Game/THotelPointEffect.h"
 #include "Game/THotelRoom.h"
+#include "Game/THotelTrap.h"
 #include "app/GameplayLog.h"
 #include "app/TApplication.h"
 #include "app/TGameBase.h"
@@ -51,12 +54,16 @@
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TButtonEx.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace {
 
 // The registry index of the hotel game screen.
 constexpr int kHotelGameMenu = 0x10001;
 constexpr float kPointUnitValue = 10.0f;
+// The laundry kinds: laundry in the player's hands keeps the shift open.
+constexpr int kLaundryKind = 9;
+constexpr int kLaundrySpecialKind = 10;
 
 // A stage that can't be played; THotel::Create reports it with the level file.
 class BuildError : public std::runtime_error {
@@ -600,6 +607,16 @@ void THotelImpl::UpdatePlay(float dt)
         mGoShown = true;
     }
 
+    // Pressing and releasing the right button both clear a queue that holds something.
+    const std::shared_ptr<TApplication> application = GetApplication();
+    std::shared_ptr<Engine::WidgetManager> widgets = application ? application->GetWidgetManager() : nullptr;
+    const bool rightDown = widgets && widgets->IsRightButtonDown();
+    if (rightDown != mRightButtonDown) {
+        mRightButtonDown = rightDown;
+        if (widgets && mActions && !mActions->empty())
+            ClearActions(false);
+    }
+
     UpdatePlayer(dt);
     if (mIgor)
         mIgor->Update(dt);
@@ -629,6 +646,8 @@ void THotelImpl::UpdatePlay(float dt)
         }
     }
 
+    UpdateRequestQueues(dt);
+
     for (const std::shared_ptr<TReception>& desk : mReceptions) {
         desk->Update(dt);
         desk->AdvanceQueue();
@@ -643,6 +662,11 @@ void THotelImpl::UpdatePlay(float dt)
     for (const std::shared_ptr<THotelIntruder>& intruder : intruders)
         intruder->UpdateInLevel(dt, mTimeLeft);
 
+    // Over a copy: a trap may lay another or go while it is updated.
+    const std::vector<std::shared_ptr<THotelTrap>> traps = mTraps;
+    for (const std::shared_ptr<THotelTrap>& trap : traps)
+        trap->Update(dt);
+
     UpdatePointEffects(dt);
     UpdateCustomers(dt);
 
@@ -651,7 +675,9 @@ void THotelImpl::UpdatePlay(float dt)
     bool over = false;
     if (!endless) {
         const bool nobodyIn = mCustomers.empty();
-        over = (mCustomerQueue.empty() && nobodyIn) || (mTimeLeft < -3.0f && nobodyIn);
+        const bool laundry = mPlayer && (mPlayer->HasItemOfKind(kLaundryKind) ||
+                                         mPlayer->HasItemOfKind(kLaundrySpecialKind));
+        over = ((mCustomerQueue.empty() && nobodyIn) || (mTimeLeft < -3.0f && nobodyIn)) && !laundry;
     } else {
         over = mHealth && mHealth->GetLevel() <= 0;
     }
@@ -665,6 +691,69 @@ void THotelImpl::UpdatePlay(float dt)
             },
             0.0f, 2.5f);
     }
+
+    if (!mActionsCleared)
+        StartNextAction(mActions, mPlayer);
+    if (mIgor) {
+        if (mIgorActions && !mIgorActions->empty()) {
+            StartNextAction(mIgorActions, mIgor);
+        } else if (!mIgor->IsWalking() && mIgor->GetAnimationState() == EAnimationState::Idle) {
+            // An idle Igor without jobs goes back to his post.
+            std::shared_ptr<Engine::TGraphNode> node = mIgor->GetCurrentNode();
+            if (!node || node->mId != "IgorDef") {
+                if (std::shared_ptr<Engine::TGraphNode> home = FindDefinition("IgorDef"))
+                    mIgor->WalkTo(home, nullptr);
+            }
+        }
+    }
+
+    RemoveFinishedTraps();
+    SortCharacters();
+    ApplyAllTrapBlocks();
+}
+
+void THotelImpl::UpdateRequestQueues(float dt)
+{
+    // An active request holds back every request behind it in its queue; requests
+    // registered while the queues are updated wait for the next frame.
+    const std::map<std::string, RequestQueue> queues = mRequestQueues;
+    for (const auto& [name, queue] : queues) {
+        for (const std::shared_ptr<TRequest>& request : queue) {
+            request->Update(dt);
+            if (request->GetState() == ERequestState::Active)
+                break;
+        }
+    }
+    for (auto& [name, queue] : mRequestQueues)
+        queue.erase(std::remove_if(queue.begin(), queue.end(), &THotelImpl::IsRequestFinished), queue.end());
+}
+
+void THotelImpl::RemoveFinishedTraps()
+{
+    mTraps.erase(std::remove_if(mTraps.begin(), mTraps.end(),
+                                [](const std::shared_ptr<THotelTrap>& trap) { return trap && trap->IsFinished(); }),
+                 mTraps.end());
+}
+
+void THotelImpl::SortCharacters()
+{
+    std::shared_ptr<Engine::Clip> root = GetRoot();
+    std::shared_ptr<Engine::Clip> characters = root ? root->FindChildByPath("Characters") : nullptr;
+    if (!characters)
+        return;
+    std::vector<std::shared_ptr<Engine::Clip>> children;
+    while (characters->GetChildCount() > 0) {
+        std::shared_ptr<Engine::Clip> child = characters->GetChild(0);
+        children.push_back(child);
+        characters->RemoveChild(child);
+    }
+    const std::shared_ptr<Engine::Clip> lower = mPlayer ? mPlayer->GetClip() : nullptr;
+    std::sort(children.begin(), children.end(),
+              [&lower](const std::shared_ptr<Engine::Clip>& a, const std::shared_ptr<Engine::Clip>& b) {
+                  return CompareClipDepth(a, b, lower);
+              });
+    for (const std::shared_ptr<Engine::Clip>& child : children)
+        characters->AddChild(child);
 }
 
 void THotelImpl::GoalFeedback(int reason, const char* logEntry)
@@ -1349,6 +1438,8 @@ void THotelImpl::AwardQuickServiceBonus(float elapsed, const std::shared_ptr<TRe
     AddPlayerPoints(kQuickServiceBonusPoints);
 }
 
+// ---- Action queue -------------------------------------------------------------------------
+
 void THotelImpl::OnDefinitionButtonPress(const std::string&, std::weak_ptr<Engine::TButton>, const Engine::Vector2*)
 {
     // Sending the player to the station or room comes with the action queue.
@@ -1357,6 +1448,63 @@ void THotelImpl::OnDefinitionButtonPress(const std::string&, std::weak_ptr<Engin
 void THotelImpl::OnDefinitionButtonRelease()
 {
     // Dropping a dragged guest comes with the pointer play.
+}
+
+void THotelImpl::QueueAction(const std::string&, std::weak_ptr<Engine::TButton>, const Engine::Vector2*) {}
+
+void THotelImpl::QueueActionAtCharacter(const std::string&, const std::string&, std::shared_ptr<TCharacter>,
+                                        std::shared_ptr<Engine::TGraphNode>)
+{
+}
+
+void THotelImpl::QueueActionAtTrap(const std::string&, const std::string&, std::shared_ptr<THotelTrap>,
+                                   std::shared_ptr<Engine::TGraphNode>)
+{
+}
+
+void THotelImpl::QueueActionAtLuggage(const std::string&, const std::string&, std::shared_ptr<TLuggage>,
+                                      std::shared_ptr<Engine::TGraphNode>)
+{
+}
+
+void THotelImpl::RefreshQueueMarkers(std::shared_ptr<ActionQueue>) {}
+
+bool THotelImpl::ToggleCancelAt(std::shared_ptr<ActionQueue>)
+{
+    return false;
+}
+
+void THotelImpl::DenyAndCancel(std::shared_ptr<ActionQueue>) {}
+
+void THotelImpl::OnActionDone(std::shared_ptr<ActionQueue>, std::function<void()>) {}
+
+void THotelImpl::CallInTurn(std::function<void()> first, std::function<void()> second)
+{
+    if (first)
+        first();
+    if (second)
+        second();
+}
+
+bool THotelImpl::PickAt(int, int)
+{
+    // Picking guests, luggage, traps, intruders and bubbles comes with the pointer play.
+    return false;
+}
+
+void THotelImpl::StartNextAction(const std::shared_ptr<ActionQueue>& queue, const std::shared_ptr<TCharacter>& character)
+{
+    if (!queue || queue->empty() || !character || character->IsWalking() ||
+        character->GetAnimationState() != EAnimationState::Idle)
+        return;
+    std::shared_ptr<TAction> action = queue->front();
+    if (action->mCancelled) {
+        OnActionDone(queue, nullptr);
+        return;
+    }
+    action->mStarted = true;
+    if (action->mDeed)
+        action->mDeed();
 }
 
 void THotelImpl::ClearActions(bool silent)
@@ -1376,17 +1524,6 @@ void THotelImpl::ClearActions(bool silent)
     mActionsCleared = true;
     mActions->erase(std::remove_if(mActions->begin(), mActions->end(), &THotelImpl::IsActionCancelled),
                     mActions->end());
-}
-
-void THotelImpl::OnLaundryReached(bool silent)
-{
-    // The player's hands (its chests) come with the hotel's fixtures: until then the
-    // player carries no laundry to hand in or drop.
-}
-
-void THotelImpl::OnTrashReached(bool silent)
-{
-    // As the laundry: nothing is carried yet, so there is nothing to throw away.
 }
 
 // ---- Predicates ---------------------------------------------------------------------------
@@ -1539,7 +1676,7 @@ void THotelImpl::ArriveCustomer(std::shared_ptr<TCustomerInfo> info)
     }
 
     customer->SetState(ECustomerState::Reception);
-    if (std::shared_ptr<THotelIntruder> cat = customer->GetCat())
+    if (std::shared_ptr<THotelCatIntruder> cat = customer->GetCat())
         mIntruders.push_back(cat);
 }
 
@@ -1570,6 +1707,53 @@ void THotelImpl::UpdateCustomers(float dt)
         mCustomers.erase(std::remove(mCustomers.begin(), mCustomers.end(), customer), mCustomers.end());
     }
 }
+
+// ---- Served and lost guests ---------------------------------------------------------------
+
+void THotelImpl::OnCustomerServed(std::shared_ptr<THotelCustomer>) {}
+
+std::shared_ptr<THotelIntruder> THotelImpl::FindHittingGranny(std::shared_ptr<THotelRoom>)
+{
+    return nullptr;
+}
+
+// ---- Igor, traps and intruder targets -----------------------------------------------------
+
+void THotelImpl::RingIgor(std::string, std::shared_ptr<TRequest>, std::shared_ptr<Engine::TGraphNode>,
+                          std::function<void()>)
+{
+}
+
+void THotelImpl::OnIgorArrived(std::shared_ptr<TRequest>) {}
+
+void THotelImpl::AddTrap(std::shared_ptr<THotelTrap>) {}
+
+void THotelImpl::ApplyTrapBlock(std::shared_ptr<THotelTrap>) {}
+
+void THotelImpl::ApplyAllTrapBlocks() {}
+
+void THotelImpl::OnTrapRemoved(std::shared_ptr<THotelTrap>) {}
+
+void THotelImpl::OnTrapClicked(std::shared_ptr<THotelTrap>, std::function<void()>, std::shared_ptr<Engine::TGraphNode>)
+{
+}
+
+void THotelImpl::StopTrap(std::shared_ptr<THotelTrap>) {}
+
+bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)
+{
+    if (action->mMarker) {
+        if (std::shared_ptr<Engine::Clip> parent = action->mMarker->GetParent())
+            parent->RemoveChild(action->mMarker);
+    }
+    return action->mCancelled;
+}
+
+void THotelImpl::OnGrannyHandled(std::shared_ptr<THotelIntruder>) {}
+
+void THotelImpl::OnCatReached(std::shared_ptr<THotelCatIntruder>) {}
+
+void THotelImpl::OnIntruderReached(std::shared_ptr<THotelIntruder>, std::function<void()>) {}
 
 // ---- Point effects ------------------------------------------------------------------------
 
@@ -1787,4 +1971,47 @@ void THotelImpl::LeaveToLevelSelect()
         menus->ShowDialog(EMenuId::ID_BACK);
         menus->SwitchTo(EMenuId::ID_SELECT_LEVEL);
     }
+}
+
+// ---- Action completions -------------------------------------------------------------------
+
+void THotelImpl::OnLaundryReached(bool) {}
+
+void THotelImpl::OnTrashReached(bool) {}
+
+void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom>) {}
+
+void THotelImpl::OnItemStationReached(int) {}
+
+void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage>) {}
+
+void THotelImpl::OnCustomerReached(std::shared_ptr<THotelCustomer>) {}
+
+void THotelImpl::StartCombing(std::shared_ptr<THotelCustomer>, std::shared_ptr<TRequest>) {}
+
+void THotelImpl::OnCombingDone(std::shared_ptr<THotelCustomer>, std::shared_ptr<TRequest>) {}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectAt(const Engine::Vector2&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectAtObject(const std::shared_ptr<THotelRoom>&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectForCustomer(const std::shared_ptr<THotelCustomer>&)
+{
+    return nullptr;
+}
+
+bool THotelImpl::PlayerPickUpKind(int)
+{
+    return false;
+}
+
+bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem>)
+{
+    return false;
 }

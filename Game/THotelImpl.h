@@ -23,7 +23,10 @@
 #include "engine/app/core/Vector.h"
 
 class TApplication;
+class TCharacter;
 class TGameProfile;
+class THotelCatIntruder;
+class TItem;
 class THotelConfig;
 class THotelCustomer;
 class THotelElevator;
@@ -202,11 +205,72 @@ public:
     // player's hands.
     void OnLaundryReached(bool silent);
     void OnTrashReached(bool silent);
+
+    // ---- Action queue ---------------------------------------------------------------
+    // A click on a station, room or marker point becomes the player's queued walk.
+    void QueueAction(const std::string& name, std::weak_ptr<Engine::TButton> button, const Engine::Vector2* point);
+    void QueueActionAtCharacter(const std::string& prefix, const std::string& suffix,
+                                std::shared_ptr<TCharacter> character, std::shared_ptr<Engine::TGraphNode> node);
+    void QueueActionAtTrap(const std::string& prefix, const std::string& suffix, std::shared_ptr<THotelTrap> trap,
+                           std::shared_ptr<Engine::TGraphNode> node);
+    void QueueActionAtLuggage(const std::string& prefix, const std::string& suffix, std::shared_ptr<TLuggage> luggage,
+                              std::shared_ptr<Engine::TGraphNode> node);
+    // Places, numbers and shows the markers of the queue's actions.
+    void RefreshQueueMarkers(std::shared_ptr<ActionQueue> queue);
+    // The pointer lies on a queued action's marker: that action's cancel mark toggles.
+    bool ToggleCancelAt(std::shared_ptr<ActionQueue> queue);
+    // The player plays "Deny" and the queued actions are cancelled.
+    void DenyAndCancel(std::shared_ptr<ActionQueue> queue);
+    // The arrival step of every deed: the front action leaves, its completion runs
+    // unless it was cancelled.
+    void OnActionDone(std::shared_ptr<ActionQueue> queue, std::function<void()> completion);
+    static void CallInTurn(std::function<void()> first, std::function<void()> second);
+    // The pointer press in the level: true when it picked something (a guest, luggage,
+    // a trap, an intruder, a request bubble); the pointer play fills it.
+    bool PickAt(int x, int y);
+    const std::shared_ptr<ActionQueue>& GetIgorActions() const { return mIgorActions; }
+
+    // ---- Action completions ---------------------------------------------------------
+    void OnRoomReached(std::shared_ptr<THotelRoom> room);
+    void OnItemStationReached(int kind);
+    void OnLuggageReached(std::shared_ptr<TLuggage> luggage);
+    void OnCustomerReached(std::shared_ptr<THotelCustomer> customer);
+    void StartCombing(std::shared_ptr<THotelCustomer> customer, std::shared_ptr<TRequest> request);
+    void OnCombingDone(std::shared_ptr<THotelCustomer> customer, std::shared_ptr<TRequest> request);
+    std::shared_ptr<TPointEffect> PointEffectAt(const Engine::Vector2& point);
+    std::shared_ptr<TPointEffect> PointEffectAtObject(const std::shared_ptr<THotelRoom>& room);
+    std::shared_ptr<TPointEffect> PointEffectForCustomer(const std::shared_ptr<THotelCustomer>& customer);
+    // A new item of the kind from a station, or the given item, into a free hand.
+    bool PlayerPickUpKind(int kind);
+    bool PlayerTryPickUp(std::shared_ptr<TItem> item);
+
+    // ---- Igor, traps and intruder targets -------------------------------------------
+    void RingIgor(std::string name, std::shared_ptr<TRequest> request, std::shared_ptr<Engine::TGraphNode> target,
+                  std::function<void()> onDone);
+    void OnIgorArrived(std::shared_ptr<TRequest> request);
+    void AddTrap(std::shared_ptr<THotelTrap> trap);
+    void ApplyTrapBlock(std::shared_ptr<THotelTrap> trap);
+    void ApplyAllTrapBlocks();
+    void OnTrapRemoved(std::shared_ptr<THotelTrap> trap);
+    void OnTrapClicked(std::shared_ptr<THotelTrap> trap, std::function<void()> onDone,
+                       std::shared_ptr<Engine::TGraphNode> node);
+    void StopTrap(std::shared_ptr<THotelTrap> trap);
+    // The action's marker leaves the scene, the intruders it aimed at are let go;
+    // answers whether the action was cancelled.
+    bool ReleaseAction(std::shared_ptr<TAction> action);
+    void OnGrannyHandled(std::shared_ptr<THotelIntruder> intruder);
+    void OnCatReached(std::shared_ptr<THotelCatIntruder> cat);
+    void OnIntruderReached(std::shared_ptr<THotelIntruder> intruder, std::function<void()> onDone);
+    const std::vector<std::shared_ptr<THotelTrap>>& GetTraps() const { return mTraps; }
+
+    // ---- Served and lost guests -----------------------------------------------------
+    void OnCustomerServed(std::shared_ptr<THotelCustomer> customer);
+    std::shared_ptr<THotelIntruder> FindHittingGranny(std::shared_ptr<THotelRoom> room);
     // Starts the arrivals that are due (once per play frame).
     void SpawnCustomers();
     // Brings the entry's guest into the hotel, or gives the entry back to the spawner.
     void ArriveCustomer(std::shared_ptr<TCustomerInfo> info);
-    // A guest's patience ran out: the tallies, the points and the hotel's health.
+    // A guest gave up: the tallies, the points and the hotel's health.
     void OnCustomerLost(std::shared_ptr<THotelCustomer> customer);
     int GetCustomersLost() const { return mCustomersLost; }
     int GetLostPoints() const { return mLostPoints; }
@@ -310,6 +374,15 @@ private:
     std::string MakeCustomerName(const TCustomerInfo& info, const std::shared_ptr<Engine::Clip>& characters) const;
     // Updates the guests and removes those whose stay has ended.
     void UpdateCustomers(float dt);
+    // Updates the named request queues (an active request holds back those behind it)
+    // and drops the finished requests.
+    void UpdateRequestQueues(float dt);
+    // Starts the front action of the queue, or drops it when it was cancelled, once the
+    // character stands idle.
+    void StartNextAction(const std::shared_ptr<ActionQueue>& queue, const std::shared_ptr<TCharacter>& character);
+    void RemoveFinishedTraps();
+    // Characters lower on the screen are drawn later; the player counts 20 units lower.
+    void SortCharacters();
     // The player's character update, when there is a player.
     void UpdatePlayer(float dt);
     void PlayMusic(const std::string& set);

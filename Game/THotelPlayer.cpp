@@ -45,3 +45,48 @@ bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::s
     SetAnimationState(EAnimationState::Idle, 0);
     return true;
 }
+
+bool THotelPlayer::HasItemOfKind(int) const
+{
+    return false;
+}
+
+int THotelPlayer::CountItemsOfKind(int) const
+{
+    return 0;
+}
+
+bool THotelPlayer::HasFreeSlot() const
+{
+    return false;
+}
+
+bool THotelPlayer::IsCarrying(const std::shared_ptr<TItem>&) const
+{
+    return false;
+}
+
+bool THotelPlayer::HasGoods() const
+{
+    return false;
+}
+
+void THotelPlayer::RemoveItem(const std::shared_ptr<TItem>&) {}
+
+void THotelPlayer::RemoveItemOfKind(int) {}
+
+void THotelPlayer::RemoveAllOfKind(int) {}
+
+void THotelPlayer::Trash() {}
+
+bool THotelPlayer::TryPickUp(const std::shared_ptr<TItem>&)
+{
+    return false;
+}
+
+bool THotelPlayer::PickUpKind(int)
+{
+    return false;
+}
+
+void THotelPlayer::CombAt(const NodeHandle&, std::function<void()> completion) {}

@@ -4,9 +4,13 @@
 // chests (the hands that carry items) and the item operations come with the hotel's
 // fixtures.
 
+#include <functional>
 #include <memory>
 
 #include "Common/TPlayerCharacter.h"
+
+class TChest;
+class TItem;
 
 class THotelPlayer : public TPlayerCharacter {
 public:
@@ -23,7 +27,30 @@ public:
     // queue has taken effect and its flag is cleared.
     void Update(float dt) override;
 
+    // ---- The player's hands ----
+    bool HasItemOfKind(int kind) const;
+    int CountItemsOfKind(int kind) const;
+    bool HasFreeSlot() const;
+    // That very item is in the player's hands.
+    bool IsCarrying(const std::shared_ptr<TItem>& item) const;
+    // Some carried item is a good (category bit 2).
+    bool HasGoods() const;
+    void RemoveItem(const std::shared_ptr<TItem>& item);
+    void RemoveItemOfKind(int kind);
+    void RemoveAllOfKind(int kind);
+    // Plays the trash sound and discards every carried good except luggage.
+    void Trash();
+    // Takes the item, or a new item of the kind from a station, into a free hand.
+    bool TryPickUp(const std::shared_ptr<TItem>& item);
+    bool PickUpKind(int kind);
+    // Walks to the node, combs the guest there, then runs the completion.
+    void CombAt(const NodeHandle& node, std::function<void()> completion);
+    const std::shared_ptr<TChest>& GetChest() const { return mChest; }
+
     // The character's set-up with the "Player" record, then idle.
     virtual bool Setup(const std::shared_ptr<THotelPlayer>& self, const std::shared_ptr<IGame>& level,
                        const ClipHandle& clip);
+
+private:
+    std::shared_ptr<TChest> mChest;
 };

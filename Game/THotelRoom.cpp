@@ -185,3 +185,8 @@ void THotelRoom::PlayColorMatchEffect()
     system->SetColor(color.GetRed(), color.GetGreen(), color.GetBlue(), 255);
     system->Start();
 }
+
+void THotelRoom::MarkIgorCalled(const std::shared_ptr<TRequest>&, bool called)
+{
+    mIgorCalled = called;
+}

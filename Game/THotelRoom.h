@@ -17,6 +17,7 @@
 #include "Common/TRoomBase.h"
 
 class THotelDoor;
+class TRequest;
 class THotelRoomConfig;
 
 namespace Engine {
@@ -68,6 +69,9 @@ public:
     // order, and their number.
     std::vector<std::shared_ptr<Engine::Clip>> GetVisibleStars() const;
     int CountLitStars() const;
+    // The guest's request has been handed to Igor (or taken back).
+    void MarkIgorCalled(const std::shared_ptr<TRequest>& request, bool called);
+    bool IsIgorCalled() const { return mIgorCalled; }
 
     // Guests of the room's colour in a row.
     int GetColorMatchCount() const { return mMultiplier; }
@@ -91,4 +95,5 @@ private:
     int mFloor = -1;
     int mMultiplier = 0;
     bool mFlowersShown = false;
+    bool mIgorCalled = false;
 };
