@@ -1526,6 +1526,18 @@ void THotelImpl::ClearActions(bool silent)
                     mActions->end());
 }
 
+// ---- The player's hands -------------------------------------------------------------------
+
+bool THotelImpl::PlayerPickUpKind(int)
+{
+    return false;
+}
+
+bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem>)
+{
+    return false;
+}
+
 // ---- Predicates ---------------------------------------------------------------------------
 
 bool THotelImpl::IsActionCancelled(const std::shared_ptr<TAction>& action)
@@ -2004,14 +2016,4 @@ std::shared_ptr<TPointEffect> THotelImpl::PointEffectAtObject(const std::shared_
 std::shared_ptr<TPointEffect> THotelImpl::PointEffectForCustomer(const std::shared_ptr<THotelCustomer>&)
 {
     return nullptr;
-}
-
-bool THotelImpl::PlayerPickUpKind(int)
-{
-    return false;
-}
-
-bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem>)
-{
-    return false;
 }
