@@ -13,6 +13,14 @@
 // paused until a heart goes out) are left out: the scene runs without a particle
 // manager.
 //
+// The busy play frame: the game itself, headless on the null renderer and the packed
+// archives (the scripted player's run), in Level_00 stage 1 after its tutorial, with
+// every room given a guest who asks for things, more guests waiting at the desks,
+// intruders standing about, the player's queue kept at twenty actions with their
+// markers (so he walks and rides the elevator between the stations), and captions and
+// star flights running. A frame is the real loop's whole frame: input, the screens'
+// update (the level's play frame), the drawing. Same target: below 1 ms a frame.
+//
 // The boarding house's frame: the packed house (BoardingHouse.xml) with four more
 // visitor records beside its three, in the mode's own screen on a widget manager. The
 // lamp is bought and its kinds are open in the shop with the pointer over the first,
@@ -40,7 +48,9 @@
 #include "Common/TCustomer.h"
 #include "Common/TElevator.h"
 #include "Common/TPlayerCharacter.h"
+#include "Common/TPointEffect.h"
 #include "Common/TRoomBase.h"
+#include "Game/THotelImpl.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "app/TBoardingHouseItemConfig.h"
@@ -60,6 +70,9 @@
 #include "engine/scene/Scene.h"
 #include "tests/gameplay/support/StubGame.h"
 #include "tests/bench/BenchRenderHost.h"
+#include "tests/bot/Bot.h"
+#include "tests/bot/StageSteps.h"
+#include "tests/bot/TitleSteps.h"
 
 namespace {
 
@@ -296,6 +309,59 @@ void BM_HotelFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HotelFrame)->Name("HotelFrame/10guests+player")->Unit(benchmark::kMicrosecond);
+
+// Keeps the stage busy while the frames are timed: the queue refilled to twenty
+// actions between the stations, a caption now and then.
+class BusyStage {
+public:
+    explicit BusyStage(THotelImpl& hotel) : mHotel(hotel) {}
+
+    void Keep()
+    {
+        static const char* const kStations[] = {"DrinkDef", "FoodDef", "BookDef", "PotionDef", "LaundryDef"};
+        const std::shared_ptr<THotelImpl::ActionQueue>& actions = mHotel.GetActions();
+        for (int guard = 0; actions && actions->size() < 20 && guard < 20; ++guard)
+            mHotel.QueueAction(kStations[mNext++ % 5], std::weak_ptr<Engine::TButton>(), nullptr);
+        if (++mFrames % 20 == 0) {
+            if (std::shared_ptr<TPointEffect> effect = mHotel.AddPointEffect(300.0f + mFrames % 400, 500.0f))
+                effect->AddPointsLine(10, Engine::Color(255, 255, 255, 255));
+        }
+    }
+
+private:
+    THotelImpl& mHotel;
+    int mNext = 0;
+    int mFrames = 0;
+};
+
+void BM_HotelPlayFrame(benchmark::State& state)
+{
+    Bot::Options options;
+    options.prepare = Bot::PrepareStageOneProfile;
+    const Bot::Result run = Bot::Run(
+        [&](Bot::Player& bot) {
+            Bot::ToTheMainMenu(bot);
+            const std::shared_ptr<THotelImpl> hotel = Bot::ToStageOnePlay(bot);
+            BusyStage busy(*hotel);
+            for (int i = 0; i < 120; ++i) {
+                busy.Keep();
+                bot.Step();
+            }
+            for (auto _ : state) {
+                busy.Keep();
+                bot.Step();
+            }
+            state.counters["queued"] = static_cast<double>(hotel->GetActions()->size());
+            state.counters["guests"] = static_cast<double>(hotel->GetCustomers().size());
+            state.counters["captions"] = static_cast<double>(hotel->GetPointEffects().size());
+        },
+        options);
+    if (!run.Finished())
+        state.SkipWithError(run.failure.c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+// One run of the game per measurement: a fixed number of frames (20 s of play).
+BENCHMARK(BM_HotelPlayFrame)->Name("HotelPlayFrame/busy-stage")->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 // The sample house with visitor records 4 to 7 added, in a folder mounted in front of
 // Game.pak.

@@ -26,6 +26,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "tests/bot/Bot.h"
+#include "tests/bot/StageSteps.h"
 #include "tests/bot/TitleSteps.h"
 
 namespace {
@@ -66,30 +67,10 @@ TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
     EXPECT_EQ(trail.find("can't be played"), std::string::npos);
 }
 
-// A profile left by an earlier run: level 0 played up to stage 1, the difficulty
-// chosen and the tutorial question answered (tutorials wanted), so that the map opens
-// on Level_00 stage 1 and its stage plays its one tutorial step, "Ready".
-void PrepareStageOneProfile(const std::filesystem::path& folder)
-{
-    const std::wstring previous = Engine::GetAppDataFolder();
-    Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
-    Engine::PlayerProfile profile(1);
-    profile.SetName(L"{0}");
-    const std::map<std::string, std::wstring> values = {
-        {"Name", L"Bell"}, {"ProfileKind", L"0"}, {"DifficultySelected", L"1"}, {"Level", L"0"}, {"Level0Stage", L"1"},
-    };
-    for (const auto& [key, value] : values)
-        profile.SetWString(key, value);
-    profile.SetBool("Tutorial.All.Asked", true);
-    profile.SetBool("Tutorial.All.Skip", false);
-    Engine::ProfileManager(1).WriteProfileFile(profile, Engine::ProfileManager::SlotBaseName(0));
-    Engine::SetAppDataFolder(previous);
-}
-
 TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
 {
     Bot::Options options;
-    options.prepare = PrepareStageOneProfile;
+    options.prepare = Bot::PrepareStageOneProfile;
     std::vector<std::string> lines;
     int stage = -1;
     int scheduled = -1;

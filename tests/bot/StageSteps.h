@@ -3,7 +3,9 @@
 // main menu through the map's first stage and its cut-scene to the briefing, and
 // from the briefing into play.
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,13 @@
 #include "Game/THotelImpl.h"
 #include "app/IGame.h"
 #include "app/TApplication.h"
+#include "app/TMenuEntry.h"
+#include "app/TMenuManager.h"
+#include "app/TTutorial.h"
+#include "engine/app/core/PathUtils.h"
+#include "engine/app/core/PlayerProfile.h"
+#include "engine/app/core/ProfileManager.h"
+#include "engine/app/core/StringUtils.h"
 #include "tests/bot/Bot.h"
 
 namespace Bot {
@@ -71,6 +80,50 @@ inline void FromTheBriefingToPlay(Player& bot, const std::shared_ptr<THotelImpl>
     bot.Press("PlayButton");
     bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
     bot.WaitForTop("ID_HOTEL_GAME");
+}
+
+// A profile left by an earlier run: level 0 played up to stage 1, the difficulty
+// chosen and the tutorial question answered (tutorials wanted), so that the map opens
+// on Level_00 stage 1 and its stage plays its one tutorial step, "Ready". For
+// Options::prepare.
+inline void PrepareStageOneProfile(const std::filesystem::path& folder)
+{
+    const std::wstring previous = Engine::GetAppDataFolder();
+    Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
+    Engine::PlayerProfile profile(1);
+    profile.SetName(L"{0}");
+    const std::map<std::string, std::wstring> values = {
+        {"Name", L"Bell"}, {"ProfileKind", L"0"}, {"DifficultySelected", L"1"}, {"Level", L"0"}, {"Level0Stage", L"1"},
+    };
+    for (const auto& [key, value] : values)
+        profile.SetWString(key, value);
+    profile.SetBool("Tutorial.All.Asked", true);
+    profile.SetBool("Tutorial.All.Skip", false);
+    Engine::ProfileManager(1).WriteProfileFile(profile, Engine::ProfileManager::SlotBaseName(0));
+    Engine::SetAppDataFolder(previous);
+}
+
+// With the stage-one profile, from the ready main menu: the map's "PlayButton", the
+// briefing (and the upgrade offer) closed, until the stage plays past its tutorial.
+inline std::shared_ptr<THotelImpl> ToStageOnePlay(Player& bot)
+{
+    bot.Press("NewGameButton");
+    bot.WaitForTop("ID_SELECT_LEVEL");
+    bot.Step();
+    bot.Press("PlayButton");
+    bot.WaitForTop("ID_BREIFING");
+    std::shared_ptr<THotelImpl> hotel = RunningHotel(bot);
+    if (!hotel)
+        bot.Fail("the briefing is not over a hotel stage");
+    bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+    bot.Until("play or the shop",
+              [&] { return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_UPGRADE_DIALOG"; });
+    if (bot.Top() == "ID_UPGRADE_DIALOG") {
+        bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+        bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+    }
+    bot.Until("the tutorial's end", [&] { return hotel->GetTutorial() && hotel->GetTutorial()->IsFinished(); });
+    return hotel;
 }
 
 }  // namespace Bot
