@@ -1,15 +1,17 @@
 // The hotel's items, the player's hands and a guest's luggage: items priced by the
 // level and their delivery sounds; two hands that refuse a third item, give items up
 // by identity, kind and category, and show what they carry in the tray's slots; the
-// luggage's items with their requested and served flags; and the hands of the player
-// of a real stage.
+// luggage's items with their requested and served flags; the hands of the player of
+// a real stage; and the packed levels' trays, laundry bubbles and guests' luggage.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/EAnimationState.h"
@@ -19,8 +21,12 @@
 #include "Game/THotelPlayer.h"
 #include "Game/TLuggage.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/ImageContent.h"
+#include "engine/scene/ParticleContent.h"
 #include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/particles/ParticleSystem.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -434,6 +440,73 @@ TEST_F(HotelItemsStageTest, TheStagePlayerPicksUpThroughTheLevel)
     EXPECT_FALSE(hotel->PlayerPickUpKind(3));
     EXPECT_TRUE(hotel->GetHotelPlayer()->IsCarrying(book));
     EXPECT_FALSE(hotel->PlayerTryPickUp(nullptr));
+}
+
+// ---- The packed sample data ---------------------------------------------------------
+
+class HotelItemsDataTest : public HotelTest::HotelFixture {
+protected:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
+        OpenLevel(0, 1, false);
+        if (HasFatalFailure())
+            return;
+        // The stage is built once the screen's resources are in (loaded in the background).
+        for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(Hotel()) << Log();
+    }
+
+    std::shared_ptr<Engine::Scene> LevelScene() const { return mHotelScreen->GetScene(); }
+};
+
+TEST_F(HotelItemsDataTest, ThePlayerShowsWhatItCarriesOnItsTray)
+{
+    const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();
+    ASSERT_TRUE(player && player->GetChest());
+    EXPECT_EQ(player->GetChest()->GetSlotCount(), 2);
+    ASSERT_TRUE(Hotel()->PlayerPickUpKind(2));
+    ASSERT_TRUE(Hotel()->PlayerPickUpKind(9));
+    for (const char* slot : {"Slot00", "Slot01"}) {
+        const std::shared_ptr<Engine::Clip> shown =
+            player->GetClip()->FindChildByPath(std::string("Inventory.Chest0.Idle.Slots.") + slot + ".Item.Icon");
+        ASSERT_TRUE(shown) << slot;
+        EXPECT_TRUE(Engine::GetClipImage(shown)) << slot;
+    }
+}
+
+TEST_F(HotelItemsDataTest, DeliveredLaundryStartsTheLaundryBubbles)
+{
+    const auto bubbles = LevelScene()->FindClipContentAs<Engine::TParticleControler>("_root.Laundry_Particle");
+    ASSERT_TRUE(bubbles && bubbles->GetSystem());
+    EXPECT_TRUE(bubbles->GetSystem()->IsPaused());
+    THotelItem::Create(Hotel(), nullptr, 10)->OnDone();
+    EXPECT_FALSE(bubbles->GetSystem()->IsPaused());
+    EXPECT_TRUE(LevelScene()->FindClip("_root.LaundryParticle"));
+}
+
+TEST_F(HotelItemsDataTest, EveryGuestBringsPicturedLuggage)
+{
+    for (const char* guest : {"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula", "Frankenstein",
+                              "Scientist", "Invisible", "Devil"}) {
+        SCOPED_TRACE(guest);
+        const std::string name = guest;
+        const std::shared_ptr<TLuggage> luggage =
+            TLuggage::Create(nullptr, LevelScene()->FindClip("_library." + name + ".Luggage"));
+        ASSERT_TRUE(luggage->GetIconClip());
+        EXPECT_EQ(luggage->GetSlotCount(), name == "Headless" || name == "Frankenstein" ? 2 : 1);
+        for (int i = 0; i < luggage->GetSlotCount(); ++i) {
+            const std::shared_ptr<TItem> item = luggage->GetSlotItem(i);
+            ASSERT_TRUE(item->GetItemClip() && item->GetRequestClip());
+            EXPECT_TRUE(Engine::GetClipImage(item->GetItemClip()->FindChildByPath("Icon")));
+        }
+    }
 }
 
 }  // namespace
