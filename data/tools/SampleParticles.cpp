@@ -14,6 +14,8 @@
 // gold and green sparks over an upgrade the shop has just sold.
 // properties/particles/fireworks.xml (XML archive) is a 0.2 s round burst of sparks
 // that slow, sink and fade, one firework of the boarding house's celebrations.
+// properties/particles/laundry.xml (XML archive) is a 0.6 s rise of soap bubbles over
+// the laundry machine when a guest's washing has been delivered.
 // Their textures (spark.png, dot.png) are drawn beside them by mv_sample_images.
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -213,6 +215,37 @@ TParticleSystemInfo Fireworks()
     return info;
 }
 
+TParticleSystemInfo Laundry()
+{
+    TParticleSystemInfo info;
+    info.mTextureName = "dot.png";
+    info.nEmission = 90.0f;
+    info.fLifetime = 0.6f;
+    info.fParticleLifeMin = 0.8f;
+    info.fParticleLifeMax = 1.2f;
+    // Upwards in a narrow fan, drifting up as bubbles do.
+    info.fDirection = 0.0f;
+    info.fSpread = 0.8f;
+    info.fSpeedMin = 1.0f;
+    info.fSpeedMax = 2.0f;
+    info.fGravityMin = -1.0f;
+    info.fGravityMax = -0.5f;
+    info.fSizeStart = 0.4f;
+    info.fSizeEnd = 0.9f;
+    info.fSizeVar = 0.2f;
+    info.m_colors[0] = ParticleColor{0.85f, 0.95f, 1.0f, 0.9f};
+    info.m_colors[1] = ParticleColor{0.55f, 0.8f, 1.0f, 0.0f};
+    info.m_colorsActive = 2;
+    info.fColorVar = 0.1f;
+    info.fAlphaVar = 0.0f;
+    info.m_loopedSound = false;
+    info.mbAdditiveBlend = false;
+    info.m_emiterShape = TParticleSystemInfo::EEmitterShape::Ellipse;
+    info.m_shapeSizeA = 20.0f;
+    info.m_shapeSizeB = 6.0f;
+    return info;
+}
+
 template <class Archive>
 bool Write(const std::filesystem::path& file, const TParticleSystemInfo& info, std::ios::openmode mode,
            const char* program)
@@ -253,6 +286,7 @@ int main(int argc, char** argv)
                                                argv[0]) &&
         Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]) &&
         Write<boost::archive::xml_oarchive>(folder / "buy_upgrade.xml", BuyUpgrade(), std::ios::out, argv[0]) &&
-        Write<boost::archive::xml_oarchive>(folder / "fireworks.xml", Fireworks(), std::ios::out, argv[0]);
+        Write<boost::archive::xml_oarchive>(folder / "fireworks.xml", Fireworks(), std::ios::out, argv[0]) &&
+        Write<boost::archive::xml_oarchive>(folder / "laundry.xml", Laundry(), std::ios::out, argv[0]);
     return written ? 0 : 1;
 }
