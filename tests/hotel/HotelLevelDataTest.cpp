@@ -2,7 +2,8 @@
 // 0-9 and the endless stage of every level builds without an error, with the player,
 // Igor, one reception desk, one elevator, a tutorial (outside endless play, where it is
 // skipped), the stations both tutorial buttons and the HUD the level reads: a watch of
-// twelve cels and, in endless play, a health meter of five places.
+// twelve cels and, in endless play, a health meter of five places; and the layer and
+// the template of the queued actions' markers.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,13 @@ TEST_P(HotelLevelDataTest, EveryStageAndEndlessBuilds)
         // Every stage serves drinks ... and takes laundry and trash.
         for (const char* station : {"Drink", "Food", "Book", "Potion", "Gift", "Laundry", "Trash"}) {
             EXPECT_TRUE(Clip(std::string("Stations.") + station)) << station;
+        }
+        // The queued actions' markers: their layer and a template with its pictures.
+        EXPECT_TRUE(Clip("RequestQueue"));
+        for (const char* part : {"Background", "Checked", "Canceled"}) {
+            EXPECT_TRUE(Engine::GetClipImage(
+                mHotelScreen->GetScene()->FindClip(std::string("_library.RequestQueueTemplate.") + part)))
+                << part;
         }
         const auto watch = Engine::GetClipImage(Clip("HUD.NormalBackground.Watch"));
         ASSERT_TRUE(watch);
