@@ -1,0 +1,327 @@
+// What the player's arrivals do: serving the requests of the guests in their rooms
+// (service chains, the checkout tip, the quick-service bonus), the laundry machine,
+// the trash can, the luggage store and the flowers of an empty room. The completions
+// are called directly, as the player's queue calls them on arrival.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/TItem.h"
+#include "Common/TLuggageSlot.h"
+#include "Common/TRequest.h"
+#include "Game/THotelCustomer.h"
+#include "Game/THotelPlayer.h"
+#include "Game/THotelRoom.h"
+#include "Game/TLuggage.h"
+#include "app/TItemKind.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextContent.h"
+#include "tests/hotel/HotelTestSupport.h"
+#include "tests/scene/SceneTestSupport.h"
+
+namespace {
+
+using HotelTest::HotelFixture;
+using HotelTest::kStage0;
+using HotelTest::Level;
+
+enum Kind {
+    kLuggage = 0,
+    kDrink = 2,
+    kFood = 3,
+    kCash = 5,
+    kGift = 6,
+    kLaundry = 9,
+    kLaundrySpecial = 10,
+    kWakeUp = 18,
+    kNoRequest = -1
+};
+
+// Three rooms on the ground floor, the luggage store with two places, the captions'
+// container.
+const std::string kRooms = R"(<struct name="Room01Def" clip="Room01"/>
+    <struct name="Room02Def" clip="Room02"/><struct name="Room03Def" clip="Room03"/>)";
+const std::string kExtra = R"(
+    <clip name="Room01" transx="100" transy="200"><clip name="Flowers"/></clip>
+    <clip name="Room02" transx="300" transy="200"><clip name="Flowers"/></clip>
+    <clip name="Room03" transx="500" transy="200"><clip name="Flowers"/></clip>
+    <clip name="LuggageStore"><clip name="Slot00"/><clip name="Slot01"/></clip>
+    <clip name="PointEffects"/>)";
+const std::string kNodes = R"(
+      <node name="Floor00Room01" id="Room01Def" transx="100" transy="600"/>
+      <node name="Floor00Room02" id="Room02Def" transx="140" transy="600"/>
+      <node name="Floor00Room03" id="Room03Def" transx="180" transy="600"/>
+      <node name="Floor00Luggage0" id="LuggageSlot00" transx="700" transy="600"/>
+      <node name="Floor00Luggage1" id="LuggageSlot01" transx="740" transy="600"/>)";
+
+class HotelCompletionsTest : public HotelFixture {
+protected:
+    // The stage with `records` added; the guests' template gets a patience meter of
+    // five icons and a luggage, the library a caption of four lines.
+    void Open(const std::string& records = "")
+    {
+        OpenHotel(Level(kStage0 + kRooms + records, kExtra, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true,
+                        kNodes));
+        ASSERT_TRUE(Hotel()) << Log();
+        ASSERT_TRUE(Hotel()->GetHotelPlayer());
+        std::shared_ptr<Engine::Clip> library = mHotelScreen->GetScene()->GetLibrary();
+        std::shared_ptr<Engine::Clip> caption = library->CreateChild(nullptr, "PointEffect");
+        for (const char* line : {"Line00", "Line01", "Line02", "Line03"})
+            caption->CreateChild(nullptr, line)
+                ->CreateChild(std::make_shared<Engine::TRenderableString2>("", &mFont), "Text");
+        std::shared_ptr<Engine::Clip> vampire = library->FindChildByPath("Vampire");
+        std::shared_ptr<Engine::Clip> health = vampire->CreateChild(nullptr, "Health");
+        for (int i = 0; i < 5; ++i)
+            health->CreateChild(nullptr, "Place" + std::to_string(i))->CreateChild(nullptr, "Icon");
+        vampire->CreateChild(nullptr, "Luggage")->CreateChild(nullptr, "Icon");
+        for (const auto& [key, text] : {std::pair{"COMMON_DRINKS_POINTS", L"Drinks"},
+                                        {"COMMON_MEALS_POINTS", L"Meals"},
+                                        {"COMMON_CHECKOUT_POINTS", L"Checkout"},
+                                        {"COMMON_TIP_POINTS", L"Tip"},
+                                        {"COMMON_LAUNDRY_POINTS", L"Laundry"},
+                                        {"COMMON_FAST_SERVICE_POINTS", L"Fast"},
+                                        {"COMMON_LUGGAGE_POINTS", L"Luggage"},
+                                        {"COMMON_WAKINGUP_POINTS", L"Wake"}})
+            mApp->SetString(key, text);
+    }
+
+    std::shared_ptr<THotelRoom> Room(int number) const { return Hotel()->GetRooms().at(number); }
+    std::shared_ptr<THotelPlayer> Player() const { return Hotel()->GetHotelPlayer(); }
+
+    // A guest of record ClientA arrives at the desk and is put in the room; a name
+    // renames its clip.
+    std::shared_ptr<THotelCustomer> Guest(int room, const std::string& name = "")
+    {
+        auto info = std::make_shared<THotelImpl::TCustomerInfo>();
+        info->mIndex = static_cast<int>(Hotel()->GetCustomers().size());
+        info->mName = "ClientA";
+        info->mTemplate = "Vampire";
+        const std::size_t before = Hotel()->GetCustomers().size();
+        Hotel()->ArriveCustomer(info);
+        EXPECT_EQ(Hotel()->GetCustomers().size(), before + 1) << Log();
+        if (Hotel()->GetCustomers().size() == before)
+            return nullptr;
+        std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().back();
+        if (!name.empty())
+            guest->GetClip()->SetName(name);
+        guest->AssignRoom(Room(room));
+        Room(room)->SetGuest(guest);
+        return guest;
+    }
+
+    std::shared_ptr<TItem> Item(int kind, const std::shared_ptr<TItemSource>& source = nullptr)
+    {
+        const TItemKind* row = FindItemKind(kind);
+        auto item = std::make_shared<TItem>();
+        item->Init(item, Hotel(), source, row ? row->mName : "?", kind, row ? row->mCategory : 0, 0, nullptr,
+                   nullptr);
+        return item;
+    }
+
+    // A request of the guest for an item of the kind, active for `elapsed` seconds of
+    // its ten.
+    std::shared_ptr<TRequest> Request(const std::shared_ptr<THotelCustomer>& guest, const std::shared_ptr<TItem>& item,
+                                      float elapsed)
+    {
+        auto request = std::make_shared<TRequest>();
+        request->Init(request, Hotel(), nullptr, item, 0.0f);
+        request->SetWorkTime(10.0f);
+        request->Update(0.0f);
+        request->Update(elapsed);
+        EXPECT_EQ(request->GetState(), ERequestState::Active);
+        EXPECT_FLOAT_EQ(request->GetWorkTime() - request->GetWorkRemaining(), elapsed);
+        Hotel()->RegisterRequest(guest->GetClip()->GetName(), request);
+        return request;
+    }
+
+    void Carry(const std::vector<int>& kinds)
+    {
+        for (int kind : kinds)
+            EXPECT_TRUE(Player()->TryPickUp(Item(kind))) << kind;
+    }
+
+    // The kinds in the player's hands, in kind order.
+    std::vector<int> Hands() const
+    {
+        std::vector<int> kinds;
+        for (int kind = 0; kind < 25; ++kind)
+            kinds.insert(kinds.end(), static_cast<std::size_t>(Player()->CountItemsOfKind(kind)), kind);
+        return kinds;
+    }
+
+    // An action waiting in the player's queue: a denial cancels it.
+    std::shared_ptr<THotelImpl::TAction> Waiting()
+    {
+        auto action = std::make_shared<THotelImpl::TAction>();
+        action->mName = "DrinkDef";
+        Hotel()->GetActions()->push_back(action);
+        return action;
+    }
+    bool WasDenied(const std::shared_ptr<THotelImpl::TAction>& waiting) const
+    {
+        const auto& queue = *Hotel()->GetActions();
+        const bool queued = std::find(queue.begin(), queue.end(), waiting) != queue.end();
+        const bool denied = !queued || waiting->mCancelled;
+        Hotel()->GetActions()->clear();
+        return denied;
+    }
+
+    // The non-empty lines of the captions made since `from` captions stood.
+    std::vector<std::wstring> CaptionLines(int from) const
+    {
+        std::vector<std::wstring> lines;
+        const auto& captions = mHotelScreen->GetScene()->GetRoot()->FindChildByPath("PointEffects")->GetChildren();
+        for (std::size_t i = static_cast<std::size_t>(from); i < captions.size(); ++i) {
+            for (int line = 0; line < 4; ++line) {
+                const auto text = Engine::GetClipString(
+                    captions[i]->FindChildByPath("Line0" + std::to_string(line) + ".Text"));
+                if (text && !text->GetText().empty())
+                    lines.push_back(text->GetText());
+            }
+        }
+        return lines;
+    }
+    int CaptionCount() const
+    {
+        return mHotelScreen->GetScene()->GetRoot()->FindChildByPath("PointEffects")->GetChildCount();
+    }
+
+    SceneTest::FakeFont mFont;
+};
+
+// ---- One table: serving, checkouts, the laundry, the trash and the empty room ----------
+
+enum class Act { Serve, Laundry, Trash, EmptyRoom };
+
+struct Arrival {
+    Act act;
+    // Serve: the kind of the guest's request (kNoRequest: none).
+    int kind;
+    // Put into the player's hands first.
+    std::vector<int> carried;
+    // Seconds the request has been active.
+    float elapsed;
+    // Points the player gains.
+    int points;
+    // The lines of the one caption the arrival shows; empty: no caption.
+    std::vector<std::wstring> caption;
+    bool denied;
+    // The kinds in the player's hands afterwards.
+    std::vector<int> hands;
+};
+
+struct Row {
+    const char* name;
+    // The guest's clip name; empty for the desk's.
+    std::string guest;
+    // Further records of the stage.
+    std::string records;
+    std::vector<Arrival> arrivals;
+};
+
+// An upgrade owned from the start whose step carries a tip as its fourth value.
+std::string TipUpgrade(const std::string& tip)
+{
+    return "<struct name=\"Elevator01Cfg\" Upgrades=\"-1,(value=1,value=1,value=1,value=" + tip + ")\"/>";
+}
+
+TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow)
+{
+    const Row rows[] = {
+        {"three drinks in a row, then a food starting a new chain", "", "",
+         {{Act::Serve, kDrink, {kDrink}, 3.0f, 10, {L"+10", L"Drinks"}, false, {}},
+          {Act::Serve, kDrink, {kDrink}, 3.0f, 20, {L"+20", L"Drinks x 2"}, false, {}},
+          {Act::Serve, kDrink, {kDrink, kFood}, 3.0f, 30, {L"+30", L"Drinks x 3"}, false, {kFood}},
+          {Act::Serve, kFood, {}, 3.0f, 10, {L"+10", L"Meals"}, false, {}}}},
+        {"a request served within 3 s earns the quick-service bonus", "", "",
+         {{Act::Serve, kDrink, {kDrink}, 2.9f, 30, {L"+10", L"Drinks", L"+20", L"Fast"}, false, {}}}},
+        {"checkout of a guest with five patience icons", "", "",
+         {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}}}},
+        {"Dracula tips four times as much", "Dracula", "",
+         {{Act::Serve, kCash, {}, 0.0f, 250, {L"+50", L"Checkout", L"+200", L"Tip"}, false, {}}}},
+        {"an upgrade's fourth value adds to the tip, truncated", "", TipUpgrade("7.9"),
+         {{Act::Serve, kCash, {}, 0.0f, 107, {L"+50", L"Checkout", L"+57", L"Tip"}, false, {}}}},
+        {"an upgrade tip that is no number adds nothing", "", TipUpgrade("nan"),
+         {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}}}},
+        {"an upgrade tip beyond the int range stops at its limit", "", TipUpgrade("1e12"),
+         {{Act::Serve, kCash, {}, 0.0f, INT_MAX, {L"+50", L"Checkout", L"+2147483647", L"Tip"}, false, {}}}},
+        {"the fourth checkout in a row earns 200", "", "",
+         {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}},
+          {Act::Serve, kCash, {}, 0.0f, 150, {L"+100", L"Checkout x 2", L"+50", L"Tip"}, false, {}},
+          {Act::Serve, kCash, {}, 0.0f, 200, {L"+150", L"Checkout x 3", L"+50", L"Tip"}, false, {}},
+          {Act::Serve, kCash, {}, 0.0f, 250, {L"+200", L"Checkout x 4", L"+50", L"Tip"}, false, {}}}},
+        {"a wake-up call", "", "",
+         {{Act::Serve, kWakeUp, {}, 0.0f, 20, {L"+20", L"Wake"}, false, {}}}},
+        {"three laundry pieces give 10 + 20 + 30 in one caption; the chain goes on", "", "",
+         {{Act::Laundry, 0, {kLaundry, kLaundrySpecial, kLaundry}, 0.0f, 60,
+           {L"+10", L"+20", L"+30", L"Laundry x 3"}, false, {}},
+          {Act::Laundry, 0, {kLaundry}, 0.0f, 40, {L"+40", L"Laundry x 4"}, false, {}}}},
+        {"a gift into an empty room gives flowers and no points", "", "",
+         {{Act::EmptyRoom, 0, {kGift}, 0.0f, 0, {}, false, {}}}},
+        {"a gift into a guest's room serves its request", "", "",
+         {{Act::Serve, kGift, {kGift}, 3.0f, 10, {L"+10", L"Luggage"}, false, {}}}},
+        {"a guest without a running request denies", "", "",
+         {{Act::Serve, kNoRequest, {kDrink}, 0.0f, 0, {}, true, {kDrink}}}},
+        {"a request for a good the hands lack denies", "", "",
+         {{Act::Serve, kDrink, {kFood}, 0.0f, 0, {}, true, {kFood}}}},
+        {"the trash can with empty hands denies", "", "", {{Act::Trash, 0, {}, 0.0f, 0, {}, true, {}}}},
+        {"the trash can with laundry only denies", "", "",
+         {{Act::Trash, 0, {kLaundry}, 0.0f, 0, {}, true, {kLaundry}}}},
+        {"the trash can takes the goods and leaves the laundry", "", "",
+         {{Act::Trash, 0, {kDrink, kLaundry}, 0.0f, 0, {}, false, {kLaundry}}}},
+        {"the laundry machine without laundry denies", "", "",
+         {{Act::Laundry, 0, {kDrink}, 0.0f, 0, {}, true, {kDrink}}}},
+    };
+    // The upgrades' steps owned come from the profile.
+    UseProfile();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(row.records);
+        if (HasFatalFailure())
+            return;
+        const auto guest = Guest(1, row.guest);
+        ASSERT_TRUE(guest);
+        int number = 0;
+        for (const Arrival& arrival : row.arrivals) {
+            SCOPED_TRACE(++number);
+            Carry(arrival.carried);
+            std::shared_ptr<TRequest> request;
+            if (arrival.act == Act::Serve && arrival.kind != kNoRequest)
+                request = Request(guest, Item(arrival.kind), arrival.elapsed);
+            const int points = Player()->GetPoints();
+            const int captions = CaptionCount();
+            const auto waiting = Waiting();
+            switch (arrival.act) {
+            case Act::Serve:
+                Hotel()->OnRoomReached(Room(1));
+                break;
+            case Act::Laundry:
+                Hotel()->OnLaundryReached(false);
+                break;
+            case Act::Trash:
+                Hotel()->OnTrashReached(false);
+                break;
+            case Act::EmptyRoom:
+                Hotel()->OnRoomReached(Room(2));
+                EXPECT_TRUE(Room(2)->HasFlowers());
+                break;
+            }
+            EXPECT_EQ(static_cast<long long>(Player()->GetPoints()) - points, arrival.points);
+            EXPECT_EQ(CaptionCount() - captions, arrival.caption.empty() ? 0 : 1);
+            EXPECT_EQ(CaptionLines(captions), arrival.caption);
+            EXPECT_EQ(WasDenied(waiting), arrival.denied);
+            EXPECT_EQ(Hands(), arrival.hands);
+            if (request)
+                EXPECT_EQ(request->GetState(), arrival.denied ? ERequestState::Active : ERequestState::Handled);
+        }
+        EXPECT_FALSE(Room(1)->HasFlowers());
+    }
+}
+
+}  // namespace
