@@ -1534,14 +1534,14 @@ void THotelImpl::ClearActions(bool silent)
 
 // ---- The player's hands -------------------------------------------------------------------
 
-bool THotelImpl::PlayerPickUpKind(int)
+bool THotelImpl::PlayerPickUpKind(int kind)
 {
-    return false;
+    return mPlayer && mPlayer->PickUpKind(kind);
 }
 
-bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem>)
+bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem> item)
 {
-    return false;
+    return mPlayer && mPlayer->TryPickUp(item);
 }
 
 // ---- Predicates ---------------------------------------------------------------------------

@@ -1,10 +1,23 @@
 #include "Game/THotelPlayer.h"
 
 #include "Common/EAnimationState.h"
+#include "Game/TChest.h"
 #include "Game/THotelImpl.h"
+#include "Game/THotelItem.h"
 #include "app/IGame.h"
 #include "app/TCharacterConfig.h"
 #include "app/TConfig.h"
+#include "app/TGameBase.h"
+#include "app/TItemKind.h"
+#include "engine/app/core/Log.h"
+#include "engine/scene/Clip.h"
+
+namespace {
+
+// Luggage is carried back to the shelf, never thrown away.
+constexpr int kLuggageKind = 0;
+
+}  // namespace
 
 std::shared_ptr<THotelPlayer> THotelPlayer::Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip)
 {
@@ -43,50 +56,93 @@ bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::s
     if (!TPlayerCharacter::Init(self, level, clip, config ? config->GetCharacterConfig("Player") : nullptr))
         return false;
     SetAnimationState(EAnimationState::Idle, 0);
+    // The first tray under "Inventory" is the player's pair of hands.
+    std::shared_ptr<Engine::Clip> inventory = clip->FindChildByPath("Inventory");
+    mChest = TChest::Create(level, inventory && inventory->GetChildCount() > 0 ? inventory->GetChild(0) : nullptr);
     return true;
 }
 
-bool THotelPlayer::HasItemOfKind(int) const
+bool THotelPlayer::HasItemOfKind(int kind) const
 {
-    return false;
+    return mChest && mChest->HasKind(kind);
 }
 
-int THotelPlayer::CountItemsOfKind(int) const
+int THotelPlayer::CountItemsOfKind(int kind) const
 {
-    return 0;
+    return mChest ? mChest->CountKind(kind) : 0;
 }
 
 bool THotelPlayer::HasFreeSlot() const
 {
-    return false;
+    return mChest && mChest->HasFreeSlot();
 }
 
-bool THotelPlayer::IsCarrying(const std::shared_ptr<TItem>&) const
+bool THotelPlayer::IsCarrying(const std::shared_ptr<TItem>& item) const
 {
-    return false;
+    return item && mChest && mChest->Has(item);
 }
 
 bool THotelPlayer::HasGoods() const
 {
-    return false;
+    return mChest && mChest->HasCategory(TItemKind::kCarried, false);
 }
 
-void THotelPlayer::RemoveItem(const std::shared_ptr<TItem>&) {}
-
-void THotelPlayer::RemoveItemOfKind(int) {}
-
-void THotelPlayer::RemoveAllOfKind(int) {}
-
-void THotelPlayer::Trash() {}
-
-bool THotelPlayer::TryPickUp(const std::shared_ptr<TItem>&)
+void THotelPlayer::RemoveItem(const std::shared_ptr<TItem>& item)
 {
-    return false;
+    if (mChest && item)
+        mChest->Remove(item);
 }
 
-bool THotelPlayer::PickUpKind(int)
+void THotelPlayer::RemoveItemOfKind(int kind)
 {
-    return false;
+    if (mChest)
+        mChest->RemoveKind(kind);
 }
 
-void THotelPlayer::CombAt(const NodeHandle&, std::function<void()> completion) {}
+void THotelPlayer::RemoveAllOfKind(int kind)
+{
+    if (mChest)
+        mChest->RemoveAllOfKind(kind);
+}
+
+void THotelPlayer::Trash()
+{
+    if (std::shared_ptr<IGame> level = LockOwner())
+        if (std::shared_ptr<TGameBase> screen = level->GetGameScreen())
+            screen->PlaySound("SOUND_MV_ACTION_TRASH");
+    // Luggage stays: it goes back to its guest's place on the shelf, not into the bin.
+    if (mChest)
+        mChest->RemoveCategoryExceptKind(kLuggageKind, TItemKind::kCarried, false);
+}
+
+bool THotelPlayer::TryPickUp(const std::shared_ptr<TItem>& item)
+{
+    return item && mChest && mChest->Add(item);
+}
+
+bool THotelPlayer::PickUpKind(int kind)
+{
+    if (!mChest || !mChest->HasFreeSlot())
+        return false;
+    return TryPickUp(THotelItem::Create(LockOwner(), nullptr, kind));
+}
+
+void THotelPlayer::CombAt(const NodeHandle& node, std::function<void()> completion)
+{
+    const std::weak_ptr<THotelPlayer> weak = std::static_pointer_cast<THotelPlayer>(mSelf.lock());
+    WalkTo(node, [weak, completion = std::move(completion)]() mutable {
+        const std::shared_ptr<THotelPlayer> self = weak.lock();
+        if (!self)
+            return;
+        // Without a combing picture the guest is combed at once.
+        if (!self->FindAnimationClip(EAnimationState::Special, self->GetDirection())) {
+            if (completion)
+                completion();
+            return;
+        }
+        self->SetAnimationState(EAnimationState::Special, EAnimationState::Idle);
+        self->PlayAnimationOnce(EAnimationState::Idle, std::move(completion));
+    });
+    if (!IsWalking() && GetCurrentNode() != node)
+        MV_LOG(Engine::ELogLevel::Warning, "The player has no way to the combing place; the combing is dropped");
+}

@@ -1,8 +1,7 @@
 #pragma once
-// The hotel's host, the character the player sends about the hotel. This form walks
-// (as fast as its upgraded record says), animates and keeps the player's points; its
-// chests (the hands that carry items) and the item operations come with the hotel's
-// fixtures.
+// The hotel's host, the character the player sends about the hotel. It walks (as fast
+// as its upgraded record says), animates, keeps the player's points and carries items
+// in its chest: the first tray under its clip's "Inventory" (two hands without one).
 
 #include <functional>
 #include <memory>
@@ -40,10 +39,13 @@ public:
     void RemoveAllOfKind(int kind);
     // Plays the trash sound and discards every carried good except luggage.
     void Trash();
-    // Takes the item, or a new item of the kind from a station, into a free hand.
+    // Takes the item, or a new item of the kind from a station, into a free hand; false
+    // with full hands, for an empty item or a kind the item table lacks.
     bool TryPickUp(const std::shared_ptr<TItem>& item);
     bool PickUpKind(int kind);
-    // Walks to the node, combs the guest there, then runs the completion.
+    // Walks to the node, combs the guest there (the "Special" animation once, when the
+    // player has one), then runs the completion. Without a way to the node nothing
+    // happens (a warning is logged).
     void CombAt(const NodeHandle& node, std::function<void()> completion);
     const std::shared_ptr<TChest>& GetChest() const { return mChest; }
 

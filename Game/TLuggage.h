@@ -1,6 +1,9 @@
 #pragma once
 // A guest's luggage: the icon the luggage store shows on its shelf while it keeps the
-// luggage. It holds no items yet.
+// luggage, and its items (kind "Luggage", this luggage as their source) that the
+// player carries up to the guest's room one by one. Each item is unrequested while it
+// waits on the shelf, requested once the player has taken it, and served once it has
+// been delivered; a delivery given up takes a requested item back to the shelf.
 
 #include <memory>
 #include <vector>
@@ -18,7 +21,11 @@ class Clip;
 class TLuggage : public TItemSource, public ILuggage {
 public:
     // From the guest's "Luggage" clip: its icon is a copy of that clip's "Icon" child
-    // (none when either is missing: the luggage is kept but not shown).
+    // (none when either is missing: the luggage is kept but not shown), one item per
+    // item picture "Items.Item00", "Items.Item01" ... (pictured in the request bubble by
+    // "Requests.ItemNN.Request" when there is one) and on the icon "Normal.IconNN" and
+    // "Highlight.IconNN", hidden while the item is off the shelf. A luggage clip without
+    // "Items" (or none at all) gives a single item with the library's pictures.
     static std::shared_ptr<TLuggage> Create(const std::shared_ptr<THotelCustomer>& customer,
                                             const std::shared_ptr<Engine::Clip>& luggageClip);
 
@@ -40,6 +47,18 @@ public:
     std::shared_ptr<TItem> GetSlotItem(int index) const;
 
 private:
+    struct TSlot {
+        bool mRequested = false;
+        bool mServed = false;
+        std::shared_ptr<TItem> mItem;
+        std::shared_ptr<Engine::Clip> mNormalIcon;
+        std::shared_ptr<Engine::Clip> mHighlightIcon;
+    };
+
+    TSlot* FindSlot(const std::shared_ptr<TItem>& item);
+    static void ShowIcons(TSlot& slot, bool visible);
+
+    std::vector<TSlot> mSlots;
     std::weak_ptr<THotelCustomer> mCustomer;
     std::shared_ptr<Engine::Clip> mIconClip;
 };

@@ -1,0 +1,439 @@
+// The hotel's items, the player's hands and a guest's luggage: items priced by the
+// level and their delivery sounds; two hands that refuse a third item, give items up
+// by identity, kind and category, and show what they carry in the tray's slots; the
+// luggage's items with their requested and served flags; and the hands of the player
+// of a real stage.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/EAnimationState.h"
+#include "Game/TChest.h"
+#include "Game/THotelImpl.h"
+#include "Game/THotelItem.h"
+#include "Game/THotelPlayer.h"
+#include "Game/TLuggage.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Graph.h"
+#include "engine/scene/Scene.h"
+#include "tests/hotel/HotelTestSupport.h"
+
+namespace {
+
+using GameplayTest::GameplayFixture;
+using GameplayTest::StubGame;
+
+// A game screen that records the sounds and particle clips the items ask for.
+class RecordingScreen : public TGameBase {
+public:
+    void PlaySound(const std::string& id) override { mSounds.push_back(id); }
+    void StartParticleClip(const std::string& path) override { mParticles.push_back(path); }
+
+    std::vector<std::string> mSounds;
+    std::vector<std::string> mParticles;
+};
+
+// A player with a two-slot tray (two looks) on a floor of two nodes, and library
+// pictures for a few kinds; "Book" is priced at 250, "Drink" damaged.
+const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
+<scene>
+  <variables>
+    <struct name="RequestPoints" Book="250" Drink="lots"/>
+    <struct name="CharacterPlayerCfg" Speed="600"/>
+  </variables>
+  <root>
+    <clip name="Characters">
+      <clip name="Player">
+        <clip name="AnimIdle"/>
+        <clip name="AnimWalkRight"/>
+        <clip name="AnimWalkLeft"/>
+        <clip name="Inventory">
+          <clip name="Chest0">
+            <clip name="Idle"><clip name="Slots"><clip name="Slot00"/><clip name="Slot01"/></clip></clip>
+            <clip name="Move"><clip name="Slots"><clip name="Slot00"/><clip name="Slot01"/></clip></clip>
+          </clip>
+          <clip name="Chest1">
+            <clip name="Idle"><clip name="Slots"><clip name="Slot00"/><clip name="Slot01"/><clip name="Slot02"/></clip></clip>
+          </clip>
+        </clip>
+      </clip>
+    </clip>
+    <graph name="Hotel">
+      <node name="A" id="A" transx="100" transy="600"><neighbour name="B" weight="1"/></node>
+      <node name="B" id="B" transx="300" transy="600"><neighbour name="A" weight="1"/></node>
+      <node name="C" id="C" transx="900" transy="100"/>
+    </graph>
+  </root>
+  <library>
+    <clip name="Items">
+      <clip name="Drink"><clip name="Item"/><clip name="Request"/></clip>
+      <clip name="Food"><clip name="Item"/><clip name="Request"/></clip>
+      <clip name="Book"><clip name="Item"/><clip name="Request"/></clip>
+      <clip name="Laundry"><clip name="Item"/><clip name="Request"/></clip>
+    </clip>
+  </library>
+</scene>)";
+
+class HotelItemsTest : public GameplayFixture {
+protected:
+    void SetUp() override
+    {
+        GameplayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteFile("items.xml", kScene);
+        auto screen = std::static_pointer_cast<RecordingScreen>(TMenuBase::Create<RecordingScreen>(mApp, ""));
+        mRecording = screen;
+        ASSERT_TRUE(OpenScreen(screen, "items.xml"));
+        mPlayer = THotelPlayer::Create(mGame, PlayerClip());
+        ASSERT_TRUE(mPlayer);
+    }
+
+    void TearDown() override
+    {
+        mPlayer.reset();
+        mRecording.reset();
+        GameplayFixture::TearDown();
+    }
+
+    std::shared_ptr<Engine::Clip> PlayerClip() const { return Scene()->FindClip("_root.Characters.Player"); }
+    // The carried item's picture in a slot of a look of the first tray, or empty.
+    std::shared_ptr<Engine::Clip> Shown(const std::string& look, int slot) const
+    {
+        return PlayerClip()->FindChildByPath("Inventory.Chest0." + look + ".Slots.Slot0" + std::to_string(slot) +
+                                             ".Item");
+    }
+    std::shared_ptr<THotelItem> Make(int kind) { return THotelItem::Create(mGame, nullptr, kind); }
+    // The kinds in the hands, in kind order.
+    std::vector<int> Carried() const
+    {
+        std::vector<int> kinds;
+        for (int kind : {0, 1, 2, 3, 5, 9})
+            for (int n = mPlayer->CountItemsOfKind(kind); n > 0; --n)
+                kinds.push_back(kind);
+        return kinds;
+    }
+
+    std::shared_ptr<RecordingScreen> mRecording;
+    std::shared_ptr<THotelPlayer> mPlayer;
+};
+
+// ---- Items --------------------------------------------------------------------------
+
+TEST_F(HotelItemsTest, ItemsTakeTheirNameCategoryAndPointsFromTheKind)
+{
+    const std::shared_ptr<THotelItem> book = Make(4);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->GetName(), "Book");
+    EXPECT_EQ(book->GetCategory(), 2);
+    EXPECT_EQ(book->GetValue(), 250);
+    // A kind the level does not price, and one priced with a damaged number: 100.
+    EXPECT_EQ(Make(3)->GetValue(), 100);
+    EXPECT_EQ(Make(2)->GetValue(), 100);
+    EXPECT_NE(Log().find("\"lots\" of Drink is no whole number"), std::string::npos);
+    EXPECT_EQ(Make(10)->GetCategory(), 1);
+    // Each item owns a copy of the library's picture.
+    EXPECT_TRUE(book->GetItemClip());
+    EXPECT_NE(book->GetItemClip(), Make(4)->GetItemClip());
+    EXPECT_NE(book->GetItemClip(), Scene()->FindClip("_library.Items.Book.Item"));
+    // Kinds outside the table make no item.
+    EXPECT_FALSE(Make(25));
+    EXPECT_FALSE(Make(-1));
+    // Without a level the item still stands, at the default price.
+    const std::shared_ptr<THotelItem> loose = THotelItem::Create(nullptr, nullptr, 4);
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->GetValue(), 100);
+    EXPECT_FALSE(loose->GetItemClip());
+}
+
+TEST_F(HotelItemsTest, ADeliveredItemPlaysItsSoundAndLaundryItsParticles)
+{
+    struct Case {
+        int kind;
+        std::vector<std::string> sounds;
+        std::vector<std::string> particles;
+    };
+    const std::vector<Case> cases = {
+        {9, {"SOUND_MV_ACTION_LAUNDRY"}, {"_root.Laundry_Particle"}},
+        {10, {"SOUND_MV_ACTION_LAUNDRY"}, {"_root.Laundry_Particle"}},
+        {5, {"SOUND_MV_REQUEST_DONE"}, {}},
+        {0, {"SOUND_MV_REQUEST_DONE"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        mRecording->mSounds.clear();
+        mRecording->mParticles.clear();
+        Make(c.kind)->OnDone();
+        EXPECT_EQ(mRecording->mSounds, c.sounds);
+        EXPECT_EQ(mRecording->mParticles, c.particles);
+    }
+
+    // Once its level is gone an item is silent.
+    auto level = std::make_shared<StubGame>();
+    level->mScreen = mRecording;
+    const std::shared_ptr<THotelItem> orphan = THotelItem::Create(level, nullptr, 9);
+    level.reset();
+    mRecording->mSounds.clear();
+    orphan->OnDone();
+    EXPECT_TRUE(mRecording->mSounds.empty());
+    EXPECT_TRUE(mRecording->mParticles.empty());
+}
+
+// ---- The player's hands -------------------------------------------------------------
+
+TEST_F(HotelItemsTest, TwoHandsTakeTwoItemsAndShowThemInEveryLook)
+{
+    ASSERT_TRUE(mPlayer->GetChest());
+    EXPECT_EQ(mPlayer->GetChest()->GetSlotCount(), 2);
+    EXPECT_TRUE(mPlayer->HasFreeSlot());
+
+    EXPECT_TRUE(mPlayer->PickUpKind(2));
+    const std::shared_ptr<THotelItem> book = Make(4);
+    EXPECT_TRUE(mPlayer->TryPickUp(book));
+    EXPECT_FALSE(mPlayer->HasFreeSlot());
+    // Full hands refuse a third item, from a station or given.
+    EXPECT_FALSE(mPlayer->PickUpKind(3));
+    EXPECT_FALSE(mPlayer->TryPickUp(Make(3)));
+    EXPECT_EQ(Carried(), (std::vector<int>{2}));
+    EXPECT_TRUE(mPlayer->HasItemOfKind(4));
+    EXPECT_FALSE(mPlayer->HasItemOfKind(3));
+
+    // The carried pictures stand in their slots of both looks; only the first look shows.
+    for (const char* look : {"Idle", "Move"}) {
+        SCOPED_TRACE(look);
+        EXPECT_TRUE(Shown(look, 0));
+        ASSERT_TRUE(Shown(look, 1));
+        EXPECT_EQ(Shown(look, 1)->GetChildCount(), book->GetItemClip()->GetChildCount());
+    }
+    EXPECT_TRUE(PlayerClip()->FindChildByPath("Inventory.Chest0.Idle")->IsVisible());
+    EXPECT_FALSE(PlayerClip()->FindChildByPath("Inventory.Chest0.Move")->IsVisible());
+
+    // Giving one up frees its hand and takes its picture away.
+    mPlayer->RemoveItem(book);
+    EXPECT_TRUE(mPlayer->HasFreeSlot());
+    EXPECT_FALSE(Shown("Idle", 1));
+    EXPECT_FALSE(Shown("Move", 1));
+    EXPECT_TRUE(Shown("Idle", 0));
+    // The freed hand takes the next item.
+    EXPECT_TRUE(mPlayer->PickUpKind(3));
+    EXPECT_TRUE(Shown("Idle", 1));
+    // A kind without a picture is carried unseen.
+    mPlayer->RemoveAllOfKind(3);
+    EXPECT_TRUE(mPlayer->PickUpKind(1));
+    EXPECT_FALSE(Shown("Idle", 1));
+}
+
+TEST_F(HotelItemsTest, HandsGiveItemsUpByIdentityKindAndCategory)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> carried;
+        std::function<void(THotelPlayer&)> act;
+        std::vector<int> left;
+        bool goods;
+    };
+    const std::vector<Case> cases = {
+        {"trash keeps luggage", {0, 2}, [](THotelPlayer& p) { p.Trash(); }, {0}, true},
+        {"trash keeps laundry and services", {9, 5}, [](THotelPlayer& p) { p.Trash(); }, {5, 9}, false},
+        {"trash empties goods", {1, 3}, [](THotelPlayer& p) { p.Trash(); }, {}, false},
+        {"one of a kind", {2, 2}, [](THotelPlayer& p) { p.RemoveItemOfKind(2); }, {2}, true},
+        {"all of a kind", {2, 2}, [](THotelPlayer& p) { p.RemoveAllOfKind(2); }, {}, false},
+        {"a kind not carried", {1, 3}, [](THotelPlayer& p) { p.RemoveAllOfKind(2); }, {1, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int kind : {0, 1, 2, 3, 5, 9})
+            mPlayer->RemoveAllOfKind(kind);
+        for (int kind : c.carried)
+            ASSERT_TRUE(mPlayer->PickUpKind(kind));
+        c.act(*mPlayer);
+        EXPECT_EQ(Carried(), c.left);
+        EXPECT_EQ(mPlayer->HasGoods(), c.goods);
+    }
+    EXPECT_EQ(std::count(mRecording->mSounds.begin(), mRecording->mSounds.end(), "SOUND_MV_ACTION_TRASH"), 3);
+}
+
+TEST_F(HotelItemsTest, CarryingIsByIdentity)
+{
+    const std::shared_ptr<THotelItem> first = Make(2);
+    const std::shared_ptr<THotelItem> second = Make(2);
+    ASSERT_TRUE(mPlayer->TryPickUp(first));
+    EXPECT_TRUE(mPlayer->IsCarrying(first));
+    // Another drink is not the one carried.
+    EXPECT_FALSE(mPlayer->IsCarrying(second));
+    EXPECT_FALSE(mPlayer->IsCarrying(nullptr));
+    mPlayer->RemoveItem(second);
+    EXPECT_TRUE(mPlayer->IsCarrying(first));
+    ASSERT_TRUE(mPlayer->TryPickUp(second));
+    mPlayer->RemoveItem(first);
+    EXPECT_FALSE(mPlayer->IsCarrying(first));
+    EXPECT_TRUE(mPlayer->IsCarrying(second));
+    // Nothing is no item; an unknown kind makes none.
+    EXPECT_FALSE(mPlayer->TryPickUp(nullptr));
+    EXPECT_FALSE(mPlayer->PickUpKind(99));
+    EXPECT_TRUE(mPlayer->HasFreeSlot());
+}
+
+TEST_F(HotelItemsTest, CombingWalksThereAndCompletesOnlyWithAWay)
+{
+    TGraph& graph = Scene()->GetGraphs().front();
+    mPlayer->PlaceAt(graph.FindNode("A"));
+    EachFrame([this](float dt) { mPlayer->Update(dt); });
+
+    int combed = 0;
+    mPlayer->CombAt(graph.FindNode("B"), [&combed]() { ++combed; });
+    EXPECT_TRUE(mPlayer->IsWalking());
+    ASSERT_TRUE(StepUntil([&combed]() { return combed > 0; }, 600));
+    EXPECT_EQ(combed, 1);
+    EXPECT_EQ(mPlayer->GetCurrentNode(), graph.FindNode("B"));
+
+    // A place the player cannot reach: nothing happens, and the log says so.
+    mPlayer->CombAt(graph.FindNode("C"), [&combed]() { ++combed; });
+    Step(120);
+    EXPECT_EQ(combed, 1);
+    EXPECT_NE(Log().find("no way to the combing place"), std::string::npos);
+}
+
+// ---- Luggage ------------------------------------------------------------------------
+
+// A luggage clip with two item pictures (a third after a gap does not count) and an
+// icon per item.
+const char* const kLuggageScene = R"(<?xml version="1.0" encoding="utf-8"?>
+<scene>
+  <root>
+    <clip name="Luggage">
+      <clip name="Icon">
+        <clip name="Normal"><clip name="Icon00"/><clip name="Icon01"/></clip>
+        <clip name="Highlight"><clip name="Icon00"/><clip name="Icon01"/></clip>
+      </clip>
+      <clip name="Items"><clip name="Item00"/><clip name="Item01"/><clip name="Item03"/></clip>
+      <clip name="Requests"><clip name="Item00"><clip name="Request"/></clip></clip>
+    </clip>
+  </root>
+</scene>)";
+
+class HotelLuggageTest : public GameplayFixture {
+protected:
+    void SetUp() override
+    {
+        GameplayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteFile("luggage.xml", kLuggageScene);
+        ASSERT_TRUE(Open("luggage.xml"));
+        mLuggage = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage"));
+        ASSERT_TRUE(mLuggage);
+        ASSERT_EQ(mLuggage->GetSlotCount(), 2);
+    }
+
+    bool IconShown(int index) const
+    {
+        const std::string name = "Icon0" + std::to_string(index);
+        return mLuggage->GetIconClip()->FindChildByPath("Normal." + name)->IsVisible() &&
+               mLuggage->GetIconClip()->FindChildByPath("Highlight." + name)->IsVisible();
+    }
+    // Unserved, unrequested, requested.
+    std::vector<int> Counts() const
+    {
+        return {mLuggage->CountUnservedItems(), mLuggage->CountUnrequestedItems(), mLuggage->CountRequestedItems()};
+    }
+
+    std::shared_ptr<TLuggage> mLuggage;
+};
+
+TEST_F(HotelLuggageTest, ItemsComeFromTheLuggagePictures)
+{
+    const std::shared_ptr<TItem> first = mLuggage->GetSlotItem(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetKind(), 0);
+    EXPECT_EQ(first->GetName(), "Luggage");
+    EXPECT_EQ(first->GetSource(), mLuggage);
+    // The item's pictures are its own copies of the luggage's.
+    ASSERT_TRUE(first->GetItemClip());
+    EXPECT_EQ(first->GetItemClip()->GetName(), "Item00");
+    EXPECT_NE(first->GetItemClip(), Scene()->FindClip("_root.Luggage.Items.Item00"));
+    EXPECT_TRUE(first->GetRequestClip());
+    EXPECT_NE(mLuggage->GetSlotItem(1), first);
+    EXPECT_FALSE(mLuggage->GetSlotItem(2));
+    EXPECT_FALSE(mLuggage->GetSlotItem(-1));
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
+
+    // Without item pictures (or without a luggage clip) the luggage holds one item.
+    for (const std::shared_ptr<Engine::Clip>& clip :
+         {std::shared_ptr<Engine::Clip>(), Scene()->FindClip("_root.Luggage.Icon")}) {
+        const std::shared_ptr<TLuggage> plain = TLuggage::Create(nullptr, clip);
+        ASSERT_EQ(plain->GetSlotCount(), 1);
+        EXPECT_EQ(plain->GetSlotItem(0)->GetKind(), 0);
+        EXPECT_EQ(plain->GetSlotItem(0)->GetSource(), plain);
+    }
+}
+
+TEST_F(HotelLuggageTest, AnItemIsServedOnlyWhenRequestedAndWithdrawnOnlyWhileNotServed)
+{
+    const std::shared_ptr<TItem> first = mLuggage->GetSlotItem(0);
+    const std::shared_ptr<TItem> second = mLuggage->GetSlotItem(1);
+
+    // Not taken yet: a delivery counts for nothing.
+    mLuggage->MarkItemServed(first);
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
+
+    mLuggage->MarkItemRequested(first);
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), second);
+    EXPECT_EQ(mLuggage->GetFirstRequestedItem(), first);
+    EXPECT_FALSE(IconShown(0));
+    EXPECT_TRUE(IconShown(1));
+
+    // The delivery given up: back on the shelf.
+    mLuggage->CancelItemRequest(first);
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
+    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), first);
+    EXPECT_FALSE(mLuggage->GetFirstRequestedItem());
+    EXPECT_TRUE(IconShown(0));
+
+    mLuggage->MarkItemRequested(first);
+    mLuggage->MarkItemServed(first);
+    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
+    // A served item stays served: no withdrawal, no new request.
+    mLuggage->CancelItemRequest(first);
+    mLuggage->MarkItemRequested(first);
+    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
+    EXPECT_FALSE(IconShown(0));
+    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), second);
+
+    // Items of another luggage, and no item, change nothing.
+    const std::shared_ptr<TLuggage> other = TLuggage::Create(nullptr, nullptr);
+    mLuggage->MarkItemRequested(other->GetSlotItem(0));
+    mLuggage->MarkItemRequested(nullptr);
+    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
+
+    mLuggage->MarkItemRequested(second);
+    mLuggage->MarkItemServed(second);
+    EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0}));
+    EXPECT_FALSE(mLuggage->GetFirstUnrequestedItem());
+}
+
+// ---- The hands of a stage's player --------------------------------------------------
+
+class HotelItemsStageTest : public HotelTest::HotelFixture {};
+
+TEST_F(HotelItemsStageTest, TheStagePlayerPicksUpThroughTheLevel)
+{
+    OpenHotel(HotelTest::Level(HotelTest::kStage0));
+    const std::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel && hotel->GetHotelPlayer());
+    // A player clip without a tray still has two hands.
+    EXPECT_TRUE(hotel->PlayerPickUpKind(2));
+    const std::shared_ptr<THotelItem> book = THotelItem::Create(hotel, nullptr, 4);
+    EXPECT_TRUE(hotel->PlayerTryPickUp(book));
+    EXPECT_FALSE(hotel->PlayerPickUpKind(3));
+    EXPECT_TRUE(hotel->GetHotelPlayer()->IsCarrying(book));
+    EXPECT_FALSE(hotel->PlayerTryPickUp(nullptr));
+}
+
+}  // namespace
