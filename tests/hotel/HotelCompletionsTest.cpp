@@ -40,6 +40,8 @@ enum Kind {
     kLaundry = 9,
     kLaundrySpecial = 10,
     kWakeUp = 18,
+    kElvis = 19,
+    kFlasher = 23,
     kNoRequest = -1
 };
 
@@ -60,14 +62,18 @@ const std::string kNodes = R"(
       <node name="Floor00Luggage0" id="LuggageSlot00" transx="700" transy="600"/>
       <node name="Floor00Luggage1" id="LuggageSlot01" transx="740" transy="600"/>)";
 
+// A player with three hands, and Igor.
+const std::string kCharacters = R"(<clip name="Player"><clip name="Inventory"><clip name="Chest0"><clip name="Idle">
+      <clip name="Slots"><clip name="Slot00"/><clip name="Slot01"/><clip name="Slot02"/></clip>
+    </clip></clip></clip></clip><clip name="Igor"/>)";
+
 class HotelCompletionsTest : public HotelFixture {
 protected:
     // The stage with `records` added; the guests' template gets a patience meter of
-    // five icons and a luggage, the library a caption of four lines.
+    // five icons and a luggage of two items, the library a caption of four lines.
     void Open(const std::string& records = "")
     {
-        OpenHotel(Level(kStage0 + kRooms + records, kExtra, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true,
-                        kNodes));
+        OpenHotel(Level(kStage0 + kRooms + records, kExtra, kCharacters, true, kNodes));
         ASSERT_TRUE(Hotel()) << Log();
         ASSERT_TRUE(Hotel()->GetHotelPlayer());
         std::shared_ptr<Engine::Clip> library = mHotelScreen->GetScene()->GetLibrary();
@@ -79,7 +85,11 @@ protected:
         std::shared_ptr<Engine::Clip> health = vampire->CreateChild(nullptr, "Health");
         for (int i = 0; i < 5; ++i)
             health->CreateChild(nullptr, "Place" + std::to_string(i))->CreateChild(nullptr, "Icon");
-        vampire->CreateChild(nullptr, "Luggage")->CreateChild(nullptr, "Icon");
+        std::shared_ptr<Engine::Clip> luggage = vampire->CreateChild(nullptr, "Luggage");
+        luggage->CreateChild(nullptr, "Icon");
+        std::shared_ptr<Engine::Clip> pictures = luggage->CreateChild(nullptr, "Items");
+        pictures->CreateChild(nullptr, "Item00");
+        pictures->CreateChild(nullptr, "Item01");
         for (const auto& [key, text] : {std::pair{"COMMON_DRINKS_POINTS", L"Drinks"},
                                         {"COMMON_MEALS_POINTS", L"Meals"},
                                         {"COMMON_CHECKOUT_POINTS", L"Checkout"},
@@ -87,7 +97,8 @@ protected:
                                         {"COMMON_LAUNDRY_POINTS", L"Laundry"},
                                         {"COMMON_FAST_SERVICE_POINTS", L"Fast"},
                                         {"COMMON_LUGGAGE_POINTS", L"Luggage"},
-                                        {"COMMON_WAKINGUP_POINTS", L"Wake"}})
+                                        {"COMMON_WAKINGUP_POINTS", L"Wake"},
+                                        {"COMMON_FLASHER_POINTS", L"Flasher"}})
             mApp->SetString(key, text);
     }
 
@@ -197,11 +208,12 @@ protected:
 
 // ---- One table: serving, checkouts, the laundry, the trash and the empty room ----------
 
-enum class Act { Serve, Laundry, Trash, EmptyRoom };
+enum class Act { Serve, Station, Laundry, Trash, EmptyRoom, Guest };
 
 struct Arrival {
     Act act;
-    // Serve: the kind of the guest's request (kNoRequest: none).
+    // Serve: the kind of the guest's request (kNoRequest: none); Station: the
+    // station's kind.
     int kind;
     // Put into the player's hands first.
     std::vector<int> carried;
@@ -258,6 +270,14 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
           {Act::Serve, kCash, {}, 0.0f, 250, {L"+200", L"Checkout x 4", L"+50", L"Tip"}, false, {}}}},
         {"a wake-up call", "", "",
          {{Act::Serve, kWakeUp, {}, 0.0f, 20, {L"+20", L"Wake"}, false, {}}}},
+        {"the flasher earns 20 and is served when the player has pulled a face", "", "",
+         {{Act::Serve, kFlasher, {}, 0.0f, 20, {L"+20", L"Flasher"}, false, {}}}},
+        {"Elvis is served by a face alone", "", "", {{Act::Serve, kElvis, {}, 0.0f, 0, {}, false, {}}}},
+        {"a station puts its good into a free hand; full hands deny", "", "",
+         {{Act::Station, kDrink, {kFood}, 0.0f, 0, {}, false, {kDrink, kFood}},
+          {Act::Station, kDrink, {kFood}, 0.0f, 0, {}, true, {kDrink, kFood, kFood}}}},
+        {"a guest reached who is not sleepwalking denies", "", "",
+         {{Act::Guest, 0, {}, 0.0f, 0, {}, true, {}}}},
         {"three laundry pieces give 10 + 20 + 30 in one caption; the chain goes on", "", "",
          {{Act::Laundry, 0, {kLaundry, kLaundrySpecial, kLaundry}, 0.0f, 60,
            {L"+10", L"+20", L"+30", L"Laundry x 3"}, false, {}},
@@ -301,6 +321,12 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
             case Act::Serve:
                 Hotel()->OnRoomReached(Room(1));
                 break;
+            case Act::Station:
+                Hotel()->OnItemStationReached(arrival.kind);
+                break;
+            case Act::Guest:
+                Hotel()->OnCustomerReached(guest);
+                break;
             case Act::Laundry:
                 Hotel()->OnLaundryReached(false);
                 break;
@@ -322,6 +348,93 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
         }
         EXPECT_FALSE(Room(1)->HasFlowers());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Luggage: from the store to its guest's room, and back by the trash can -----------
+
+TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsItBack)
+{
+    UseProfile();
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto anna = Guest(1);
+    const auto boris = Guest(2);
+    ASSERT_TRUE(anna && boris);
+    const auto luggage = anna->GetLuggage();
+    const auto place = anna->GetLuggageSlot();
+    ASSERT_TRUE(luggage && place);
+    ASSERT_EQ(luggage->GetSlotCount(), 2);
+    const auto first = luggage->GetSlotItem(0);
+    const auto second = luggage->GetSlotItem(1);
+    // The icon on the shelf, as the store shows it.
+    ASSERT_TRUE(place->mClip && luggage->GetIconClip());
+    place->mClip->AddChild(luggage->GetIconClip());
+    const auto shown = [&place] { return place->mClip->GetChildCount() == 1; };
+
+    // Both pieces are fetched; the shelf empties with the second; a third visit finds
+    // nothing to take.
+    auto waiting = Waiting();
+    Hotel()->OnLuggageReached(luggage);
+    EXPECT_FALSE(WasDenied(waiting));
+    EXPECT_TRUE(Player()->IsCarrying(first));
+    EXPECT_TRUE(shown());
+    Hotel()->OnLuggageReached(luggage);
+    EXPECT_TRUE(Player()->IsCarrying(second));
+    EXPECT_EQ(luggage->CountRequestedItems(), 2);
+    EXPECT_FALSE(shown());
+    waiting = Waiting();
+    Hotel()->OnLuggageReached(luggage);
+    EXPECT_TRUE(WasDenied(waiting));
+    EXPECT_EQ(Hands(), (std::vector<int>{kLuggage, kLuggage}));
+
+    // Boris's room is the wrong one: the piece stays in the hands and his request open.
+    const auto wrong = Request(boris, first, 0.0f);
+    waiting = Waiting();
+    Hotel()->OnRoomReached(Room(2));
+    EXPECT_TRUE(WasDenied(waiting));
+    EXPECT_TRUE(Player()->IsCarrying(first));
+    EXPECT_EQ(wrong->GetState(), ERequestState::Active);
+    EXPECT_EQ(Player()->GetPoints(), 0);
+    wrong->Cancel();
+
+    // Anna's room takes it.
+    const int captions = CaptionCount();
+    const auto right = Request(anna, first, 3.0f);
+    Hotel()->OnRoomReached(Room(1));
+    EXPECT_EQ(right->GetState(), ERequestState::Handled);
+    EXPECT_EQ(Player()->GetPoints(), 10);
+    EXPECT_EQ(CaptionLines(captions), (std::vector<std::wstring>{L"+10", L"Luggage"}));
+    EXPECT_FALSE(Player()->IsCarrying(first));
+    EXPECT_EQ(luggage->CountUnservedItems(), 1);
+    EXPECT_EQ(anna->GetLuggageSlot(), place);
+
+    // At the trash can the fetched piece goes back to the shelf with its request
+    // withdrawn; luggage of no one's shelf stays in the hands, the drink goes.
+    Carry({kLuggage, kDrink});
+    waiting = Waiting();
+    Hotel()->OnTrashReached(false);
+    EXPECT_FALSE(WasDenied(waiting));
+    EXPECT_EQ(Hands(), std::vector<int>{kLuggage});
+    EXPECT_FALSE(Player()->IsCarrying(second));
+    EXPECT_EQ(luggage->CountRequestedItems(), 0);
+    EXPECT_EQ(luggage->GetFirstUnrequestedItem(), second);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(Player()->GetPoints(), 10);
+
+    // Fetched again and delivered, the last piece frees Anna's place in the store.
+    Hotel()->OnLuggageReached(luggage);
+    EXPECT_TRUE(Player()->IsCarrying(second));
+    Request(anna, second, 3.0f);
+    Hotel()->OnRoomReached(Room(1));
+    EXPECT_EQ(Player()->GetPoints(), 30);
+    EXPECT_EQ(luggage->CountUnservedItems(), 0);
+    EXPECT_FALSE(anna->GetLuggageSlot());
+    EXPECT_FALSE(place->mLuggage);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace
