@@ -1,17 +1,34 @@
 #include "Game/THotelCustomer.h"
 
+#include <algorithm>
+
 #include "Common/EAnimationState.h"
+#include "Common/TItem.h"
 #include "Common/TLuggageSlot.h"
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelImpl.h"
+#include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
 #include "Game/TLuggage.h"
+#include "app/TGameBase.h"
 #include "app/THotelCustomerConfig.h"
+#include "app/TItemKind.h"
+#include "app/TTutorial.h"
 #include "engine/app/core/Log.h"
+#include "engine/app/core/Random.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Graph.h"
+
+namespace {
+
+// Request kinds with a behaviour of their own.
+constexpr int kYetiKind = 22;
+constexpr int kSleepwalkKind = 24;
+
+}  // namespace
 
 std::shared_ptr<THotelCustomer> THotelCustomer::Create(const std::shared_ptr<IGame>& level,
                                                        const std::shared_ptr<Engine::Clip>& clip,
@@ -35,7 +52,29 @@ bool THotelCustomer::Init(const std::shared_ptr<THotelCustomer>& self, const std
     mLeftRoom = false;
     mLeaving = false;
     mLuggage = TLuggage::Create(self, clip->FindChildByPath("Luggage"));
+    mStayOver = false;
+    mInside = false;
+    mLuggageRequests = 0;
+    mPendingRequests.clear();
+    // The luggage is asked for first, one request per item, then the record's requests,
+    // each only when its chance comes up.
+    const int luggageItems = mLuggage ? mLuggage->CountUnservedItems() : 0;
+    for (int i = 0; i < luggageItems; ++i)
+        mPendingRequests.emplace_back(0, i == 0 ? 0.1f : 0.0f, 1.0f);
+    for (const TRequestConfig& request : config->mRequests) {
+        const float draw = static_cast<float>(Engine::CRand()) / static_cast<float>(Engine::CRAND_MAX);
+        if (draw <= request.mChance)
+            mPendingRequests.push_back(request);
+    }
     return true;
+}
+
+std::vector<int> THotelCustomer::GetPendingRequestKinds() const
+{
+    std::vector<int> kinds;
+    for (const TRequestConfig& request : mPendingRequests)
+        kinds.push_back(request.mKind);
+    return kinds;
 }
 
 int THotelCustomer::GetOccupancy() const
@@ -72,16 +111,33 @@ void THotelCustomer::SetState(int state)
         // Inside, the guest is not drawn.
         SetAnimationState(EAnimationState::None, EAnimationState::None);
         break;
+    case ECustomerState::Requesting:
+        // The guest asks from inside its room: only its bubble and patience show.
+        if (mInside)
+            SetAnimationState(EAnimationState::None, EAnimationState::None);
+        break;
     case ECustomerState::Leaving:
+    case ECustomerState::Served: {
         SetAnimationState(EAnimationState::Walk, EAnimationState::Idle);
-        if (previous == ECustomerState::Leaving)
+        // A stay ends once: a guest lost or served is not told about again.
+        if (previous == state || mStayOver)
             break;
-        if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner()))
-            level->OnCustomerLost(mSelfCustomer.lock());
+        mStayOver = true;
+        const std::shared_ptr<THotelCustomer> self = mSelfCustomer.lock();
+        if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner())) {
+            if (state == ECustomerState::Served) {
+                PlaySound("SOUND_MV_EVENT_CUSTOMER_SERVED");
+                level->OnCustomerServed(self);
+            } else {
+                level->OnCustomerLost(self);
+            }
+        }
         LeaveHotel();
         break;
+    }
     default:
-        SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
+        if (!mInside)
+            SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
         break;
     }
 }
@@ -100,20 +156,56 @@ void THotelCustomer::LeaveHotel()
     ClearHitMap();
     ClearReceptionSlot();
     ReleaseLuggage();
-    mLeaving = true;
+    // Nothing more is asked for: the request still shown goes (and its bubble with it).
+    mPendingRequests.clear();
+    if (const std::shared_ptr<TRequest> request = mCurrentRequest) {
+        mCurrentRequest.reset();
+        request->Cancel();
+    }
+    if (mPatience)
+        mPatience->SetVisible(false);
+
     std::shared_ptr<Engine::TGraphNode> exit;
     if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner()))
         exit = level->FindDefinition("StartDef");
-    if (!exit) {
-        Log(Engine::ELogLevel::Warning, this, "The stage has no \"StartDef\" to leave by: gone at once");
-        LeaveRoom();
+    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+    const auto walkOut = [weak, exit] {
+        const std::shared_ptr<THotelCustomer> customer = weak.lock();
+        if (!customer)
+            return;
+        customer->mLeaving = true;
+        if (!exit) {
+            Log(Engine::ELogLevel::Warning, customer.get(), "The stage has no \"StartDef\" to leave by: gone at once");
+            customer->LeaveRoom();
+            return;
+        }
+        customer->WalkTo(exit, [weak] {
+            if (std::shared_ptr<THotelCustomer> guest = weak.lock())
+                guest->LeaveRoom();
+        });
+    };
+
+    // A guest in its room gives the room up and comes out through its doors, which
+    // close behind it.
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    if (room && room->GetGuest() == mSelfCustomer.lock())
+        room->SetGuest(nullptr);
+    if (room && mInside) {
+        mInside = false;
+        // Until the doors are open the guest is still on its way: it is not gone yet.
+        mLeaving = false;
+        OpenRoomDoors([weak, walkOut] {
+            if (const std::shared_ptr<THotelCustomer> customer = weak.lock()) {
+                Log(Engine::ELogLevel::Debug, customer.get(), "Leaving the room");
+                if (const std::shared_ptr<THotelRoom> left = customer->GetRoom())
+                    left->CloseDoors(nullptr);
+                walkOut();
+            }
+        });
         return;
     }
-    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-    WalkTo(exit, [weak] {
-        if (std::shared_ptr<THotelCustomer> customer = weak.lock())
-            customer->LeaveRoom();
-    });
+    mInside = false;
+    walkOut();
 }
 
 void THotelCustomer::ReleaseLuggage()
@@ -135,6 +227,10 @@ void THotelCustomer::LeaveRoom()
 void THotelCustomer::Update(float dt)
 {
     const std::shared_ptr<THotelCustomer> keep = mSelfCustomer.lock();
+    // In its room with nothing asked for: the next request (the level's frame updates
+    // the requests themselves).
+    if (mState == ECustomerState::InRoom && !mStayOver && (!mCurrentRequest || mCurrentRequest->IsFinished()))
+        MaybeShowNextRequest();
     TCustomer::Update(dt);
     // A walk out that stopped short (no path, no elevator) ends the stay where the guest
     // stands, so a lost guest never keeps the shift open.
@@ -203,6 +299,7 @@ void THotelCustomer::EnterRoom()
         if (room->GetGuest() != mSelfCustomer.lock())
             room->SetGuest(mSelfCustomer.lock());
     }
+    mInside = true;
     SetState(ECustomerState::InRoom);
     CloseRoomDoors(nullptr);
 }
@@ -244,12 +341,288 @@ void THotelCustomer::CloseRoomDoors(std::function<void()> continuation)
 
 bool THotelCustomer::IsDracula() const
 {
-    return false;
+    return mCustomerConfig && mCustomerConfig->mTemplate == "Dracula";
 }
 
-void THotelCustomer::StopSleepwalk() {}
+int THotelCustomer::CurrentRequestKind() const
+{
+    const std::shared_ptr<TItem> item = mCurrentRequest ? mCurrentRequest->GetItem() : nullptr;
+    return item ? item->GetKind() : -1;
+}
 
-void THotelCustomer::StartCombing() {}
+void THotelCustomer::PlaySound(const char* id)
+{
+    if (const std::shared_ptr<IGame> level = LockOwner()) {
+        if (const std::shared_ptr<TGameBase> screen = level->GetGameScreen())
+            screen->PlaySound(id);
+    }
+}
+
+void THotelCustomer::SetRequest(const std::shared_ptr<TRequest>& request)
+{
+    mCurrentRequest = request;
+    const std::shared_ptr<Engine::Clip> clip = GetClip();
+    if (const std::shared_ptr<IGame> level = LockOwner(); level && request && clip)
+        level->RegisterRequest(clip->GetName(), request);
+}
+
+bool THotelCustomer::IsTutorialRunning() const
+{
+    const std::shared_ptr<IGame> level = LockOwner();
+    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    return tutorial && tutorial->IsRunning();
+}
+
+void THotelCustomer::MaybeShowNextRequest()
+{
+    const std::shared_ptr<IGame> level = LockOwner();
+    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    // A running tutorial says when the next request comes: on its "ShowRequest" step.
+    // A stage without a tutorial lets the requests come as they are due.
+    if (tutorial && !tutorial->IsFinished()) {
+        if (tutorial->IsRunning() && !tutorial->IsStepPending() && tutorial->GetCurrentAction() == "ShowRequest")
+            ShowNextRequest();
+        return;
+    }
+    ShowNextRequest();
+}
+
+void THotelCustomer::ShowNextRequest()
+{
+    if (mPendingRequests.empty()) {
+        if (HasPatienceLeft()) {
+            if (const std::shared_ptr<THotelRoom> room = GetRoom())
+                room->LightStars(CountEarnedStars());
+            SetState(ECustomerState::Served);
+        } else {
+            SetState(ECustomerState::Leaving);
+        }
+        return;
+    }
+    const TRequestConfig next = mPendingRequests.front();
+    mPendingRequests.pop_front();
+    AddRequest(next.mKind, next.mDelay);
+
+    const std::shared_ptr<IGame> level = LockOwner();
+    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending() &&
+        tutorial->GetCurrentAction() == "ShowRequest")
+        tutorial->OnAction(nullptr);
+}
+
+void THotelCustomer::AddRequest(int kind, float delay)
+{
+    const std::shared_ptr<IGame> level = LockOwner();
+    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    // The tutorial shows its requests at once.
+    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending())
+        delay = 0.0f;
+
+    std::shared_ptr<THotelRequest> request;
+    if (kind == 0) {
+        // Luggage asks for the luggage's own items, slot by slot.
+        const std::shared_ptr<TItem> item = mLuggage ? mLuggage->GetSlotItem(mLuggageRequests) : nullptr;
+        ++mLuggageRequests;
+        if (!item) {
+            Log(Engine::ELogLevel::Warning, this, "No luggage item %d to ask for", mLuggageRequests - 1);
+            return;
+        }
+        request = THotelRequest::Create(level, mSelfCustomer.lock(), item, delay);
+    } else {
+        request = THotelRequest::CreateForKind(level, mSelfCustomer.lock(), kind, delay);
+    }
+    if (!request)
+        return;
+    const TItemKind* row = FindItemKind(kind);
+    Log(Engine::ELogLevel::Debug, this, "Requesting %s", row ? row->mName.c_str() : "?");
+
+    // The handlers reach the guest weakly: a request may outlive its guest in the
+    // level's queues.
+    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+    const auto bind = [weak](void (THotelCustomer::*handler)(const std::shared_ptr<TRequest>&)) {
+        return [weak, handler](std::shared_ptr<TRequest> request) {
+            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+                ((*customer).*handler)(request);
+        };
+    };
+    request->SetShownHandler(bind(&THotelCustomer::OnRequestShown));
+    request->SetHiddenHandler(bind(&THotelCustomer::OnRequestHidden));
+    request->SetHandledHandler(bind(&THotelCustomer::OnRequestHandled));
+    request->SetCanceledHandler(bind(&THotelCustomer::OnRequestCanceled));
+    request->SetCompletedHandler(bind(&THotelCustomer::OnPatienceTimeout));
+    request->SetUpdateHandler([weak](std::shared_ptr<TRequest> request, float) {
+        if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+            customer->OnRequestUpdate(request);
+    });
+    request->SetShowOnActivate(true);
+    request->SetHideOnFinish(true);
+    request->SetWorkTime(GetPatienceTime());
+    SetRequest(request);
+}
+
+bool THotelCustomer::HasPatienceLeft() const
+{
+    return !mPatience || mPatience->GetIconCount() == 0 || mPatience->GetLevel() > 0;
+}
+
+int THotelCustomer::CountEarnedStars() const
+{
+    const int icons = mPatience ? mPatience->GetIconCount() : 0;
+    if (icons <= 0)
+        return 3;
+    return 3 * std::clamp(mPatience->GetLevel(), 0, icons) / icons;
+}
+
+float THotelCustomer::GetPatienceTime()
+{
+    const float base = mCustomerConfig ? mCustomerConfig->mPatience : 30.0f;
+    const float penalty = mCustomerConfig ? mCustomerConfig->mPatiencePenalty : 30.0f;
+    const int lost = mPatience ? mPatience->GetIconCount() - mPatience->GetLevel() : 0;
+    const float time = base - static_cast<float>(lost) * penalty;
+    // Written so that a NaN from a damaged record is caught too.
+    if (!(time > 0.0f)) {
+        Log(Engine::ELogLevel::Error, this,
+            "Base customer patience is too low or patience penalty is to high. Resulting patience is %.2f, "
+            "setting to one second.",
+            time);
+        return 1.0f;
+    }
+    return time;
+}
+
+void THotelCustomer::OnRequestShown(const std::shared_ptr<TRequest>& request)
+{
+    if (request != mCurrentRequest || mStayOver)
+        return;
+    if (const std::shared_ptr<THotelRoom> room = GetRoom())
+        room->ShowRequest(request);
+    PlaySound("SOUND_MV_EVENT_NEW_REQUEST");
+    if (mPatience)
+        mPatience->SetVisible(true);
+    if (CurrentRequestKind() == kSleepwalkKind)
+        StartSleepwalk();
+    else
+        SetState(ECustomerState::Requesting);
+}
+
+void THotelCustomer::OnRequestHidden(const std::shared_ptr<TRequest>& request)
+{
+    if (const std::shared_ptr<THotelRoom> room = GetRoom())
+        room->HideRequest(request);
+    if (mPatience && mInside)
+        mPatience->SetVisible(false);
+}
+
+void THotelCustomer::OnRequestHandled(const std::shared_ptr<TRequest>& request)
+{
+    if (request != mCurrentRequest)
+        return;
+    mCurrentRequest.reset();
+    PlaySound("SOUND_MV_ACTION_REQUEST_HANDLED");
+    if (mState != ECustomerState::Requesting && mState != ECustomerState::Special)
+        return;
+    // A sleepwalker woken outside walks back first; the next request comes once the
+    // guest is in its room again.
+    if (!mInside)
+        ReturnToRoom();
+    else
+        SetState(ECustomerState::InRoom);
+}
+
+void THotelCustomer::OnRequestCanceled(const std::shared_ptr<TRequest>& request)
+{
+    if (request != mCurrentRequest)
+        return;
+    mCurrentRequest.reset();
+    if (mState == ECustomerState::Requesting && mInside)
+        SetState(ECustomerState::InRoom);
+}
+
+void THotelCustomer::OnPatienceTimeout(const std::shared_ptr<TRequest>& request)
+{
+    if (!request)
+        return;
+    request->Restart();
+    // Only a request the guest is waiting on costs patience, and none while the
+    // tutorial explains.
+    if (request != mCurrentRequest || mStayOver || IsTutorialRunning())
+        return;
+    if (mState != ECustomerState::Requesting && mState != ECustomerState::Special)
+        return;
+    const int level = mPatience ? mPatience->GetLevel() - 1 : 0;
+    if (mPatience && level >= 0)
+        mPatience->SetLevel(level);
+    if (level <= 0) {
+        SetState(ECustomerState::Leaving);
+        return;
+    }
+    request->SetWorkTime(GetPatienceTime());
+}
+
+void THotelCustomer::OnRequestUpdate(const std::shared_ptr<TRequest>& request)
+{
+    if (!request)
+        return;
+    // While the tutorial explains the clock stays full.
+    if (IsTutorialRunning())
+        request->SetWorkTime(request->GetWorkTime());
+    if (mPatience && request == mCurrentRequest)
+        mPatience->SetHalfIcon(request->GetWorkRemaining() < request->GetWorkTime() * 0.5f);
+}
+
+void THotelCustomer::StartSleepwalk()
+{
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    Log(Engine::ELogLevel::Debug, this, "Sleepwalking");
+    mInside = false;
+    if (room && room->GetDefinition())
+        PlaceAt(room->GetDefinition());
+    SetState(ECustomerState::Special);
+    SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
+    std::shared_ptr<Engine::TGraphNode> node;
+    if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner()); level && room && room->GetFloor() >= 0)
+        node = level->FindDefinition(Engine::StrFormat("Floor%02dSleepwalk", room->GetFloor()));
+    if (node)
+        WalkTo(node, nullptr);
+}
+
+void THotelCustomer::StopSleepwalk()
+{
+    if (mState != ECustomerState::Special || mInside || CurrentRequestKind() != kSleepwalkKind)
+        return;
+    Log(Engine::ELogLevel::Debug, this, "Woken up");
+    mCurrentRequest->Handle();
+}
+
+void THotelCustomer::ReturnToRoom()
+{
+    const std::shared_ptr<THotelRoom> room = GetRoom();
+    const std::shared_ptr<Engine::TGraphNode> definition = room ? room->GetDefinition() : nullptr;
+    SetState(ECustomerState::OutsideRoom);
+    if (!definition) {
+        Log(Engine::ELogLevel::Error, this, "Missing room definition '%s'.",
+            room && room->GetClip() ? (room->GetClip()->GetName() + "Def").c_str() : "");
+        return;
+    }
+    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+    WalkTo(definition, [weak] {
+        const std::shared_ptr<THotelCustomer> customer = weak.lock();
+        if (!customer || customer->mStayOver)
+            return;
+        customer->OpenRoomDoors([weak] {
+            if (const std::shared_ptr<THotelCustomer> guest = weak.lock(); guest && !guest->mStayOver)
+                guest->EnterRoom();
+        });
+    });
+}
+
+void THotelCustomer::StartCombing()
+{
+    if (mState != ECustomerState::Requesting || CurrentRequestKind() != kYetiKind)
+        return;
+    Log(Engine::ELogLevel::Debug, this, "Combing");
+    SetState(ECustomerState::Special);
+}
 
 void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
 

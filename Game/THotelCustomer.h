@@ -5,12 +5,22 @@
 // from its place to the room's definition node, waits for the room's doors to open,
 // goes in and closes them behind it. The level owns its guests and removes one once
 // its stay has ended.
+//
+// In its room the guest asks for the things its record's "Requests" list (after its
+// luggage, when it brought some), one request at a time, each shown as a bubble in
+// the room. A request's timer is the guest's patience: each time it runs out the
+// guest loses a patience icon and the timer starts again, shorter by the record's
+// "PatiencePenalty"; with the last icon gone the guest is lost. With nothing left to
+// ask for it is served (lost when no patience is left), its room lights a star for
+// every full third of its patience meter, and it leaves the room and the hotel.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "Common/TCustomer.h"
+#include "app/TRequestConfig.h"
 
 class THotelCatIntruder;
 class THotelCustomerConfig;
@@ -31,8 +41,9 @@ public:
               const std::shared_ptr<Engine::Clip>& clip, const std::shared_ptr<THotelCustomerConfig>& config);
 
     // Enters a state (ECustomerState): 0 starts the wait at the reception (the patience
-    // runs only while the guest holds a place); 7 tells the level the guest is lost and
-    // sends it out of the hotel, once.
+    // runs only while the guest holds a place); 7 tells the level the guest is lost, 8
+    // that it is served, and sends it out of the hotel; once: the first of the two ends
+    // the stay.
     void SetState(int state);
     int GetState() const { return mState; }
 
@@ -64,12 +75,22 @@ public:
     std::shared_ptr<THotelCatIntruder> GetCat() const { return mCat; }
     // The request the guest is asking for now; empty when none.
     std::shared_ptr<TRequest> GetCurrentRequest() const { return mCurrentRequest; }
-    // The guest's clip is "Dracula" (he tips four times as much).
+    // Makes the request the current one and registers it with the level under the
+    // name of the guest's clip.
+    void SetRequest(const std::shared_ptr<TRequest>& request);
+    // The requests still to come: their kinds, front first.
+    std::vector<int> GetPendingRequestKinds() const;
+    // The guest made from the "Dracula" template (he tips four times as much).
     bool IsDracula() const;
-    // A sleepwalking guest goes back to its room.
+    // A sleepwalking guest (state 5 with a "Sleepwalk" request) is woken: its request
+    // is served and it goes back to its room.
     void StopSleepwalk();
-    // The guest is combed (while it asks for combing).
+    // The guest asking to be combed (state 3 with a "Yeti" request) is being combed:
+    // state 5 until the request ends.
     void StartCombing();
+    // Stars a served guest earns by its patience: one for every full third of its
+    // patience meter (three for a guest without one).
+    int CountEarnedStars() const;
     // The traps that block the guest's floor (each once).
     void AddBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
     void RemoveBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
@@ -92,6 +113,29 @@ private:
     void LeaveHotel();
     void ReleaseLuggage();
 
+    // The request cycle in the room.
+    // The next request, when the tutorial lets one come; none left ends the stay.
+    void MaybeShowNextRequest();
+    void ShowNextRequest();
+    void AddRequest(int kind, float delay);
+    // The guest has patience left: a level above 0 (a guest without a meter always has).
+    bool HasPatienceLeft() const;
+    // The record's patience less the penalty for each icon lost; at least 1 s.
+    float GetPatienceTime();
+    bool IsTutorialRunning() const;
+    void OnRequestShown(const std::shared_ptr<TRequest>& request);
+    void OnRequestHidden(const std::shared_ptr<TRequest>& request);
+    void OnRequestHandled(const std::shared_ptr<TRequest>& request);
+    void OnRequestCanceled(const std::shared_ptr<TRequest>& request);
+    void OnPatienceTimeout(const std::shared_ptr<TRequest>& request);
+    void OnRequestUpdate(const std::shared_ptr<TRequest>& request);
+    // Out to the sleepwalk node of the room's floor, when there is one.
+    void StartSleepwalk();
+    // From outside back to the room's node, through its doors, in.
+    void ReturnToRoom();
+    int CurrentRequestKind() const;
+    void PlaySound(const char* id);
+
     std::weak_ptr<THotelCustomer> mSelfCustomer;
     std::shared_ptr<THotelCustomerConfig> mCustomerConfig;
     int mState = 0;
@@ -104,4 +148,12 @@ private:
     bool mLeftRoom = false;
     // The guest is on its way out: its stay ends where the walk stops.
     bool mLeaving = false;
+    // The stay has ended (served or lost): the level has been told.
+    bool mStayOver = false;
+    // The guest is inside its room (not drawn).
+    bool mInside = false;
+    // What the guest will still ask for, front first.
+    std::deque<TRequestConfig> mPendingRequests;
+    // Luggage requests made so far: the next one asks for that luggage slot's item.
+    int mLuggageRequests = 0;
 };

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "Common/TCharacter.h"
+#include "Common/TItem.h"
+#include "Common/TRequest.h"
 #include "Game/THotelDoor.h"
 #include "Game/THotelImpl.h"
 #include "app/THotelRoomConfig.h"
@@ -83,6 +85,7 @@ void THotelRoom::SetGuest(std::shared_ptr<TCharacter> guest)
         mDoor->ShowDnd(guest != nullptr);
     if (!guest)
         return;
+    RelightStars();
     if (guest->GetColorTag() == GetColorTag()) {
         mMultiplier = std::min(mMultiplier + 1, static_cast<int>(mMultiplierClips.size()));
     } else {
@@ -166,6 +169,53 @@ std::vector<std::shared_ptr<Engine::Clip>> THotelRoom::GetVisibleStars() const
 int THotelRoom::CountLitStars() const
 {
     return static_cast<int>(GetVisibleStars().size());
+}
+
+void THotelRoom::LightStars(int count)
+{
+    RelightStars();
+    const std::vector<std::shared_ptr<Engine::Clip>> stars = GetVisibleStars();
+    for (std::size_t i = static_cast<std::size_t>(std::max(count, 0)); i < stars.size(); ++i) {
+        stars[i]->SetActive(false);
+        mPutOutStars.push_back(stars[i]);
+    }
+}
+
+void THotelRoom::RelightStars()
+{
+    for (const std::shared_ptr<Engine::Clip>& star : mPutOutStars)
+        star->SetActive(true);
+    mPutOutStars.clear();
+}
+
+void THotelRoom::ShowRequest(const std::shared_ptr<TRequest>& request)
+{
+    const std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+    const std::shared_ptr<Engine::Clip> bubble = item ? item->GetRequestClip() : nullptr;
+    if (!mRequestClip || !bubble)
+        return;
+    if (bubble->GetParent() != mRequestClip) {
+        if (const std::shared_ptr<Engine::Clip> parent = bubble->GetParent())
+            parent->RemoveChild(bubble);
+        mRequestClip->AddChild(bubble);
+    }
+    bubble->SetActive(true);
+    mRequestClip->SetActive(true);
+}
+
+void THotelRoom::HideRequest(const std::shared_ptr<TRequest>& request)
+{
+    const std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+    const std::shared_ptr<Engine::Clip> bubble = item ? item->GetRequestClip() : nullptr;
+    if (!mRequestClip || !bubble || bubble->GetParent() != mRequestClip)
+        return;
+    mRequestClip->RemoveChild(bubble);
+    // The bubble stays up while it still holds another request's picture.
+    for (const std::shared_ptr<Engine::Clip>& part : mRequestClip->GetChildren()) {
+        if (part->GetName() != "Background" && part->IsVisible())
+            return;
+    }
+    mRequestClip->SetActive(false);
 }
 
 void THotelRoom::ShowMultiplier(int n)

@@ -69,6 +69,16 @@ public:
     // order, and their number.
     std::vector<std::shared_ptr<Engine::Clip>> GetVisibleStars() const;
     int CountLitStars() const;
+    // A served guest earns `count` of the room's stars: the first `count` of the shown
+    // stars stay lit, the others go out until the room's next guest comes in (they are
+    // lit again then). Earlier put-out stars are lit again first.
+    void LightStars(int count);
+
+    // The guest's request bubble: the request item's bubble picture goes into the
+    // "Request" clip, which is shown while it holds a request; hiding takes it out
+    // again. Nothing for a room without "Request" or a request without a picture.
+    void ShowRequest(const std::shared_ptr<TRequest>& request);
+    void HideRequest(const std::shared_ptr<TRequest>& request);
     // The guest's request has been handed to Igor (or taken back).
     void MarkIgorCalled(const std::shared_ptr<TRequest>& request, bool called);
     bool IsIgorCalled() const { return mIgorCalled; }
@@ -83,6 +93,8 @@ public:
 private:
     static void ShowClip(const std::shared_ptr<Engine::Clip>& clip, bool show);
     static bool IsShown(const std::shared_ptr<Engine::Clip>& clip);
+    // Lights the stars that LightStars put out.
+    void RelightStars();
 
     std::shared_ptr<THotelDoor> mDoor;
     std::shared_ptr<Engine::Clip> mRequestClip;
@@ -90,6 +102,8 @@ private:
     std::shared_ptr<Engine::Clip> mDndClip;
     std::shared_ptr<Engine::Clip> mFlowersClip;
     std::vector<std::shared_ptr<Engine::Clip>> mMultiplierClips;
+    // The stars put out for the last served guest.
+    std::vector<std::shared_ptr<Engine::Clip>> mPutOutStars;
     std::shared_ptr<Engine::TGraphNode> mDefinition;
     int mNumber = -1;
     int mFloor = -1;

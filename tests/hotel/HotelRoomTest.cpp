@@ -492,10 +492,11 @@ TEST_F(HotelRoomTest, LeavingForTheLevelSelectionClosesTheDialogAndSwitchesScree
 TEST_F(HotelRoomTest, AGuestGivenARoomWalksInThroughItsDoorAndStays)
 {
     // A guest that would lose patience after a second, at the second desk, whose place
-    // leads to room 1's node on the ground floor.
+    // leads to room 1's node on the ground floor; its first request in the room comes
+    // long after the test.
     const std::string records =
         R"x(<struct name="Level00Cfg" Time="10" GoalPoints="5000" ExpertPoints="9000" Customers="0.5,ClientB(1)"/>
-           <struct name="ClientBCfg" Template="Vampire" Requests="1,Drink" Patience="1" Speed="400"/>)x" +
+           <struct name="ClientBCfg" Template="Vampire" Requests="100,Drink" Patience="1" Speed="400"/>)x" +
         RoomVariable("Room01Def");
     const std::string nodes =
         R"(<node name="Floor00DeskB" id="Reception01Slot00" transx="380" transy="600">

@@ -1,0 +1,35 @@
+#pragma once
+// A hotel guest's request: a request with a bubble, whose item is the thing the guest
+// wants (a drink, its luggage, the checkout ...). It adds nothing to the visual
+// request; it exists so that the hotel's requests have a type of their own.
+
+#include <memory>
+
+#include "Common/TVisualRequest.h"
+
+class THotelRequest : public TVisualRequest {
+public:
+    // A request for the given item (which may be empty); empty when the set-up fails.
+    static std::shared_ptr<THotelRequest> Create(const std::shared_ptr<IGame>& owner,
+                                                 const std::shared_ptr<TRequestSource>& source,
+                                                 const std::shared_ptr<TItem>& item, float delay);
+    // A request for a new item of the kind, whose source is the request itself. A kind
+    // the item-kind table lacks gives a request with an empty item.
+    static std::shared_ptr<THotelRequest> CreateForKind(const std::shared_ptr<IGame>& owner,
+                                                        const std::shared_ptr<TRequestSource>& source, int kind,
+                                                        float delay);
+    // The request as a hotel request; empty when it is none.
+    static std::shared_ptr<THotelRequest> AsHotelRequest(const std::shared_ptr<TRequest>& request);
+
+    ~THotelRequest() override = default;
+
+    bool Init(const std::shared_ptr<TRequest>& self, const std::shared_ptr<IGame>& owner,
+              const std::shared_ptr<TRequestSource>& source, const std::shared_ptr<TItem>& item,
+              float delay) override;
+
+    // The item of a kind a request asks for, its pictures taken from the level's
+    // library ("_library.Items.<kind name>.Item" and ".Request"); empty for a kind the
+    // table lacks.
+    static std::shared_ptr<TItem> MakeItem(const std::shared_ptr<IGame>& owner,
+                                           const std::shared_ptr<TItemSource>& source, int kind);
+};

@@ -1,0 +1,259 @@
+// A guest's stay in its room: its requests one after another as bubbles in the room,
+// registered with the level under the guest's name; served when nothing is left, with
+// the room's stars lit by the patience left; lost when its patience runs out; then out
+// of the room and the hotel. The sleepwalking and combing states the level's action
+// completions call, and the stars a room lights.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/TItem.h"
+#include "Common/TPatience.h"
+#include "Common/TRequest.h"
+#include "Game/ECustomerState.h"
+#include "Game/THotelCustomer.h"
+#include "Game/THotelRequest.h"
+#include "Game/THotelRoom.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "tests/hotel/HotelTestSupport.h"
+
+namespace {
+
+using HotelTest::HotelFixture;
+using HotelTest::Level;
+
+constexpr int kDrink = 2;
+constexpr int kFood = 3;
+constexpr int kCash = 5;
+constexpr int kYeti = 22;
+constexpr int kSleepwalk = 24;
+
+// A room on the ground floor, reached from the second desk; out of it the way leads
+// to the entrance. Sleepwalkers of floor 0 go to "Floor00Sleepwalk".
+const std::string kNodes = R"(
+      <node name="Floor00DeskB" id="Reception01Slot00" transx="380" transy="600">
+        <neighbour name="Floor00Room01" weight="1"/></node>
+      <node name="Floor00Room01" id="Room01Def" transx="440" transy="600">
+        <neighbour name="Floor00DeskB" weight="1"/><neighbour name="Floor00Start" weight="1"/>
+        <neighbour name="Floor00SleepA" weight="1"/></node>
+      <node name="Floor00SleepA" id="Floor00Sleepwalk" transx="460" transy="600">
+        <neighbour name="Floor00Room01" weight="1"/></node>)";
+
+// Room 1 with its bubble and three stars, the third put out unless `stars` is 3.
+std::string RoomClip(int stars = 3)
+{
+    std::string room = R"(<clip name="Room01" transx="400" transy="430">
+      <clip name="Request" visible="false"><clip name="Background"/></clip>)";
+    for (int i = 0; i < 3; ++i)
+        room += "<clip name=\"Star0" + std::to_string(i) + "\"" + (i < stars ? "" : " visible=\"false\"") + "/>";
+    return room + "</clip>";
+}
+
+// The guest template with a patience meter of `icons` places, and the bubble pictures
+// of the kinds the tests ask for.
+std::string Library(int icons)
+{
+    std::string health = "<clip name=\"Health\">";
+    for (int i = 0; i < icons; ++i)
+        health += "<clip name=\"H" + std::to_string(i) + "\"><clip name=\"Icon\"/><clip name=\"HalfIcon\"/></clip>";
+    health += "</clip>";
+    std::string items = "<clip name=\"Items\">";
+    for (const char* kind : {"Drink", "Food", "Cash", "Yeti", "Sleepwalk"})
+        items += std::string("<clip name=\"") + kind + "\"><clip name=\"Item\"/><clip name=\"Request\"/></clip>";
+    items += "</clip>";
+    return "<clip name=\"Vampire\">" + health + "</clip>" + items;
+}
+
+class HotelGuestRequestsTest : public HotelFixture {
+protected:
+    // A stage whose one guest (record ClientR with the given requests and patience)
+    // arrives at the second desk; play runs once the briefing is closed.
+    void Play(const std::string& requests, const std::string& patience, int icons = 5, int stars = 3)
+    {
+        const std::string records =
+            R"x(<struct name="Level00Cfg" Time="100" GoalPoints="5000" ExpertPoints="9000" Customers="0.2,ClientR(1)"/>
+               <struct name="Room01Def" clip="Room01"/>
+               <struct name="ClientRCfg" Template="Vampire" Speed="400" Requests=")x" +
+            requests + "\" " + patience + "/>";
+        std::string level = Level(records, RoomClip(stars), "<clip name=\"Player\"/><clip name=\"Igor\"/>", true,
+                                  kNodes);
+        const std::string plain = "<clip name=\"Vampire\"/>";
+        level.replace(level.find(plain), plain.size(), Library(icons));
+        OpenHotel(level);
+        ASSERT_TRUE(Hotel()) << Log();
+        Frame();
+        ASSERT_EQ(Top(), "ID_BREIFING");
+        CloseDialog();
+        ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().size() == 1; })) << Log();
+        mGuest = Hotel()->GetCustomers().front();
+        mRoom = Hotel()->GetRooms().at(1);
+    }
+
+    // Gives the guest the room and waits until it is inside.
+    void CheckIn()
+    {
+        mGuest->AssignRoom(mRoom);
+        mRoom->SetGuest(mGuest);
+        mGuest->MoveToRoom();
+        ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::InRoom; })) << Log();
+    }
+
+    std::string Name() const { return mGuest->GetClip()->GetName(); }
+
+    // Waits for the guest's next request to be shown; its kind, or -1.
+    int NextShownKind()
+    {
+        const bool shown = FramesUntil([&] {
+            const auto request = THotelRequest::AsHotelRequest(mGuest->GetCurrentRequest());
+            return request && request->IsVisible();
+        });
+        if (!shown)
+            return -1;
+        return mGuest->GetCurrentRequest()->GetItem()->GetKind();
+    }
+
+    std::shared_ptr<Engine::Clip> Bubble() const { return mRoom->GetRequestClip(); }
+
+    std::shared_ptr<THotelCustomer> mGuest;
+    std::shared_ptr<THotelRoom> mRoom;
+};
+
+TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStarsByPatienceAndLeaves)
+{
+    // The chance 0 request never comes.
+    Play("0.5,Drink,0.5,Food,0.5,Book(0),0.5,Cash", "Patience=\"20\" PatiencePenalty=\"5\"");
+    EXPECT_EQ(mGuest->GetPendingRequestKinds(), (std::vector<int>{kDrink, kFood, kCash}));
+    CheckIn();
+
+    for (const int kind : {kDrink, kFood, kCash}) {
+        ASSERT_EQ(NextShownKind(), kind) << Log();
+        const std::shared_ptr<TRequest> request = mGuest->GetCurrentRequest();
+        EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
+        // Registered under the guest's clip name; the bubble shows the item's picture.
+        EXPECT_EQ(Hotel()->FindRunningRequest(Name()), request);
+        EXPECT_TRUE(Bubble()->IsVisible());
+        EXPECT_EQ(request->GetItem()->GetRequestClip()->GetParent(), Bubble());
+        EXPECT_TRUE(mGuest->GetPatience()->IsVisible());
+
+        if (kind == kCash)
+            mGuest->GetPatience()->SetLevel(4);
+        request->Handle();
+        EXPECT_FALSE(mGuest->GetCurrentRequest());
+        EXPECT_FALSE(Bubble()->IsVisible());
+        EXPECT_FALSE(request->GetItem()->GetRequestClip()->GetParent());
+        EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
+        Frame();
+        EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
+    }
+
+    // Four of five patience icons: two full thirds, two of the room's three stars.
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
+    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_EQ(mRoom->GetVisibleStars().back()->GetName(), "Star01");
+    EXPECT_FALSE(mRoom->GetGuest());
+    EXPECT_EQ(mGuest->GetRoom(), mRoom);
+    EXPECT_EQ(Hotel()->GetCustomersLost(), 0);
+
+    // Out through the doors and the entrance; then the level lets the guest go.
+    ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
+    EXPECT_TRUE(mGuest->HasLeftRoom());
+    EXPECT_EQ(mGuest->GetCurrentNode(), Hotel()->FindDefinition("StartDef"));
+    EXPECT_FALSE(mGuest->GetClip()->GetParent());
+    EXPECT_TRUE(Hotel()->IsShiftOver());
+    EXPECT_NE(Log().find("Leaving the room"), std::string::npos);
+}
+
+TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
+{
+    // Two icons: the first wait lasts 1 s, the second 1 - 0.25 s; then the guest is lost.
+    Play("0,Drink,0,Food", "Patience=\"1\" PatiencePenalty=\"0.25\"", 2);
+    CheckIn();
+    ASSERT_EQ(NextShownKind(), kDrink);
+    const std::shared_ptr<TRequest> request = mGuest->GetCurrentRequest();
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil([&] { return ++frames, mGuest->GetState() == ECustomerState::Leaving; }, 400));
+    // The level's frame alone runs the request: 1.75 s of frames, not half of it.
+    EXPECT_NEAR(frames * GameplayTest::kFrame, 1.75f, 0.1f);
+    EXPECT_EQ(mGuest->GetPatience()->GetLevel(), 0);
+    EXPECT_EQ(request->GetCompletionCount(), 2);
+    EXPECT_EQ(request->GetState(), ERequestState::Canceled);
+    EXPECT_FALSE(mGuest->GetCurrentRequest());
+    EXPECT_FALSE(Bubble()->IsVisible());
+    EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
+    EXPECT_EQ(mRoom->CountLitStars(), 3);
+
+    // Lost and served again later count nothing more; the Food request never comes.
+    mGuest->SetState(ECustomerState::Leaving);
+    mGuest->SetState(ECustomerState::Served);
+    EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
+    ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
+    EXPECT_TRUE(mGuest->HasLeftRoom());
+    EXPECT_FALSE(mGuest->GetCurrentRequest());
+    EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
+}
+
+TEST_F(HotelGuestRequestsTest, AGuestServedWithoutPatienceLeftIsLostAndLightsNoStars)
+{
+    Play("0,Drink", "Patience=\"100\"");
+    // One star for every full third of the five icons.
+    const std::vector<std::pair<int, int>> earned{{5, 3}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}};
+    for (const auto& [level, stars] : earned) {
+        mGuest->GetPatience()->SetLevel(level);
+        EXPECT_EQ(mGuest->CountEarnedStars(), stars) << level;
+    }
+    mGuest->GetPatience()->SetLevel(5);
+    CheckIn();
+    ASSERT_EQ(NextShownKind(), kDrink);
+    mGuest->GetPatience()->SetLevel(0);
+    mGuest->GetCurrentRequest()->Handle();
+    Frame();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Leaving);
+    EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
+    EXPECT_EQ(mRoom->CountLitStars(), 3);
+}
+
+TEST_F(HotelGuestRequestsTest, SleepwalkersAreWokenBackIntoTheirRoomCombedGuestsWaitInside)
+{
+    Play("0,Sleepwalk,0,Yeti,0,Drink", "Patience=\"100\"");
+    CheckIn();
+    ASSERT_EQ(NextShownKind(), kSleepwalk);
+    // Out of the room to the floor's sleepwalk node, in the state the player can reach.
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
+    mGuest->StartCombing();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetCurrentNode() == Hotel()->FindDefinition("Floor00Sleepwalk"); }));
+    mGuest->StopSleepwalk();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::OutsideRoom);
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::InRoom; })) << Log();
+    EXPECT_EQ(mGuest->GetCurrentNode(), mRoom->GetDefinition());
+
+    ASSERT_EQ(NextShownKind(), kYeti);
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
+    mGuest->StopSleepwalk();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
+    mGuest->StartCombing();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
+    mGuest->GetCurrentRequest()->Handle();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
+    EXPECT_EQ(NextShownKind(), kDrink);
+}
+
+TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilItsNextGuest)
+{
+    // Star02 is not lit (no upgrade): a room never lights more stars than it shows.
+    Play("0,Drink", "Patience=\"100\"", 5, 2);
+    const std::vector<std::pair<int, int>> cases{{3, 2}, {2, 2}, {1, 1}, {0, 0}, {-1, 0}};
+    for (const auto& [earned, lit] : cases) {
+        mRoom->LightStars(earned);
+        EXPECT_EQ(mRoom->CountLitStars(), lit) << earned;
+    }
+    mRoom->SetGuest(mGuest);
+    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_FALSE(mRoom->GetClip()->FindChildByPath("Star02")->IsVisible());
+}
+
+}  // namespace
