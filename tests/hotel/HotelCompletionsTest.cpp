@@ -105,13 +105,13 @@ protected:
     std::shared_ptr<THotelRoom> Room(int number) const { return Hotel()->GetRooms().at(number); }
     std::shared_ptr<THotelPlayer> Player() const { return Hotel()->GetHotelPlayer(); }
 
-    // A guest of record ClientA arrives at the desk and is put in the room; a name
-    // renames its clip.
-    std::shared_ptr<THotelCustomer> Guest(int room, const std::string& name = "")
+    // A guest of the record arrives at the desk (on the "Vampire" clip) and is put in
+    // the room.
+    std::shared_ptr<THotelCustomer> Guest(int room, const std::string& record = "ClientA")
     {
         auto info = std::make_shared<THotelImpl::TCustomerInfo>();
         info->mIndex = static_cast<int>(Hotel()->GetCustomers().size());
-        info->mName = "ClientA";
+        info->mName = record;
         info->mTemplate = "Vampire";
         const std::size_t before = Hotel()->GetCustomers().size();
         Hotel()->ArriveCustomer(info);
@@ -119,8 +119,6 @@ protected:
         if (Hotel()->GetCustomers().size() == before)
             return nullptr;
         std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().back();
-        if (!name.empty())
-            guest->GetClip()->SetName(name);
         guest->AssignRoom(Room(room));
         Room(room)->SetGuest(guest);
         return guest;
@@ -208,7 +206,8 @@ protected:
 
 // ---- One table: serving, checkouts, the laundry, the trash and the empty room ----------
 
-enum class Act { Serve, Station, Laundry, Trash, EmptyRoom, Guest };
+// Shop: the shop empties the hands silently (the trash can, then the laundry machine).
+enum class Act { Serve, Station, Laundry, Trash, EmptyRoom, Guest, Shop };
 
 struct Arrival {
     Act act;
@@ -230,7 +229,7 @@ struct Arrival {
 
 struct Row {
     const char* name;
-    // The guest's clip name; empty for the desk's.
+    // The guest's record.
     std::string guest;
     // Further records of the stage.
     std::string records;
@@ -246,56 +245,59 @@ std::string TipUpgrade(const std::string& tip)
 TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow)
 {
     const Row rows[] = {
-        {"three drinks in a row, then a food starting a new chain", "", "",
+        {"three drinks in a row, then a food starting a new chain", "ClientA", "",
          {{Act::Serve, kDrink, {kDrink}, 3.0f, 10, {L"+10", L"Drinks"}, false, {}},
           {Act::Serve, kDrink, {kDrink}, 3.0f, 20, {L"+20", L"Drinks x 2"}, false, {}},
           {Act::Serve, kDrink, {kDrink, kFood}, 3.0f, 30, {L"+30", L"Drinks x 3"}, false, {kFood}},
           {Act::Serve, kFood, {}, 3.0f, 10, {L"+10", L"Meals"}, false, {}}}},
-        {"a request served within 3 s earns the quick-service bonus", "", "",
+        {"a request served within 3 s earns the quick-service bonus", "ClientA", "",
          {{Act::Serve, kDrink, {kDrink}, 2.9f, 30, {L"+10", L"Drinks", L"+20", L"Fast"}, false, {}}}},
-        {"checkout of a guest with five patience icons", "", "",
+        {"checkout of a guest with five patience icons", "ClientA", "",
          {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}}}},
-        {"Dracula tips four times as much", "Dracula", "",
+        {"Dracula tips four times as much", "ClientD", R"(<struct name="ClientDCfg" Template="Dracula" Requests="1,Drink"/>)",
          {{Act::Serve, kCash, {}, 0.0f, 250, {L"+50", L"Checkout", L"+200", L"Tip"}, false, {}}}},
-        {"an upgrade's fourth value adds to the tip, truncated", "", TipUpgrade("7.9"),
+        {"an upgrade's fourth value adds to the tip, truncated", "ClientA", TipUpgrade("7.9"),
          {{Act::Serve, kCash, {}, 0.0f, 107, {L"+50", L"Checkout", L"+57", L"Tip"}, false, {}}}},
-        {"an upgrade tip that is no number adds nothing", "", TipUpgrade("nan"),
+        {"an upgrade tip that is no number adds nothing", "ClientA", TipUpgrade("nan"),
          {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}}}},
-        {"an upgrade tip beyond the int range stops at its limit", "", TipUpgrade("1e12"),
+        {"an upgrade tip beyond the int range stops at its limit", "ClientA", TipUpgrade("1e12"),
          {{Act::Serve, kCash, {}, 0.0f, INT_MAX, {L"+50", L"Checkout", L"+2147483647", L"Tip"}, false, {}}}},
-        {"the fourth checkout in a row earns 200", "", "",
+        {"the fourth checkout in a row earns 200", "ClientA", "",
          {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}},
           {Act::Serve, kCash, {}, 0.0f, 150, {L"+100", L"Checkout x 2", L"+50", L"Tip"}, false, {}},
           {Act::Serve, kCash, {}, 0.0f, 200, {L"+150", L"Checkout x 3", L"+50", L"Tip"}, false, {}},
           {Act::Serve, kCash, {}, 0.0f, 250, {L"+200", L"Checkout x 4", L"+50", L"Tip"}, false, {}}}},
-        {"a wake-up call", "", "",
+        {"a wake-up call", "ClientA", "",
          {{Act::Serve, kWakeUp, {}, 0.0f, 20, {L"+20", L"Wake"}, false, {}}}},
-        {"the flasher earns 20 and is served when the player has pulled a face", "", "",
+        {"the flasher earns 20 and is served when the player has pulled a face", "ClientA", "",
          {{Act::Serve, kFlasher, {}, 0.0f, 20, {L"+20", L"Flasher"}, false, {}}}},
-        {"Elvis is served by a face alone", "", "", {{Act::Serve, kElvis, {}, 0.0f, 0, {}, false, {}}}},
-        {"a station puts its good into a free hand; full hands deny", "", "",
+        {"Elvis is served by a face alone", "ClientA", "", {{Act::Serve, kElvis, {}, 0.0f, 0, {}, false, {}}}},
+        {"a station puts its good into a free hand; full hands deny", "ClientA", "",
          {{Act::Station, kDrink, {kFood}, 0.0f, 0, {}, false, {kDrink, kFood}},
           {Act::Station, kDrink, {kFood}, 0.0f, 0, {}, true, {kDrink, kFood, kFood}}}},
-        {"a guest reached who is not sleepwalking denies", "", "",
+        {"a guest reached who is not sleepwalking denies", "ClientA", "",
          {{Act::Guest, 0, {}, 0.0f, 0, {}, true, {}}}},
-        {"three laundry pieces give 10 + 20 + 30 in one caption; the chain goes on", "", "",
+        {"three laundry pieces give 10 + 20 + 30 in one caption; the chain goes on", "ClientA", "",
          {{Act::Laundry, 0, {kLaundry, kLaundrySpecial, kLaundry}, 0.0f, 60,
            {L"+10", L"+20", L"+30", L"Laundry x 3"}, false, {}},
           {Act::Laundry, 0, {kLaundry}, 0.0f, 40, {L"+40", L"Laundry x 4"}, false, {}}}},
-        {"a gift into an empty room gives flowers and no points", "", "",
+        {"a gift into an empty room gives flowers and no points", "ClientA", "",
          {{Act::EmptyRoom, 0, {kGift}, 0.0f, 0, {}, false, {}}}},
-        {"a gift into a guest's room serves its request", "", "",
+        {"a gift into a guest's room serves its request", "ClientA", "",
          {{Act::Serve, kGift, {kGift}, 3.0f, 10, {L"+10", L"Luggage"}, false, {}}}},
-        {"a guest without a running request denies", "", "",
+        {"a guest without a running request denies", "ClientA", "",
          {{Act::Serve, kNoRequest, {kDrink}, 0.0f, 0, {}, true, {kDrink}}}},
-        {"a request for a good the hands lack denies", "", "",
+        {"a request for a good the hands lack denies", "ClientA", "",
          {{Act::Serve, kDrink, {kFood}, 0.0f, 0, {}, true, {kFood}}}},
-        {"the trash can with empty hands denies", "", "", {{Act::Trash, 0, {}, 0.0f, 0, {}, true, {}}}},
-        {"the trash can with laundry only denies", "", "",
+        {"the trash can with empty hands denies", "ClientA", "", {{Act::Trash, 0, {}, 0.0f, 0, {}, true, {}}}},
+        {"the trash can with laundry only denies", "ClientA", "",
          {{Act::Trash, 0, {kLaundry}, 0.0f, 0, {}, true, {kLaundry}}}},
-        {"the trash can takes the goods and leaves the laundry", "", "",
+        {"the trash can takes the goods and leaves the laundry", "ClientA", "",
          {{Act::Trash, 0, {kDrink, kLaundry}, 0.0f, 0, {}, false, {kLaundry}}}},
-        {"the laundry machine without laundry denies", "", "",
+        {"the shop empties the hands but for luggage without points or denial", "ClientA", "",
+         {{Act::Shop, 0, {kDrink, kLaundry, kLuggage}, 0.0f, 0, {}, false, {kLuggage}},
+          {Act::Shop, 0, {}, 0.0f, 0, {}, false, {kLuggage}}}},
+        {"the laundry machine without laundry denies", "ClientA", "",
          {{Act::Laundry, 0, {kDrink}, 0.0f, 0, {}, true, {kDrink}}}},
     };
     // The upgrades' steps owned come from the profile.
@@ -323,6 +325,10 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
                 break;
             case Act::Station:
                 Hotel()->OnItemStationReached(arrival.kind);
+                break;
+            case Act::Shop:
+                Hotel()->OnTrashReached(true);
+                Hotel()->OnLaundryReached(true);
                 break;
             case Act::Guest:
                 Hotel()->OnCustomerReached(guest);
