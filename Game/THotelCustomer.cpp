@@ -1,5 +1,7 @@
 #include "Game/THotelCustomer.h"
 
+#include <algorithm>
+
 #include "Common/EAnimationState.h"
 #include "Common/TLuggageSlot.h"
 #include "Common/TPatience.h"
@@ -251,6 +253,13 @@ void THotelCustomer::StopSleepwalk() {}
 
 void THotelCustomer::StartCombing() {}
 
-void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
+void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>& trap)
+{
+    if (trap && std::find(mBlockingTraps.begin(), mBlockingTraps.end(), trap) == mBlockingTraps.end())
+        mBlockingTraps.push_back(trap);
+}
 
-void THotelCustomer::RemoveBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
+void THotelCustomer::RemoveBlockingTrap(const std::shared_ptr<THotelTrap>& trap)
+{
+    mBlockingTraps.erase(std::remove(mBlockingTraps.begin(), mBlockingTraps.end(), trap), mBlockingTraps.end());
+}
