@@ -39,6 +39,8 @@ enum Kind {
     kGift = 6,
     kLaundry = 9,
     kLaundrySpecial = 10,
+    kIgorMess = 13,
+    kGranny = 16,
     kWakeUp = 18,
     kElvis = 19,
     kFlasher = 23,
@@ -272,6 +274,8 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
         {"the flasher earns 20 and is served when the player has pulled a face", "ClientA", "",
          {{Act::Serve, kFlasher, {}, 0.0f, 20, {L"+20", L"Flasher"}, false, {}}}},
         {"Elvis is served by a face alone", "ClientA", "", {{Act::Serve, kElvis, {}, 0.0f, 0, {}, false, {}}}},
+        {"a granny request with no granny hitting the room is served at once", "ClientA", "",
+         {{Act::Serve, kGranny, {}, 0.0f, 0, {}, false, {}}}},
         {"a station puts its good into a free hand; full hands deny", "ClientA", "",
          {{Act::Station, kDrink, {kFood}, 0.0f, 0, {}, false, {kDrink, kFood}},
           {Act::Station, kDrink, {kFood}, 0.0f, 0, {}, true, {kDrink, kFood, kFood}}}},
@@ -441,6 +445,28 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
     EXPECT_FALSE(anna->GetLuggageSlot());
     EXPECT_FALSE(place->mLuggage);
     EXPECT_FALSE(shown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HotelCompletionsTest, AMessInTheRoomIsHandedToIgor)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto guest = Guest(1);
+    ASSERT_TRUE(guest);
+    const auto request = Request(guest, Item(kIgorMess), 0.0f);
+    const auto waiting = Waiting();
+    Hotel()->OnRoomReached(Room(1));
+    EXPECT_FALSE(WasDenied(waiting));
+    EXPECT_TRUE(Room(1)->IsIgorCalled());
+    ASSERT_EQ(Hotel()->GetIgorActions()->size(), 1u);
+    // Igor serves it when he gets there; the player earns nothing.
+    EXPECT_EQ(request->GetState(), ERequestState::Active);
+    EXPECT_EQ(Player()->GetPoints(), 0);
+    EXPECT_EQ(CaptionCount(), 0);
 }
 
 }  // namespace
