@@ -42,6 +42,7 @@ enum Kind {
     kIgorMess = 13,
     kGranny = 16,
     kWakeUp = 18,
+    kYeti = 22,
     kElvis = 19,
     kFlasher = 23,
     kNoRequest = -1
@@ -100,7 +101,8 @@ protected:
                                         {"COMMON_FAST_SERVICE_POINTS", L"Fast"},
                                         {"COMMON_LUGGAGE_POINTS", L"Luggage"},
                                         {"COMMON_WAKINGUP_POINTS", L"Wake"},
-                                        {"COMMON_FLASHER_POINTS", L"Flasher"}})
+                                        {"COMMON_FLASHER_POINTS", L"Flasher"},
+                                        {"COMMON_COMBING_POINTS", L"Combing"}})
             mApp->SetString(key, text);
     }
 
@@ -467,6 +469,22 @@ TEST_F(HotelCompletionsTest, AMessInTheRoomIsHandedToIgor)
     EXPECT_EQ(request->GetState(), ERequestState::Active);
     EXPECT_EQ(Player()->GetPoints(), 0);
     EXPECT_EQ(CaptionCount(), 0);
+}
+
+TEST_F(HotelCompletionsTest, CombingIsServedWhenThePlayerHasCombedAtTheRoom)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto guest = Guest(1);
+    ASSERT_TRUE(guest);
+    Player()->PlaceAt(Room(1)->GetDefinition());
+    const auto request = Request(guest, Item(kYeti), 0.0f);
+    Hotel()->OnRoomReached(Room(1));
+    for (int i = 0; i < 10 && request->GetState() == ERequestState::Active; ++i)
+        Player()->Update(0.1f);
+    EXPECT_EQ(request->GetState(), ERequestState::Handled);
+    EXPECT_EQ(Player()->GetPoints(), 20);
+    EXPECT_EQ(CaptionLines(0), (std::vector<std::wstring>{L"+20", L"Combing"}));
 }
 
 }  // namespace
