@@ -2310,13 +2310,6 @@ const Engine::Color kWhite(255, 255, 255, 255);
 // Where the laundry caption rises when the scene has no "LaundryParticle".
 const Engine::Vector2 kLaundryPoint(640.0f, 350.0f);
 
-// A running tutorial whose step is shown ends that step on any arrival and moves on.
-void RunTutorialStep(const std::shared_ptr<TTutorial>& tutorial)
-{
-    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending())
-        tutorial->OnAction(nullptr);
-}
-
 // The points of a served chain member: points times the place in the chain, kept
 // within an int.
 int ChainPoints(int unit, int chain)
@@ -2342,7 +2335,7 @@ void AddServiceLines(const std::shared_ptr<TPointEffect>& effect, int points, in
 void THotelImpl::OnLaundryReached(bool silent)
 {
     if (!silent) {
-        RunTutorialStep(mTutorial);
+        FinishTutorialStep(mTutorial);
         if (!mPlayer || (!mPlayer->HasItemOfKind(kLaundryKind) && !mPlayer->HasItemOfKind(kLaundrySpecialKind))) {
             DenyAndCancel(mActions);
             return;
@@ -2382,7 +2375,7 @@ void THotelImpl::OnLaundryReached(bool silent)
 void THotelImpl::OnTrashReached(bool silent)
 {
     if (!silent)
-        RunTutorialStep(mTutorial);
+        FinishTutorialStep(mTutorial);
     if (!mPlayer || !mPlayer->HasGoods()) {
         if (!silent)
             DenyAndCancel(mActions);
@@ -2421,7 +2414,7 @@ void THotelImpl::OnTrashReached(bool silent)
 
 void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
 {
-    RunTutorialStep(mTutorial);
+    FinishTutorialStep(mTutorial);
     if (mPlayer && room && mPlayer->HasItemOfKind(kGiftKind) && !room->HasFlowers() && !room->GetGuest()) {
         mPlayer->RemoveItemOfKind(kGiftKind);
         room->SetFlowers(true);
@@ -2569,7 +2562,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
 
 void THotelImpl::OnItemStationReached(int kind)
 {
-    RunTutorialStep(mTutorial);
+    FinishTutorialStep(mTutorial);
     if (mPlayer && mPlayer->HasFreeSlot())
         PlayerPickUpKind(kind);
     else
@@ -2578,7 +2571,7 @@ void THotelImpl::OnItemStationReached(int kind)
 
 void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage> luggage)
 {
-    RunTutorialStep(mTutorial);
+    FinishTutorialStep(mTutorial);
     std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
     std::shared_ptr<TLuggageSlot> slot = owner ? owner->GetLuggageSlot() : nullptr;
     std::shared_ptr<TItem> item =
