@@ -55,11 +55,26 @@ bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::s
     std::shared_ptr<TConfig> config = level ? level->GetConfig() : nullptr;
     if (!TPlayerCharacter::Init(self, level, clip, config ? config->GetCharacterConfig("Player") : nullptr))
         return false;
+    const std::weak_ptr<THotelPlayer> weak = self;
+    SetOnArrived([weak](std::shared_ptr<TCharacter>, NodeHandle, NodeHandle, NodeHandle) {
+        const std::shared_ptr<THotelPlayer> player = weak.lock();
+        return !player || player->OnNodeReached();
+    });
     SetAnimationState(EAnimationState::Idle, 0);
     // The first tray under "Inventory" is the player's pair of hands.
     std::shared_ptr<Engine::Clip> inventory = clip->FindChildByPath("Inventory");
     mChest = TChest::Create(level, inventory && inventory->GetChildCount() > 0 ? inventory->GetChild(0) : nullptr);
     return true;
+}
+
+bool THotelPlayer::OnNodeReached()
+{
+    auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    if (!level || !level->AreActionsCleared())
+        return true;
+    // Stopping here would otherwise count as arriving and run the walk's completion.
+    mOnWalkDone = nullptr;
+    return false;
 }
 
 bool THotelPlayer::HasItemOfKind(int kind) const
