@@ -1,5 +1,8 @@
 #include "Common/TPlayerCharacter.h"
 
+#include <algorithm>
+#include <climits>
+
 TPlayerCharacter::~TPlayerCharacter() = default;
 
 bool TPlayerCharacter::Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner,
@@ -13,7 +16,9 @@ bool TPlayerCharacter::Init(const std::shared_ptr<TCharacter>& self, const std::
 
 void TPlayerCharacter::AddPoints(int n)
 {
-    mPointCount += n;
+    // The count stops at the limits of an int rather than wrapping round.
+    const long long sum = static_cast<long long>(mPointCount) + n;
+    mPointCount = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 int TPlayerCharacter::GetPoints() const

@@ -13,7 +13,7 @@ public:
     bool Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner, const ClipHandle& clip,
               const std::shared_ptr<TCharacterConfig>& config) override;
 
-    // n may be negative; the count has no bound.
+    // n may be negative; the count stops at the limits of an int.
     void AddPoints(int n);
     int GetPoints() const;
 

@@ -11,6 +11,11 @@ class TItem;
 
 class THotelCatIntruder : public THotelIntruder, public TItemSource {
 public:
+    // A cat on the clip (its record named like the clip) whose item, the one the player
+    // carries it as, is given; empty when the set-up fails (no clip).
+    static std::shared_ptr<THotelCatIntruder> Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip,
+                                                  const std::shared_ptr<TItem>& item);
+
     // The player is on the way: the cat stops and waits.
     void Hold();
     virtual void ReleaseHold();

@@ -624,6 +624,13 @@ void THotelCustomer::StartCombing()
     SetState(ECustomerState::Special);
 }
 
-void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
+void THotelCustomer::AddBlockingTrap(const std::shared_ptr<THotelTrap>& trap)
+{
+    if (trap && std::find(mBlockingTraps.begin(), mBlockingTraps.end(), trap) == mBlockingTraps.end())
+        mBlockingTraps.push_back(trap);
+}
 
-void THotelCustomer::RemoveBlockingTrap(const std::shared_ptr<THotelTrap>&) {}
+void THotelCustomer::RemoveBlockingTrap(const std::shared_ptr<THotelTrap>& trap)
+{
+    mBlockingTraps.erase(std::remove(mBlockingTraps.begin(), mBlockingTraps.end(), trap), mBlockingTraps.end());
+}

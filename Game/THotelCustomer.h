@@ -94,6 +94,8 @@ public:
     // The traps that block the guest's floor (each once).
     void AddBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
     void RemoveBlockingTrap(const std::shared_ptr<THotelTrap>& trap);
+    // The cat that comes with the guest (until guests bring their cats themselves).
+    void SetCat(const std::shared_ptr<THotelCatIntruder>& cat) { mCat = cat; }
     const std::vector<std::shared_ptr<THotelTrap>>& GetBlockingTraps() const { return mBlockingTraps; }
     int GetOccupancy() const;
     // The guest made from the "Frankenstein" template.

@@ -1,5 +1,7 @@
 #include "Game/THotelGrannyIntruder.h"
 
+#include "Common/EAnimationState.h"
+
 std::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const std::shared_ptr<IGame>& level,
                                                                  const ClipHandle& clip, bool)
 {
@@ -7,4 +9,16 @@ std::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const std::sh
     if (!intruder->Init(intruder, level, clip, nullptr))
         return nullptr;
     return intruder;
+}
+
+bool THotelGrannyIntruder::IsInHitState() const
+{
+    return GetAnimationState() == EAnimationState::Hit;
+}
+
+void THotelGrannyIntruder::OnHandled()
+{
+    if (IsWalking())
+        return;
+    SetAnimationState(EAnimationState::Idle, EAnimationState::None);
 }

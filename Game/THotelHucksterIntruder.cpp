@@ -1,5 +1,7 @@
 #include "Game/THotelHucksterIntruder.h"
 
+#include "Game/THotelTrap.h"
+
 std::shared_ptr<THotelHucksterIntruder> THotelHucksterIntruder::Create(const std::shared_ptr<IGame>& level,
                                                                  const ClipHandle& clip, bool)
 {
@@ -7,4 +9,11 @@ std::shared_ptr<THotelHucksterIntruder> THotelHucksterIntruder::Create(const std
     if (!intruder->Init(intruder, level, clip, nullptr))
         return nullptr;
     return intruder;
+}
+
+void THotelHucksterIntruder::SetTrapArmed(bool armed)
+{
+    mTrapArmed = armed;
+    if (mTrap)
+        mTrap->SetArmed(armed);
 }

@@ -8,6 +8,7 @@
 
 #include "Common/EAnimationState.h"
 #include "Common/ERequestState.h"
+#include "Common/TItem.h"
 #include "Common/TLuggageSlot.h"
 #include "Common/TLuggageStore.h"
 #include "Common/TPatience.h"
@@ -41,6 +42,9 @@
 #include "app/TMenuManager.h"
 #include "app/TProfileManager.h"
 #include "app/TTutorial.h"
+#include "app/TUpgrade.h"
+#include "app/TUpgradeConfig.h"
+#include "app/TValueSet.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
@@ -96,6 +100,7 @@ const int THotelImpl::kColorMatchBonusPoints = 2 * kPointUnit;
 const int THotelImpl::kLostCustomerPoints = -10 * kPointUnit;
 const Engine::Color THotelImpl::kBonusTextColor(255, 128, 0, 255);
 const Engine::Color THotelImpl::kPointTextColor(0, 255, 0, 255);
+const Engine::Color THotelImpl::kLostTextColor(255, 0, 0, 255);
 
 int THotelImpl::sStateDelayFrames = 5;
 
@@ -1330,12 +1335,13 @@ int THotelImpl::GetPointCategory(int kind)
 
 void THotelImpl::BankPoints(int points)
 {
-    mBonusPoints += points;
-    mLevelPointCount += points;
+    // The sums stop at the limits of an int; the player gives up what was banked.
+    mBonusPoints = AddSaturating(mBonusPoints, points);
+    mLevelPointCount = AddSaturating(mLevelPointCount, points);
     if (std::shared_ptr<TGameProfile> profile = GetProfile())
         profile->SetCurrentLevelPoints(mLevelPointCount);
     if (mPlayer)
-        mPlayer->AddPoints(-points);
+        mPlayer->AddPoints(points == INT_MIN ? INT_MAX : -points);
     UpdateHud();
 }
 
@@ -2084,8 +2090,34 @@ void THotelImpl::OnCustomerLost(std::shared_ptr<THotelCustomer> customer)
     ++mCustomersLost;
     AddPlayerPoints(kLostCustomerPoints);
     mLostPoints += kLostCustomerPoints;
+    if (std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(customer))
+        effect->AddPointsReasonLines(kLostCustomerPoints, kReasonCustomerLost, kLostTextColor);
     if (mHealth)
         mHealth->SetLevel(mHealth->GetLevel() - 1);
+    if (!customer)
+        return;
+
+    // The guest's cat leaves with it, out of the player's hands too.
+    if (std::shared_ptr<THotelCatIntruder> cat = customer->GetCat()) {
+        mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), cat), mIntruders.end());
+        if (std::shared_ptr<TItem> item = cat->GetCarriedItem(); item && mPlayer)
+            mPlayer->RemoveItem(item);
+    }
+
+    // The granny who drove the guest out goes too; the room's other grannies stay.
+    const std::shared_ptr<THotelRoom> room = customer->GetRoom();
+    const std::shared_ptr<Engine::TGraphNode> definition = room ? room->GetDefinition() : nullptr;
+    if (definition) {
+        const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
+        for (const std::shared_ptr<THotelIntruder>& intruder : intruders) {
+            auto granny = std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+            if (granny && granny->GetMarkerNode() == definition && granny->IsInHitState()) {
+                granny->OnHandled();
+                break;
+            }
+        }
+    }
+    ApplyAllTrapBlocks();
 }
 
 void THotelImpl::UpdateCustomers(float dt)
@@ -2109,50 +2141,288 @@ void THotelImpl::UpdateCustomers(float dt)
 
 // ---- Served and lost guests ---------------------------------------------------------------
 
-void THotelImpl::OnCustomerServed(std::shared_ptr<THotelCustomer>) {}
-
-std::shared_ptr<THotelIntruder> THotelImpl::FindHittingGranny(std::shared_ptr<THotelRoom>)
+void THotelImpl::OnCustomerServed(std::shared_ptr<THotelCustomer> customer)
 {
+    ++mCustomersServed;
+    const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
+    if (room)
+        AddPoints(room->CountLitStars());
+    if (std::shared_ptr<THotelCatIntruder> cat = customer ? customer->GetCat() : nullptr)
+        mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), cat), mIntruders.end());
+    if (room)
+        AddStarEffect(room->GetVisibleStars());
+    UpdateHud();
+    ApplyAllTrapBlocks();
+}
+
+std::shared_ptr<THotelIntruder> THotelImpl::FindHittingGranny(std::shared_ptr<THotelRoom> room)
+{
+    if (!room)
+        return nullptr;
+    for (const std::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        auto granny = std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+        if (granny && granny->IsInHitState() && FindRoomForDefinition(granny->GetMarkerNode()) == room)
+            return granny;
+    }
     return nullptr;
 }
 
 // ---- Igor, traps and intruder targets -----------------------------------------------------
 
-void THotelImpl::RingIgor(std::string, std::shared_ptr<TRequest>, std::shared_ptr<Engine::TGraphNode>,
-                          std::function<void()>)
+namespace {
+
+// Rooms and traps share a floor when the names of their nodes begin alike.
+constexpr std::size_t kFloorKeyLength = 7;
+
+std::string FloorKey(const std::shared_ptr<Engine::TGraphNode>& node)
 {
+    return node ? node->mName.substr(0, kFloorKeyLength) : std::string();
 }
 
-void THotelImpl::OnIgorArrived(std::shared_ptr<TRequest>) {}
-
-void THotelImpl::AddTrap(std::shared_ptr<THotelTrap>) {}
-
-void THotelImpl::ApplyTrapBlock(std::shared_ptr<THotelTrap>) {}
-
-void THotelImpl::ApplyAllTrapBlocks() {}
-
-void THotelImpl::OnTrapRemoved(std::shared_ptr<THotelTrap>) {}
-
-void THotelImpl::OnTrapClicked(std::shared_ptr<THotelTrap>, std::function<void()>, std::shared_ptr<Engine::TGraphNode>)
+bool IsOnFloor(const std::shared_ptr<Engine::TGraphNode>& node, const std::string& key)
 {
+    return node && node->mName.substr(0, kFloorKeyLength) == key;
 }
 
-void THotelImpl::StopTrap(std::shared_ptr<THotelTrap>) {}
+// A completion the tutorial waits for moves it on a step.
+void FinishTutorialStep(const std::shared_ptr<TTutorial>& tutorial)
+{
+    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending())
+        tutorial->OnAction(nullptr);
+}
+
+const std::string kIntruderActionPrefix = "IntruderAt";
+const std::string kTrapActionPrefix = "TrapAt";
+
+}  // namespace
+
+void THotelImpl::RingIgor(std::string name, std::shared_ptr<TRequest> request,
+                          std::shared_ptr<Engine::TGraphNode> target, std::function<void()> onDone)
+{
+    if (!mIgorActions)
+        return;
+    for (const std::shared_ptr<TAction>& job : *mIgorActions) {
+        if (job && job->mName == name) {
+            DenyAndCancel(mActions);
+            return;
+        }
+    }
+
+    // The queue keeps its jobs and a job its deed: the deed reaches the level and the
+    // queue weakly, so that a stage torn down with jobs waiting lets them go.
+    const std::weak_ptr<THotel> weak = mSelf;
+    const std::weak_ptr<ActionQueue> weakQueue = mIgorActions;
+    std::function<void()> arrived = [weak, request] {
+        if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+            level->OnIgorArrived(request);
+    };
+    std::function<void()> chain = [onDone, arrived] { CallInTurn(onDone, arrived); };
+
+    auto job = std::make_shared<TAction>();
+    job->mName = name;
+    job->mMarkerPoint = Engine::Vector2(0.0f, 0.0f);
+    job->mDeed = [igor = mIgor, target, weak, weakQueue, chain] {
+        if (!igor)
+            return;
+        igor->WalkTo(target, [weak, weakQueue, chain] {
+            auto level = std::static_pointer_cast<THotelImpl>(weak.lock());
+            if (std::shared_ptr<ActionQueue> queue = weakQueue.lock(); level && queue)
+                level->OnActionDone(queue, chain);
+        });
+    };
+
+    // The job joins the queue when the player's ring has played.
+    std::function<void()> afterRing = [weak, weakQueue, job] {
+        auto level = std::static_pointer_cast<THotelImpl>(weak.lock());
+        std::shared_ptr<ActionQueue> queue = weakQueue.lock();
+        if (!level || !queue)
+            return;
+        CallInTurn([queue, job] { queue->push_back(job); },
+                   [level, queue] { level->RefreshQueueMarkers(queue); });
+    };
+    if (mPlayer) {
+        mPlayer->SetAnimationState(EAnimationState::Ring, EAnimationState::None);
+        mPlayer->PlayAnimationOnce(EAnimationState::Idle, std::move(afterRing));
+    } else {
+        afterRing();
+    }
+    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
+        screen->PlaySound("SOUND_MV_ACTION_RING_IGOR");
+}
+
+void THotelImpl::OnIgorArrived(std::shared_ptr<TRequest> request)
+{
+    if (!mIgor)
+        return;
+    const std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+    const int kind = item ? item->GetKind() : -1;
+    int state = EAnimationState::GetOut;
+    if (kind == kIgorPoolKind)
+        state = EAnimationState::Wash;
+    else if (kind == kIgorMessKind)
+        state = EAnimationState::Clean;
+    mIgor->SetAnimationState(state, EAnimationState::None);
+    std::function<void()> done;
+    if (request)
+        done = [request] { request->Handle(); };
+    mIgor->PlayAnimationOnce(EAnimationState::Idle, std::move(done));
+}
+
+void THotelImpl::SendIgorHome()
+{
+    if (!mIgor || (mIgorActions && !mIgorActions->empty()))
+        return;
+    if (std::shared_ptr<Engine::TGraphNode> home = FindDefinition("IgorDef"))
+        mIgor->WalkTo(home, nullptr);
+}
+
+void THotelImpl::AddTrap(std::shared_ptr<THotelTrap> trap)
+{
+    if (!trap)
+        return;
+    mTraps.push_back(trap);
+    trap->Start(nullptr);
+    // The trap keeps its handlers: they hold it and the level weakly.
+    const std::weak_ptr<THotel> weak = mSelf;
+    const std::weak_ptr<THotelTrap> weakTrap = trap;
+    trap->AddGoneHandler([weak, weakTrap] {
+        auto level = std::static_pointer_cast<THotelImpl>(weak.lock());
+        if (std::shared_ptr<THotelTrap> gone = weakTrap.lock(); level && gone)
+            level->OnTrapRemoved(gone);
+    });
+    ApplyTrapBlock(trap);
+}
+
+void THotelImpl::ApplyTrapBlock(std::shared_ptr<THotelTrap> trap)
+{
+    // A trap lying nowhere blocks no floor.
+    if (!trap || trap->IsGone() || !trap->GetNode())
+        return;
+    const std::string key = FloorKey(trap->GetNode());
+    for (const std::shared_ptr<THotelCustomer>& customer : mCustomers) {
+        const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
+        if (room && IsOnFloor(room->GetDefinition(), key))
+            customer->AddBlockingTrap(trap);
+    }
+    for (const auto& [number, room] : mRooms) {
+        if (room && !room->GetGuest() && IsOnFloor(room->GetDefinition(), key) && !room->IsTrapDenyShown())
+            room->ShowTrapDeny(true);
+    }
+}
+
+void THotelImpl::ApplyAllTrapBlocks()
+{
+    // Over a copy: blocking calls into guests, which may reach back into the level.
+    const std::vector<std::shared_ptr<THotelTrap>> traps = mTraps;
+    for (const std::shared_ptr<THotelTrap>& trap : traps)
+        ApplyTrapBlock(trap);
+}
+
+void THotelImpl::OnTrapRemoved(std::shared_ptr<THotelTrap> trap)
+{
+    if (trap && trap->GetNode()) {
+        const std::string key = FloorKey(trap->GetNode());
+        const std::vector<std::shared_ptr<THotelCustomer>> customers = mCustomers;
+        for (const std::shared_ptr<THotelCustomer>& customer : customers) {
+            const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
+            if (room && IsOnFloor(room->GetDefinition(), key))
+                customer->RemoveBlockingTrap(trap);
+        }
+        // Every sign of the floor goes; the traps still lying there show theirs again
+        // with the next application of the blocks.
+        for (const auto& [number, room] : mRooms) {
+            if (room && !room->GetGuest() && IsOnFloor(room->GetDefinition(), key))
+                room->ShowTrapDeny(false);
+        }
+    }
+    SendIgorHome();
+}
+
+void THotelImpl::OnTrapClicked(std::shared_ptr<THotelTrap> trap, std::function<void()> onDone,
+                               std::shared_ptr<Engine::TGraphNode> node)
+{
+    if (!trap)
+        return;
+    if (trap->IsArmed()) {
+        DenyAndCancel(mActions);
+        return;
+    }
+    trap->SetArmed(true);
+    const std::shared_ptr<Engine::TGraphNode>& at = trap->GetNode();
+    RingIgor(kTrapActionPrefix + (at ? at->mName : std::string()), nullptr, node, std::move(onDone));
+}
+
+void THotelImpl::StopTrap(std::shared_ptr<THotelTrap> trap)
+{
+    if (trap && mIgor)
+        trap->Stop(nullptr, nullptr);
+}
 
 bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)
 {
+    if (!action)
+        return false;
     if (action->mMarker) {
         if (std::shared_ptr<Engine::Clip> parent = action->mMarker->GetParent())
             parent->RemoveChild(action->mMarker);
     }
-    return action->mCancelled;
+    const bool cancelled = action->mCancelled;
+
+    // The intruders the action aimed at are let go.
+    if (action->mName.compare(0, kIntruderActionPrefix.size(), kIntruderActionPrefix) == 0) {
+        const std::shared_ptr<Engine::TGraphNode> node =
+            FindNodeByName(action->mName.substr(kIntruderActionPrefix.size()));
+        const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
+        for (const std::shared_ptr<THotelIntruder>& intruder : intruders) {
+            if (!intruder || intruder->GetMarkerNode() != node)
+                continue;
+            if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder))
+                cat->ReleaseHold();
+            else if (auto huckster = std::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
+                huckster->SetTrapArmed(false);
+        }
+    }
+    return cancelled;
 }
 
-void THotelImpl::OnGrannyHandled(std::shared_ptr<THotelIntruder>) {}
+void THotelImpl::OnGrannyHandled(std::shared_ptr<THotelIntruder> intruder)
+{
+    if (intruder)
+        intruder->OnHandled();
+    SendIgorHome();
+}
 
-void THotelImpl::OnCatReached(std::shared_ptr<THotelCatIntruder>) {}
+void THotelImpl::OnCatReached(std::shared_ptr<THotelCatIntruder> cat)
+{
+    if (!cat)
+        return;
+    FinishTutorialStep(mTutorial);
+    const std::shared_ptr<TItem> item = cat->GetItem();
+    if (!mPlayer || !mPlayer->HasFreeSlot() || mPlayer->IsCarrying(item)) {
+        DenyAndCancel(mActions);
+        return;
+    }
+    if (cat->IsCarried())
+        return;
+    cat->OnPickedUp();
+    PlayerTryPickUp(item);
+}
 
-void THotelImpl::OnIntruderReached(std::shared_ptr<THotelIntruder>, std::function<void()>) {}
+void THotelImpl::OnIntruderReached(std::shared_ptr<THotelIntruder> intruder, std::function<void()> onDone)
+{
+    if (!intruder)
+        return;
+    const std::shared_ptr<THotelRoom> room = FindRoomForDefinition(intruder->GetMarkerNode());
+    auto guest = std::dynamic_pointer_cast<THotelCustomer>(room ? room->GetGuest() : nullptr);
+    const std::shared_ptr<Engine::Clip> clip = guest ? guest->GetClip() : nullptr;
+    const std::string name = clip ? clip->GetName() : std::string();
+    std::shared_ptr<TRequest> request = FindRunningRequest(name);
+    if (!request || !room) {
+        DenyAndCancel(mActions);
+        return;
+    }
+    RingIgor(name, request, room->GetDefinition(), std::move(onDone));
+}
 
 // ---- Point effects ------------------------------------------------------------------------
 
@@ -2374,33 +2644,388 @@ void THotelImpl::LeaveToLevelSelect()
 
 // ---- Action completions -------------------------------------------------------------------
 
-void THotelImpl::OnLaundryReached(bool) {}
+namespace {
 
-void THotelImpl::OnTrashReached(bool) {}
+// Item kinds the completions tell apart.
+constexpr int kLuggageKind = 0;
+constexpr int kCashKind = 5;
+constexpr int kGiftKind = 6;
+constexpr int kIgorMessKind = 13;
+constexpr int kIgorPoolKind = 14;
+constexpr int kCatKind = 15;
+constexpr int kGrannyKind = 16;
+constexpr int kWakeUpKind = 18;
+constexpr int kElvisKind = 19;
+constexpr int kYetiKind = 22;
+constexpr int kFlasherKind = 23;
+constexpr int kSleepwalkKind = 24;
 
-void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom>) {}
-
-void THotelImpl::OnItemStationReached(int) {}
-
-void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage>) {}
-
-void THotelImpl::OnCustomerReached(std::shared_ptr<THotelCustomer>) {}
-
-void THotelImpl::StartCombing(std::shared_ptr<THotelCustomer>, std::shared_ptr<TRequest>) {}
-
-void THotelImpl::OnCombingDone(std::shared_ptr<THotelCustomer>, std::shared_ptr<TRequest>) {}
-
-std::shared_ptr<TPointEffect> THotelImpl::PointEffectAt(const Engine::Vector2&)
+// The goods served from the player's hands by kind (luggage and the cat have their own
+// ways).
+bool IsStationGood(int kind)
 {
-    return nullptr;
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+        return true;
+    default:
+        return false;
+    }
 }
 
-std::shared_ptr<TPointEffect> THotelImpl::PointEffectAtObject(const std::shared_ptr<THotelRoom>&)
+// Point reasons of the captions.
+constexpr int kReasonLuggage = 0;
+constexpr int kReasonLaundry = 6;
+constexpr int kReasonCheckout = 11;
+constexpr int kReasonWakeUp = 15;
+constexpr int kReasonCombing = 16;
+constexpr int kReasonFlasher = 17;
+constexpr int kReasonTip = 18;
+constexpr int kReasonCat = 23;
+
+// The player's "Bad" animation, played for the flasher and Elvis.
+constexpr int kBadAnimation = 18;
+
+const Engine::Color kWhite(255, 255, 255, 255);
+
+// Where the laundry caption rises when the scene has no "LaundryParticle".
+const Engine::Vector2 kLaundryPoint(640.0f, 350.0f);
+
+// The points of a served chain member: points times the place in the chain, kept
+// within an int.
+int ChainPoints(int unit, int chain)
 {
-    return nullptr;
+    return AddSaturating(0, static_cast<long long>(unit) * chain);
 }
 
-std::shared_ptr<TPointEffect> THotelImpl::PointEffectForCustomer(const std::shared_ptr<THotelCustomer>&)
+// The caption lines of a service: with the chain count from the second service of a
+// kind in a row on.
+void AddServiceLines(const std::shared_ptr<TPointEffect>& effect, int points, int chain, int reason,
+                            const Engine::Color& color)
 {
-    return nullptr;
+    if (!effect)
+        return;
+    if (chain > 1)
+        effect->AddPointsCountLines(points, chain, reason, color);
+    else
+        effect->AddPointsReasonLines(points, reason, color);
+}
+
+}  // namespace
+
+void THotelImpl::OnLaundryReached(bool silent)
+{
+    if (!silent) {
+        FinishTutorialStep(mTutorial);
+        if (!mPlayer || (!mPlayer->HasItemOfKind(kLaundryKind) && !mPlayer->HasItemOfKind(kLaundrySpecialKind))) {
+            DenyAndCancel(mActions);
+            return;
+        }
+        std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+        if (screen)
+            screen->PlaySound("SOUND_MV_ACTION_LAUNDRY");
+        Engine::Vector2 point = kLaundryPoint;
+        std::shared_ptr<Engine::Clip> root = GetRoot();
+        if (std::shared_ptr<Engine::Clip> particle = root ? root->FindChildByPath("LaundryParticle") : nullptr) {
+            point = particle->GetWorldPosition();
+            if (screen)
+                screen->AddParticleEffect("PARTICLE_H_LAUNDRY", point);
+        }
+        std::shared_ptr<TPointEffect> effect = PointEffectAt(point);
+        // Each piece earns its place in the running laundry chain; only the last one
+        // names the reason.
+        const int pieces = mPlayer->CountItemsOfKind(kLaundrySpecialKind) + mPlayer->CountItemsOfKind(kLaundryKind);
+        for (int piece = 1; piece <= pieces; ++piece) {
+            CountService(kLaundryKind, -1);
+            const int points = ChainPoints(kPointUnit, mServiceChain);
+            AddPlayerPoints(points);
+            if (piece < pieces) {
+                if (effect)
+                    effect->AddPointsLine(points, kWhite);
+            } else {
+                AddServiceLines(effect, points, mServiceChain, kReasonLaundry, kWhite);
+            }
+        }
+    }
+    if (mPlayer) {
+        mPlayer->RemoveAllOfKind(kLaundryKind);
+        mPlayer->RemoveAllOfKind(kLaundrySpecialKind);
+    }
+}
+
+void THotelImpl::OnTrashReached(bool silent)
+{
+    if (!silent)
+        FinishTutorialStep(mTutorial);
+    if (!mPlayer || !mPlayer->HasGoods()) {
+        if (!silent)
+            DenyAndCancel(mActions);
+        return;
+    }
+    const std::shared_ptr<Engine::TGraphNode> here = mPlayer->GetCurrentNode();
+    for (const std::shared_ptr<THotelCustomer>& guest : mCustomers) {
+        std::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : nullptr;
+        if (cat && cat->GetItem() && mPlayer->IsCarrying(cat->GetItem())) {
+            mPlayer->RemoveItem(cat->GetItem());
+            cat->PutDown(here);
+        }
+    }
+    // Luggage is never thrown away: what the player fetched for a guest goes back to
+    // the guest's place in the store, in the order it was fetched.
+    for (const std::shared_ptr<THotelCustomer>& guest : mCustomers) {
+        std::shared_ptr<TLuggageSlot> slot = guest ? guest->GetLuggageSlot() : nullptr;
+        std::shared_ptr<TLuggage> luggage = slot ? guest->GetLuggage() : nullptr;
+        if (!luggage)
+            continue;
+        int withdrawn = 0;
+        // Each round withdraws one request; the slot count bounds the walk.
+        for (int round = luggage->GetSlotCount(); round > 0 && luggage->CountRequestedItems() > 0; --round) {
+            std::shared_ptr<TItem> item = luggage->GetFirstRequestedItem();
+            if (!item || !mPlayer->IsCarrying(item))
+                break;
+            mPlayer->RemoveItem(item);
+            luggage->CancelItemRequest(item);
+            ++withdrawn;
+        }
+        if (withdrawn > 0 && luggage->CountUnservedItems() > 0 && mLuggageStore)
+            mLuggageStore->ShowLuggage(slot);
+    }
+    mPlayer->Trash();
+}
+
+void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
+{
+    FinishTutorialStep(mTutorial);
+    if (mPlayer && room && mPlayer->HasItemOfKind(kGiftKind) && !room->HasFlowers() && !room->GetGuest()) {
+        mPlayer->RemoveItemOfKind(kGiftKind);
+        room->SetFlowers(true);
+        return;
+    }
+    std::shared_ptr<THotelCustomer> guest =
+        room ? std::dynamic_pointer_cast<THotelCustomer>(room->GetGuest()) : nullptr;
+    const std::shared_ptr<Engine::Clip> guestClip = guest ? guest->GetClip() : nullptr;
+    const std::string name = guestClip ? guestClip->GetName() : std::string();
+    std::shared_ptr<TRequest> request = FindRunningRequest(name);
+    std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+    if (!item || !mPlayer) {
+        DenyAndCancel(mActions);
+        return;
+    }
+    const float activeTime = request->GetWorkTime() - request->GetWorkRemaining();
+    const int kind = item->GetKind();
+    const std::shared_ptr<TPlayerCharacter> player = mPlayer;
+    // The flasher and Elvis make the player pull a face; the request is served when
+    // the face has been pulled.
+    const auto badFace = [&player, &request]() {
+        player->SetAnimationState(kBadAnimation, 0);
+        player->PlayAnimationOnce(EAnimationState::Idle, [request]() { request->Handle(); });
+    };
+
+    switch (kind) {
+    case kWakeUpKind: {
+        AddPlayerPoints(kChainBonusPoints);
+        if (std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest))
+            effect->AddPointsReasonLines(kChainBonusPoints, kReasonWakeUp, kWhite);
+        request->Handle();
+        return;
+    }
+    case kYetiKind:
+        StartCombing(guest, request);
+        return;
+    case kFlasherKind: {
+        AddPlayerPoints(kChainBonusPoints);
+        if (std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest))
+            effect->AddPointsReasonLines(kChainBonusPoints, kReasonFlasher, kWhite);
+        badFace();
+        return;
+    }
+    case kElvisKind:
+        badFace();
+        return;
+    case kCashKind: {
+        CountService(kCashKind, -1);
+        const int checkout = ChainPoints(kServicePoints, mServiceChain);
+        std::shared_ptr<TPatience> patience = guest ? guest->GetPatience() : nullptr;
+        int tip = ChainPoints(kPatiencePointStep, patience ? patience->GetLevel() : 0);
+        if (guest && guest->IsDracula())
+            tip = ChainPoints(tip, 4);
+        // The upgrades a level has bought may carry a tip as their fourth value.
+        if (mConfig) {
+            for (const auto& [key, upgrade] : mConfig->GetUpgradeConfigs()) {
+                std::shared_ptr<TUpgrade> step = upgrade ? upgrade->GetCurrentStep() : nullptr;
+                std::shared_ptr<TValueSet> values = step ? step->GetValues() : nullptr;
+                if (values && values->mValues.size() > 3)
+                    tip = AddSaturating(tip, WholePoints(values->mValues[3]));
+            }
+        }
+        AddPlayerPoints(AddSaturating(checkout, tip));
+        std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
+        AddServiceLines(effect, checkout, mServiceChain, kReasonCheckout, kWhite);
+        if (effect)
+            effect->AddPointsReasonLines(tip, kReasonTip, kPointTextColor);
+        request->Handle();
+        return;
+    }
+    case kGrannyKind: {
+        if (std::shared_ptr<THotelIntruder> granny = FindHittingGranny(room)) {
+            const std::weak_ptr<THotel> weak = LockSelf();
+            OnIntruderReached(granny, [weak, granny]() {
+                if (auto self = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                    self->OnGrannyHandled(granny);
+            });
+            return;
+        }
+        request->Handle();
+        return;
+    }
+    case kIgorMessKind:
+    case kIgorPoolKind:
+        room->MarkIgorCalled(request, true);
+        RingIgor(name, request, room->GetDefinition(), nullptr);
+        return;
+    default:
+        break;
+    }
+
+    if (item->HasCategory1()) {
+        // A laundry bag the player could not take stays with its request.
+        if (mPlayer->HasFreeSlot() && PlayerTryPickUp(item)) {
+            request->Handle();
+            return;
+        }
+    } else if (kind == kCatKind) {
+        if (mPlayer->IsCarrying(item)) {
+            CountService(kCatKind, -1);
+            const int points = ChainPoints(kChainBonusPoints, mServiceChain);
+            AddPlayerPoints(points);
+            mPlayer->RemoveItem(item);
+            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
+            AddServiceLines(effect, points, mServiceChain, kReasonCat, kWhite);
+            AwardQuickServiceBonus(activeTime, request, effect);
+            request->Handle();
+            return;
+        }
+    } else if (kind == kLuggageKind) {
+        std::shared_ptr<TLuggage> luggage = std::dynamic_pointer_cast<TLuggage>(item->GetSource());
+        std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
+        if (mPlayer->IsCarrying(item) && owner && owner == guest) {
+            CountService(kLuggageKind, -1);
+            const int points = ChainPoints(kPointUnit, mServiceChain);
+            AddPlayerPoints(points);
+            mPlayer->RemoveItem(item);
+            luggage->MarkItemServed(item);
+            if (luggage->CountUnservedItems() == 0) {
+                if (std::shared_ptr<TLuggageSlot> slot = owner->GetLuggageSlot())
+                    slot->Release();
+                owner->SetLuggageSlot(nullptr);
+            }
+            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
+            AddServiceLines(effect, points, mServiceChain, kReasonLuggage, kWhite);
+            AwardQuickServiceBonus(activeTime, request, effect);
+            request->Handle();
+            return;
+        }
+    } else if (IsStationGood(kind)) {
+        if (mPlayer->HasItemOfKind(kind)) {
+            CountService(kind, -1);
+            const int points = ChainPoints(kPointUnit, mServiceChain);
+            AddPlayerPoints(points);
+            mPlayer->RemoveItemOfKind(kind);
+            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
+            AddServiceLines(effect, points, mServiceChain, GetPointCategory(kind), kWhite);
+            AwardQuickServiceBonus(activeTime, request, effect);
+            request->Handle();
+            return;
+        }
+    }
+    DenyAndCancel(mActions);
+}
+
+void THotelImpl::OnItemStationReached(int kind)
+{
+    FinishTutorialStep(mTutorial);
+    if (mPlayer && mPlayer->HasFreeSlot())
+        PlayerPickUpKind(kind);
+    else
+        DenyAndCancel(mActions);
+}
+
+void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage> luggage)
+{
+    FinishTutorialStep(mTutorial);
+    std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
+    std::shared_ptr<TLuggageSlot> slot = owner ? owner->GetLuggageSlot() : nullptr;
+    std::shared_ptr<TItem> item =
+        slot && luggage->CountUnrequestedItems() > 0 ? luggage->GetFirstUnrequestedItem() : nullptr;
+    if (!mPlayer || !mPlayer->HasFreeSlot() || !item || mPlayer->IsCarrying(item) || !PlayerTryPickUp(item)) {
+        DenyAndCancel(mActions);
+        return;
+    }
+    luggage->MarkItemRequested(item);
+    if (luggage->CountUnrequestedItems() == 0 && mLuggageStore)
+        mLuggageStore->HideLuggage(slot);
+}
+
+void THotelImpl::OnCustomerReached(std::shared_ptr<THotelCustomer> customer)
+{
+    if (!customer)
+        return;
+    std::shared_ptr<TRequest> request = customer->GetCurrentRequest();
+    std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+    if (item && item->GetKind() == kSleepwalkKind)
+        customer->StopSleepwalk();
+    else
+        DenyAndCancel(mActions);
+}
+
+void THotelImpl::StartCombing(std::shared_ptr<THotelCustomer> customer, std::shared_ptr<TRequest> request)
+{
+    if (!customer)
+        return;
+    customer->StartCombing();
+    std::shared_ptr<THotelRoom> room = customer->GetRoom();
+    const std::weak_ptr<THotel> weak = LockSelf();
+    std::function<void()> done = [weak, customer, request]() {
+        if (auto self = std::static_pointer_cast<THotelImpl>(weak.lock()))
+            self->OnCombingDone(customer, request);
+    };
+    if (mPlayer)
+        mPlayer->CombAt(room ? room->GetCombingNode() : nullptr, std::move(done));
+    else
+        done();
+}
+
+void THotelImpl::OnCombingDone(std::shared_ptr<THotelCustomer> customer, std::shared_ptr<TRequest> request)
+{
+    AddPlayerPoints(kChainBonusPoints);
+    if (std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(customer))
+        effect->AddPointsReasonLines(kChainBonusPoints, kReasonCombing, kWhite);
+    if (request)
+        request->Handle();
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectAt(const Engine::Vector2& point)
+{
+    return AddPointEffect(point.x, point.y);
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectAtObject(const std::shared_ptr<THotelRoom>& room)
+{
+    std::shared_ptr<Engine::Clip> clip = room ? room->GetClip() : nullptr;
+    return clip ? PointEffectAt(clip->GetWorldPosition()) : nullptr;
+}
+
+std::shared_ptr<TPointEffect> THotelImpl::PointEffectForCustomer(const std::shared_ptr<THotelCustomer>& customer)
+{
+    if (!customer)
+        return nullptr;
+    if (std::shared_ptr<THotelRoom> room = customer->GetRoom())
+        return PointEffectAtObject(room);
+    std::shared_ptr<Engine::Clip> clip = customer->GetClip();
+    return clip ? PointEffectAt(clip->GetWorldPosition()) : nullptr;
 }

@@ -262,6 +262,12 @@ public:
     void OnCatReached(std::shared_ptr<THotelCatIntruder> cat);
     void OnIntruderReached(std::shared_ptr<THotelIntruder> intruder, std::function<void()> onDone);
     const std::vector<std::shared_ptr<THotelTrap>>& GetTraps() const { return mTraps; }
+    // The request kinds Igor washes and cleans up (any other job he throws out).
+    static constexpr int kIgorMessKind = 13;
+    static constexpr int kIgorPoolKind = 14;
+    // The lost guest's caption: its reason and colour.
+    static constexpr int kReasonCustomerLost = 21;
+    static const Engine::Color kLostTextColor;
 
     // ---- Served and lost guests -----------------------------------------------------
     void OnCustomerServed(std::shared_ptr<THotelCustomer> customer);
@@ -302,6 +308,12 @@ public:
     const std::vector<std::shared_ptr<THotelElevator>>& GetElevators() const { return mElevators; }
     const std::vector<std::shared_ptr<TReception>>& GetReceptions() const { return mReceptions; }
     const std::vector<std::shared_ptr<THotelIntruder>>& GetIntruders() const { return mIntruders; }
+    // An intruder joins the stage (tests and debugging).
+    void AddIntruder(const std::shared_ptr<THotelIntruder>& intruder)
+    {
+        if (intruder)
+            mIntruders.push_back(intruder);
+    }
     const std::map<std::wstring, std::shared_ptr<Engine::TButton>>& GetDefinitionButtons() const
     {
         return mDefinitionButtons;
@@ -397,6 +409,8 @@ private:
     // Releases the cancelled actions of the queue and takes them out.
     void RemoveCancelled(const std::shared_ptr<ActionQueue>& queue);
     void RemoveFinishedTraps();
+    // Igor walks back to "IgorDef" at once, unless a job waits for him.
+    void SendIgorHome();
     // Characters lower on the screen are drawn later; the player counts 20 units lower.
     void SortCharacters();
     // The player's character update, when there is a player.

@@ -38,7 +38,7 @@ void THotelIntruder::UpdateInLevel(float dt, float)
 
 TCharacter::NodeHandle THotelIntruder::GetMarkerNode() const
 {
-    return nullptr;
+    return mMarkerNode;
 }
 
 void THotelIntruder::SetTargeted()

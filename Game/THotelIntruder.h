@@ -31,10 +31,16 @@ public:
     virtual void UpdateInLevel(float dt, float timeLeft);
     // The node where the player deals with the intruder; empty while it has none.
     virtual NodeHandle GetMarkerNode() const;
+    // Where the intruder is dealt with from now on (for a granny the definition node of
+    // the room she visits).
+    void SetMarkerNode(const NodeHandle& node) { mMarkerNode = node; }
+    // The intruder has been dealt with (Igor came for it); each kind reacts its own way.
+    virtual void OnHandled() {}
     // The player's press picked the intruder.
     virtual void SetTargeted();
     bool IsTargeted() const { return mTargeted; }
 
 protected:
+    NodeHandle mMarkerNode;
     bool mTargeted = false;
 };

@@ -260,10 +260,70 @@ void DrawCel(Canvas& canvas, Figure figure, int cel, float bob, float stride, Mo
         canvas.FillWithin(layer.shape, layer.colour, x0, 0.0f, right, 96.0f);
 }
 
+// The prop of a chore in cel `cel` (0-3) whose left edge is x0.
+std::vector<Layer> ChoreLayers(Pose pose, float x0, int cel)
+{
+    const float cx = x0 + 32.0f;
+    const float swing = cel % 2 == 0 ? -1.0f : 1.0f;
+    std::vector<Layer> layers;
+    switch (pose) {
+    case Pose::Clean: {
+        // A broom held at the hand, its head sweeping left and right over the floor.
+        const float hx = cx + 14.0f;
+        const float footX = cx + 14.0f + 9.0f * swing;
+        layers.push_back({Polygon({{hx - 1.5f, 60.0f}, {hx + 1.5f, 60.0f}, {footX + 1.5f, 88.0f},
+                                   {footX - 1.5f, 88.0f}}),
+                          Rgb(0x8A5A2A)});
+        layers.push_back({Ellipse(footX, 90.0f, 8.0f, 3.5f), Rgb(0xD8B040)});
+        break;
+    }
+    case Pose::Wash: {
+        // A bucket at the feet and drops that jump from it.
+        layers.push_back({Polygon({{cx + 14.0f, 78.0f}, {cx + 30.0f, 78.0f}, {cx + 28.0f, 94.0f},
+                                   {cx + 16.0f, 94.0f}}),
+                          Rgb(0x7A8A9A)});
+        layers.push_back({Ellipse(cx + 22.0f, 78.0f, 8.0f, 2.0f), Rgb(0x40A0E0)});
+        const float lift = 4.0f + 4.0f * static_cast<float>(cel);
+        layers.push_back({Circle(cx + 18.0f, 74.0f - lift, 2.0f), Rgb(0x40A0E0)});
+        layers.push_back({Circle(cx + 26.0f, 72.0f - lift * 0.7f, 1.5f), Rgb(0x40A0E0)});
+        break;
+    }
+    case Pose::GetOut: {
+        // A sack heaved higher cel by cel.
+        const float y = 18.0f - 3.0f * static_cast<float>(cel);
+        layers.push_back({Ellipse(cx + 4.0f, y, 12.0f, 9.0f), Rgb(0x9A7A4A)});
+        layers.push_back({Rectangle(cx + 2.0f, y - 11.0f, cx + 6.0f, y - 7.0f), Rgb(0x6A4A2A)});
+        break;
+    }
+    case Pose::Ring: {
+        // A hand bell raised beside the head, tilting as it rings.
+        const float bx = cx + 18.0f + 2.0f * swing;
+        layers.push_back({Polygon({{bx - 2.0f, 24.0f}, {bx + 2.0f, 24.0f}, {bx + 7.0f, 36.0f}, {bx - 7.0f, 36.0f}}),
+                          Rgb(0xFFD54A)});
+        layers.push_back({Circle(bx, 37.0f, 2.0f), Rgb(0xB08A20)});
+        layers.push_back({Rectangle(bx - 1.0f, 36.0f, bx + 1.0f, 48.0f), Rgb(0x8A5A2A)});
+        break;
+    }
+    default:
+        break;
+    }
+    return layers;
+}
+
 }  // namespace
 
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood)
 {
+    if (pose != Pose::Idle && pose != Pose::Walk) {
+        // Four cels of the standing figure at its chore.
+        for (int cel = 0; cel < 4; ++cel) {
+            const float x0 = kCel * static_cast<float>(cel);
+            DrawCel(canvas, figure, cel, static_cast<float>(cel % 2), 0.0f, mood);
+            for (const Layer& layer : ChoreLayers(pose, x0, cel))
+                canvas.FillWithin(layer.shape, layer.colour, x0, 0.0f, x0 + kCel, 96.0f);
+        }
+        return;
+    }
     if (pose == Pose::Idle) {
         // Two cels: standing, then breathing in (the upper body one unit lower).
         for (int cel = 0; cel < 2; ++cel)

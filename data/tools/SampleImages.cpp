@@ -214,6 +214,7 @@ const SampleImage kImages[] = {
     MV_GUEST_FIGURES(Devil, "devil"),
     MV_FIGURE(Player, "player_idle", Idle, Normal),
     MV_FIGURE(Player, "player_walk", Walk, Normal),
+    MV_FIGURE(Player, "player_ring", Ring, Normal),
     // The boarding house's.
     {"Game", "images/boardinghouse/garden.png", 1024, 768, SampleData::DrawBhBackground},
     {"Game", "images/boardinghouse/lock.png", 64, 64, SampleData::DrawBhIconLock},
@@ -229,6 +230,9 @@ const SampleImage kImages[] = {
     MV_FIGURE(Igor, "igor_idle", Idle, Normal),
     MV_FIGURE(Igor, "igor_idle_b", Idle, Irritated),
     MV_FIGURE(Igor, "igor_walk", Walk, Normal),
+    MV_FIGURE(Igor, "igor_clean", Clean, Normal),
+    MV_FIGURE(Igor, "igor_wash", Wash, Normal),
+    MV_FIGURE(Igor, "igor_getout", GetOut, Normal),
     // Found by the particle files beside them (their texture names are relative).
     {"Game", "properties/particles/spark.png", 32, 32, SampleData::DrawSpark},
     {"Game", "properties/particles/dot.png", 16, 16, SampleData::DrawDot},

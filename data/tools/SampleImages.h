@@ -155,11 +155,13 @@ void DrawQueueCanceled(Canvas& canvas);
 
 // The walking figures, in cels of 64 x 96 facing right, feet on the bottom edge: the
 // ten guest kinds, the player and Igor (hunched, with a hump). Idle is two cels (standing, breathing), Walk four (a
-// whole step); the mood gives the face.
+// whole step); the mood gives the face. The chores are four cels of the standing
+// figure at work: Clean sweeps a broom, Wash splashes a bucket, GetOut heaves a sack
+// over the head, Ring shakes a hand bell.
 enum class Figure {
     Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player, Igor
 };
-enum class Pose { Idle, Walk };
+enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring };
 enum class Mood { Normal, Irritated, Angry };
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood);
 

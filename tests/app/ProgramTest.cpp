@@ -375,7 +375,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
                              "Resource group \"CommonGame\" loaded in the background: 71 resources",
                              "Resource group \"CommonGameBackgrounds\" loaded in the background: 21 resources",
-                             "Resource group \"CharacterAnimation\" loaded in the background: 45 resources",
+                             "Resource group \"CharacterAnimation\" loaded in the background: 49 resources",
                              kFinished})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // Loaded once: the title groups are not queued again.

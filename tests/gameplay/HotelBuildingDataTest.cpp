@@ -260,3 +260,36 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
 }
 
 }  // namespace
+
+// Igor's chores and the player's ring are pictures played once: the game waits for
+// their end (the request handled, the rung job queued).
+TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingPlayOnceAndEnd)
+{
+    const struct {
+        const char* figure;
+        int state;
+        const char* clip;
+    } cases[] = {
+        {"IgorTemplate", EAnimationState::Clean, "AnimClean"},
+        {"IgorTemplate", EAnimationState::Wash, "AnimWash"},
+        {"IgorTemplate", EAnimationState::GetOut, "AnimGetOut"},
+        {"PlayerTemplate", EAnimationState::Ring, "AnimRing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const auto figure = Figure(c.figure);
+        ASSERT_TRUE(figure);
+        figure->SetAnimationState(c.state, EAnimationState::None);
+        ASSERT_TRUE(figure->GetAnimationClip());
+        EXPECT_EQ(figure->GetAnimationClip()->GetName(), c.clip);
+        const auto image = Engine::GetClipImage(Engine::FindImageClip(figure->GetAnimationClip(), false));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->GetFrameCount(), 4);
+        bool ended = false;
+        figure->PlayAnimationOnce(EAnimationState::Idle, [&ended] { ended = true; });
+        for (int frame = 0; frame < 600 && !ended; ++frame)
+            image->Update(1.0f / 60.0f);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(figure->GetAnimationState(), EAnimationState::Idle);
+    }
+}

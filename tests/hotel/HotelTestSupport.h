@@ -33,8 +33,8 @@ inline const char* const kLevelFile = "properties/level/Level_07.xml";
 // one reception desk with two places and the guest template "Vampire". Igor's post,
 // the desk's places and the entrance "StartDef" stand on one walkable floor.
 // `records` goes into the variables, `extra` into the root.
-// characters "-": no "Characters" clip; health false: no "HUD.Health"; `nodes` go
-// into the walking graph.
+// characters "-": no "Characters" clip; health false: no "HUD.Health" (else a meter of
+// two hearts); `nodes` go into the walking graph.
 inline std::string Level(const std::string& records = "", const std::string& extra = "",
                          const std::string& characters = "<clip name=\"Player\"/><clip name=\"Igor\"/>",
                          bool health = true, const std::string& nodes = "")
@@ -42,7 +42,9 @@ inline std::string Level(const std::string& records = "", const std::string& ext
     const std::string layer =
         characters == "-" ? std::string() : "<clip name=\"Characters\">" + characters + "</clip>";
     const std::string meter =
-        health ? "<clip name=\"Health\"><clip name=\"Icon00\"/><clip name=\"Icon01\"/></clip>" : "";
+        health ? "<clip name=\"Health\"><clip name=\"Icon00\"><clip name=\"Icon\"/></clip>"
+                 "<clip name=\"Icon01\"><clip name=\"Icon\"/></clip></clip>"
+               : "";
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <scene>
   <variables>
