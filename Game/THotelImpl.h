@@ -392,6 +392,22 @@ private:
     // Starts the front action of the queue, or drops it when it was cancelled, once the
     // character stands idle.
     void StartNextAction(const std::shared_ptr<ActionQueue>& queue, const std::shared_ptr<TCharacter>& character);
+    // The action queue's parts.
+    // The pointer in game coordinates; (0, 0) without a zoom manager.
+    Engine::Vector2 GetGameMousePosition() const;
+    // The completion an action name stands for; may replace the target node (the "At"
+    // kinds). `known` is false for a name of no kind.
+    std::function<void()> ChooseCompletion(const std::string& name, std::shared_ptr<Engine::TGraphNode>& target,
+                                           bool& known);
+    // A copy of the marker template under "RequestQueue" with a name of its own; empty
+    // when the level lacks either.
+    std::shared_ptr<Engine::Clip> MakeMarker();
+    // Logs a fault of the level's marker data, once a stage.
+    void WarnMarkerData(const char* problem);
+    // Marks the queued actions cancelled, all but the one being completed.
+    void CancelQueued(ActionQueue& queue);
+    // Releases the cancelled actions of the queue and takes them out.
+    void RemoveCancelled(const std::shared_ptr<ActionQueue>& queue);
     void RemoveFinishedTraps();
     // Igor walks back to "IgorDef" at once, unless a job waits for him.
     void SendIgorHome();
@@ -465,6 +481,10 @@ private:
     bool mGoShown = false;
     bool mShiftOver = false;
     bool mActionsCleared = false;
+    // Numbers the action markers' names.
+    int mMarkerCount = 0;
+    // The level's marker data was found wanting (logged once).
+    bool mMarkerDataWarned = false;
     bool mRightButtonDown = false;
     int mCustomersServed = 0;
     int mCustomersLost = 0;

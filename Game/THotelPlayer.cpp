@@ -42,8 +42,23 @@ bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::s
     std::shared_ptr<TConfig> config = level ? level->GetConfig() : nullptr;
     if (!TPlayerCharacter::Init(self, level, clip, config ? config->GetCharacterConfig("Player") : nullptr))
         return false;
+    const std::weak_ptr<THotelPlayer> weak = self;
+    SetOnArrived([weak](std::shared_ptr<TCharacter>, NodeHandle, NodeHandle, NodeHandle) {
+        const std::shared_ptr<THotelPlayer> player = weak.lock();
+        return !player || player->OnNodeReached();
+    });
     SetAnimationState(EAnimationState::Idle, 0);
     return true;
+}
+
+bool THotelPlayer::OnNodeReached()
+{
+    auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    if (!level || !level->AreActionsCleared())
+        return true;
+    // Stopping here would otherwise count as arriving and run the walk's completion.
+    mOnWalkDone = nullptr;
+    return false;
 }
 
 bool THotelPlayer::HasItemOfKind(int) const

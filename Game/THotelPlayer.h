@@ -47,10 +47,14 @@ public:
     void CombAt(const NodeHandle& node, std::function<void()> completion);
     const std::shared_ptr<TChest>& GetChest() const { return mChest; }
 
-    // The character's set-up with the "Player" record, then idle.
+    // The character's set-up with the "Player" record and the node handler, then idle.
     virtual bool Setup(const std::shared_ptr<THotelPlayer>& self, const std::shared_ptr<IGame>& level,
                        const ClipHandle& clip);
 
 private:
+    // Asked at every node of a walk: while the level's queued actions are cleared the
+    // walk ends there without arriving, so the cleared action's completion never runs.
+    bool OnNodeReached();
+
     std::shared_ptr<TChest> mChest;
 };

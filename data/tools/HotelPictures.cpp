@@ -1,8 +1,8 @@
 // The hotel stage's furniture and heads-up display: each level's wallpaper and
 // briefing card, the building's floor slabs, the lobby's desk, shelf, sofa and bell,
 // the seven service stations, the room door's frame, number plate, signs and flowers,
-// the HUD strip with its bars, goblets, watch and buttons, and the banner panel of the
-// end of the shift and the tutorial.
+// the HUD strip with its bars, goblets, watch and buttons, the banner panel of the
+// end of the shift and the tutorial, and the numbered marker of a queued action.
 
 #include <cmath>
 
@@ -280,6 +280,32 @@ void DrawBriefPanel(Canvas& canvas)
 {
     // A banner, 400 x 100, for a caption over the stage (end of shift, tutorial).
     Tile(canvas, 0.0f, 0.0f, 400.0f, 100.0f, 16.0f, Rgb(0xE8B93A), Rgb(0x3A2A5A));
+}
+
+void DrawQueueMarker(Canvas& canvas)
+{
+    // A round badge, 32 x 32; the queue position is written over its middle.
+    canvas.Fill(Circle(16.0f, 16.0f, 15.5f), kOutline);
+    canvas.Fill(Circle(16.0f, 16.0f, 13.5f), Rgb(0xE8B93A));
+    canvas.Fill(Circle(16.0f, 16.0f, 11.0f), Rgb(0x3A2A5A));
+}
+
+void DrawQueueChecked(Canvas& canvas)
+{
+    // A green tick on a disc, 16 x 16, worn at the badge's upper right.
+    canvas.Fill(Circle(8.0f, 8.0f, 7.5f), kOutline);
+    canvas.Fill(Circle(8.0f, 8.0f, 6.0f), Rgb(0x3AA040));
+    canvas.Fill(Polygon({{3.5f, 8.0f}, {5.0f, 6.5f}, {7.0f, 8.5f}, {11.0f, 4.0f}, {12.5f, 5.5f}, {7.0f, 11.5f}}),
+                Rgb(0xFFFFFF));
+}
+
+void DrawQueueCanceled(Canvas& canvas)
+{
+    // A red cross on a disc, 16 x 16, in the tick's place.
+    canvas.Fill(Circle(8.0f, 8.0f, 7.5f), kOutline);
+    canvas.Fill(Circle(8.0f, 8.0f, 6.0f), Rgb(0xD83A4A));
+    const Shape bar = Rectangle(-4.5f, -1.2f, 4.5f, 1.2f);
+    canvas.Fill(Union({Turned(bar, 8.0f, 8.0f, 45.0f), Turned(bar, 8.0f, 8.0f, -45.0f)}), Rgb(0xFFFFFF));
 }
 
 }  // namespace SampleData

@@ -198,6 +198,9 @@ const SampleImage kImages[] = {
     {"Game", "images/hud/btn_shop_over.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawShopButton(c, 1); }},
     {"Game", "images/hud/btn_shop_disabled.png", 48, 48, [](SampleData::Canvas& c) { SampleData::DrawShopButton(c, 2); }},
     {"Game", "images/hud/brief_panel.png", 400, 100, SampleData::DrawBriefPanel},
+    {"Game", "images/hud/queue_marker.png", 32, 32, SampleData::DrawQueueMarker},
+    {"Game", "images/hud/queue_checked.png", 16, 16, SampleData::DrawQueueChecked},
+    {"Game", "images/hud/queue_canceled.png", 16, 16, SampleData::DrawQueueCanceled},
     // The figures: guests by kind, then the player and Igor.
     MV_GUEST_FIGURES(Vampire, "vampire"),
     MV_GUEST_FIGURES(Werewolf, "werewolf"),

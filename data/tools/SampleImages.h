@@ -147,6 +147,11 @@ void DrawWatch(Canvas& canvas);
 void DrawPauseButton(Canvas& canvas, bool over);
 void DrawShopButton(Canvas& canvas, int look);
 void DrawBriefPanel(Canvas& canvas);
+// The numbered marker of a queued action: its badge, the active tick and the cross
+// of a cancelled action.
+void DrawQueueMarker(Canvas& canvas);
+void DrawQueueChecked(Canvas& canvas);
+void DrawQueueCanceled(Canvas& canvas);
 
 // The walking figures, in cels of 64 x 96 facing right, feet on the bottom edge: the
 // ten guest kinds, the player and Igor (hunched, with a hump). Idle is two cels (standing, breathing), Walk four (a

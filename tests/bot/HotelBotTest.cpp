@@ -18,14 +18,19 @@
 #include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
+#include "Game/THotelPlayer.h"
 #include "app/TTutorial.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/PlayerProfile.h"
 #include "engine/app/core/ProfileManager.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextContent.h"
 #include "tests/bot/Bot.h"
+#include "tests/bot/StageSteps.h"
 #include "tests/bot/TitleSteps.h"
 
 namespace {
@@ -163,6 +168,61 @@ TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
               lines.end())
         << ::testing::PrintToString(lines);
     EXPECT_EQ(run.log.find(":E:"), std::string::npos) << run.log;
+}
+
+TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
+{
+    Bot::Options options;
+    options.prepare = PrepareStageOneProfile;
+    std::string marker;
+    bool markerShown = false;
+    bool walked = false;
+    std::string arrivedAt;
+    std::size_t markersLeft = 99;
+    const Bot::Result run = Bot::Run(
+        [&](Bot::Player& bot) {
+            Bot::ToTheMainMenu(bot);
+            bot.Press("NewGameButton");
+            bot.WaitForTop("ID_SELECT_LEVEL");
+            bot.Step();
+            bot.Press("PlayButton");
+            bot.WaitForTop("ID_BREIFING");
+            const std::shared_ptr<THotelImpl> hotel = Bot::RunningHotel(bot);
+            ASSERT_TRUE(hotel);
+            bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+            bot.Until("play or the shop", [&] {
+                return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_UPGRADE_DIALOG";
+            });
+            if (bot.Top() == "ID_UPGRADE_DIALOG") {
+                bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+                bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
+            }
+            bot.Until("the tutorial's end", [&] { return hotel->GetTutorial() && hotel->GetTutorial()->IsFinished(); });
+            bot.WaitForTop("ID_HOTEL_GAME");
+
+            bot.Press("DrinkDef");
+            const std::shared_ptr<Engine::Clip> markers =
+                bot.TopMenu()->GetScene()->GetRoot()->FindChildByPath("RequestQueue");
+            ASSERT_TRUE(markers);
+            ASSERT_EQ(markers->GetChildCount(), 1);
+            markerShown = markers->GetChild(0)->IsVisible();
+            if (auto number = Engine::GetClipString(markers->GetChild(0)->FindChildByPath("Number")))
+                marker = Engine::WideToUtf8(number->GetText());
+            const std::shared_ptr<THotelPlayer> player = hotel->GetHotelPlayer();
+            walked = player->IsWalking();
+            bot.Until("the drink station reached", [&] { return hotel->GetActions()->empty(); });
+            if (std::shared_ptr<Engine::TGraphNode> node = player->GetCurrentNode())
+                arrivedAt = node->mId;
+            markersLeft = static_cast<std::size_t>(markers->GetChildCount());
+        },
+        options);
+    ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
+    EXPECT_EQ(marker, "1");
+    EXPECT_TRUE(markerShown);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(arrivedAt, "DrinkDef");
+    EXPECT_EQ(markersLeft, 0u);
+    EXPECT_EQ(run.log.find("show no marker"), std::string::npos) << run.log;
 }
 
 }  // namespace
