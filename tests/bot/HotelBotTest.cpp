@@ -153,7 +153,7 @@ TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
 TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
 {
     Bot::Options options;
-    options.prepare = PrepareStageOneProfile;
+    options.prepare = Bot::PrepareStageOneProfile;
     std::string marker;
     bool markerShown = false;
     bool walked = false;

@@ -203,6 +203,8 @@ TEST_F(HotelIgorTrapsTest, ARungJobJoinsIgorsQueueWhenTheRingHasPlayedAndARepeat
     AttachStrip(Clip("Characters.Player.AnimRing"));
     const auto player = Hotel()->GetHotelPlayer();
     const Node desk = Hotel()->FindDefinition("Reception00Slot00");
+    // Igor is busy with a chore: the jobs wait in his queue.
+    Hotel()->GetIgor()->SetAnimationState(EAnimationState::Clean, EAnimationState::None);
 
     Hotel()->RingIgor("Customer00", nullptr, desk, nullptr);
     EXPECT_EQ(player->GetAnimationState(), EAnimationState::Ring);
@@ -389,8 +391,10 @@ TEST_F(HotelIgorTrapsTest, ClickingATrapArmsItAndRingsIgorWhoStopsItOnArrival)
     Hotel()->OnTrapClicked(trap, stop, target);
     EXPECT_EQ(JobNames().size(), 1u);
 
+    // On arrival the trap is stopped: its floor is free and Igor, without another
+    // job, heads home.
     ASSERT_TRUE(FramesUntil([&] { return trap->IsGone(); })) << Log();
-    EXPECT_EQ(Hotel()->GetIgor()->GetAnimationState(), EAnimationState::GetOut);
+    EXPECT_TRUE(JobNames().empty());
     EXPECT_TRUE(Signs().empty());
     EXPECT_TRUE(FramesUntil([&] { return IgorAtHome(); }));
 }
