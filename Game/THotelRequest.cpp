@@ -1,6 +1,7 @@
 #include "Game/THotelRequest.h"
 
 #include "Common/TItem.h"
+#include "Game/THotelItem.h"
 #include "app/TItemKind.h"
 
 std::shared_ptr<THotelRequest> THotelRequest::Create(const std::shared_ptr<IGame>& owner,
@@ -39,10 +40,5 @@ bool THotelRequest::Init(const std::shared_ptr<TRequest>& self, const std::share
 std::shared_ptr<TItem> THotelRequest::MakeItem(const std::shared_ptr<IGame>& owner,
                                                const std::shared_ptr<TItemSource>& source, int kind)
 {
-    const TItemKind* row = FindItemKind(kind);
-    if (!row)
-        return nullptr;
-    auto item = std::make_shared<TItem>();
-    item->Init(item, owner, source, row->mName, row->mKind, row->mCategory, 0, nullptr, nullptr);
-    return item;
+    return THotelItem::Create(owner, source, kind);
 }

@@ -37,7 +37,10 @@ std::shared_ptr<TLuggage> TLuggage::Create(const std::shared_ptr<THotelCustomer>
             luggage->mIconClip = icon->Clone();
     }
     const std::shared_ptr<IGame> level = customer ? customer->LockOwner() : nullptr;
-    if (!luggageClip || !luggageClip->FindChildByPath("Items")) {
+    // A guest without a luggage clip brought nothing to carry up.
+    if (!luggageClip)
+        return luggage;
+    if (!luggageClip->FindChildByPath("Items")) {
         TSlot slot;
         slot.mItem = THotelItem::Create(level, luggage, kLuggageKind);
         luggage->mSlots.push_back(std::move(slot));

@@ -25,7 +25,7 @@ public:
     // item picture "Items.Item00", "Items.Item01" ... (pictured in the request bubble by
     // "Requests.ItemNN.Request" when there is one) and on the icon "Normal.IconNN" and
     // "Highlight.IconNN", hidden while the item is off the shelf. A luggage clip without
-    // "Items" (or none at all) gives a single item with the library's pictures.
+    // "Items" gives a single item with the library's pictures; no luggage clip, no items.
     static std::shared_ptr<TLuggage> Create(const std::shared_ptr<THotelCustomer>& customer,
                                             const std::shared_ptr<Engine::Clip>& luggageClip);
 

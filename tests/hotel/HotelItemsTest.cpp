@@ -369,14 +369,12 @@ TEST_F(HotelLuggageTest, ItemsComeFromTheLuggagePictures)
     EXPECT_FALSE(mLuggage->GetSlotItem(-1));
     EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
 
-    // Without item pictures (or without a luggage clip) the luggage holds one item.
-    for (const std::shared_ptr<Engine::Clip>& clip :
-         {std::shared_ptr<Engine::Clip>(), Scene()->FindClip("_root.Luggage.Icon")}) {
-        const std::shared_ptr<TLuggage> plain = TLuggage::Create(nullptr, clip);
-        ASSERT_EQ(plain->GetSlotCount(), 1);
-        EXPECT_EQ(plain->GetSlotItem(0)->GetKind(), 0);
-        EXPECT_EQ(plain->GetSlotItem(0)->GetSource(), plain);
-    }
+    // Without item pictures the luggage holds one item; without a luggage clip none.
+    const std::shared_ptr<TLuggage> plain = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage.Icon"));
+    ASSERT_EQ(plain->GetSlotCount(), 1);
+    EXPECT_EQ(plain->GetSlotItem(0)->GetKind(), 0);
+    EXPECT_EQ(plain->GetSlotItem(0)->GetSource(), plain);
+    EXPECT_EQ(TLuggage::Create(nullptr, nullptr)->GetSlotCount(), 0);
 }
 
 TEST_F(HotelLuggageTest, AnItemIsServedOnlyWhenRequestedAndWithdrawnOnlyWhileNotServed)
@@ -413,7 +411,7 @@ TEST_F(HotelLuggageTest, AnItemIsServedOnlyWhenRequestedAndWithdrawnOnlyWhileNot
     EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), second);
 
     // Items of another luggage, and no item, change nothing.
-    const std::shared_ptr<TLuggage> other = TLuggage::Create(nullptr, nullptr);
+    const std::shared_ptr<TLuggage> other = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage.Icon"));
     mLuggage->MarkItemRequested(other->GetSlotItem(0));
     mLuggage->MarkItemRequested(nullptr);
     EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
