@@ -150,7 +150,7 @@ TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
     EXPECT_EQ(run.log.find(":E:"), std::string::npos) << run.log;
 }
 
-TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
+TEST(HotelBotTest, AClickOnTheDrinkStationFetchesADrinkUnderAMarkerAndTheTrashCanTakesIt)
 {
     Bot::Options options;
     options.prepare = Bot::PrepareStageOneProfile;
@@ -159,25 +159,12 @@ TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
     bool walked = false;
     std::string arrivedAt;
     std::size_t markersLeft = 99;
+    bool drinkTaken = false;
+    bool handsEmptied = false;
     const Bot::Result run = Bot::Run(
         [&](Bot::Player& bot) {
             Bot::ToTheMainMenu(bot);
-            bot.Press("NewGameButton");
-            bot.WaitForTop("ID_SELECT_LEVEL");
-            bot.Step();
-            bot.Press("PlayButton");
-            bot.WaitForTop("ID_BREIFING");
-            const std::shared_ptr<THotelImpl> hotel = Bot::RunningHotel(bot);
-            ASSERT_TRUE(hotel);
-            bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
-            bot.Until("play or the shop", [&] {
-                return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_UPGRADE_DIALOG";
-            });
-            if (bot.Top() == "ID_UPGRADE_DIALOG") {
-                bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
-                bot.Until("play", [&] { return hotel->GetState() == EHotelState::Playing; });
-            }
-            bot.Until("the tutorial's end", [&] { return hotel->GetTutorial() && hotel->GetTutorial()->IsFinished(); });
+            const std::shared_ptr<THotelImpl> hotel = Bot::ToStageOnePlay(bot);
             bot.WaitForTop("ID_HOTEL_GAME");
 
             bot.Press("DrinkDef");
@@ -194,6 +181,12 @@ TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
             if (std::shared_ptr<Engine::TGraphNode> node = player->GetCurrentNode())
                 arrivedAt = node->mId;
             markersLeft = static_cast<std::size_t>(markers->GetChildCount());
+            drinkTaken = player->HasItemOfKind(2);
+
+            // The trash can takes what the hands carry.
+            bot.Press("TrashDef");
+            bot.Until("the trash can reached", [&] { return hotel->GetActions()->empty(); });
+            handsEmptied = !player->HasGoods();
         },
         options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
@@ -202,6 +195,8 @@ TEST(HotelBotTest, AClickOnTheDrinkStationSendsThePlayerThereUnderAMarker)
     EXPECT_TRUE(walked);
     EXPECT_EQ(arrivedAt, "DrinkDef");
     EXPECT_EQ(markersLeft, 0u);
+    EXPECT_TRUE(drinkTaken);
+    EXPECT_TRUE(handsEmptied);
     EXPECT_EQ(run.log.find("show no marker"), std::string::npos) << run.log;
 }
 
