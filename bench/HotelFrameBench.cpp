@@ -15,8 +15,8 @@
 //
 // The busy play frame: the game itself, headless on the null renderer and the packed
 // archives (the scripted player's run), in Level_00 stage 1 after its tutorial, with
-// every room given a guest who asks for things, more guests waiting at the desks,
-// intruders standing about, the player's queue kept at twenty actions with their
+// guests in rooms asking for things and more waiting at the desks (as many as the desk
+// and the luggage store take), intruders standing about, the player's queue kept at twenty actions with their
 // markers (so he walks and rides the elevator between the stations), and captions and
 // star flights running. A frame is the real loop's whole frame: input, the screens'
 // update (the level's play frame), the drawing. Same target: below 1 ms a frame.
@@ -50,7 +50,10 @@
 #include "Common/TPlayerCharacter.h"
 #include "Common/TPointEffect.h"
 #include "Common/TRoomBase.h"
+#include "Game/THotelCustomer.h"
+#include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelImpl.h"
+#include "Game/THotelRoom.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "app/TBoardingHouseItemConfig.h"
@@ -310,25 +313,74 @@ void BM_HotelFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HotelFrame)->Name("HotelFrame/10guests+player")->Unit(benchmark::kMicrosecond);
 
-// Keeps the stage busy while the frames are timed: the queue refilled to twenty
-// actions between the stations, a caption now and then.
+// Fills the stage and keeps it busy while the frames are timed: guests sent to the
+// rooms (each walks in and asks for things) and more at the desks, as many as the desk
+// and the luggage store take (the counters say how many), three grannies standing
+// about, the player's queue refilled to twenty actions between the stations,
+// a caption now and then and a room's stars flying to the star count.
 class BusyStage {
 public:
     explicit BusyStage(THotelImpl& hotel) : mHotel(hotel) {}
 
+    void Fill(Bot::Player& bot)
+    {
+        static const char* const kGuests[] = {"Vampire", "Werewolf", "Zombie"};
+        int index = 100;
+        for (const auto& [number, room] : mHotel.GetRooms()) {
+            std::shared_ptr<THotelCustomer> guest = Arrive(index, kGuests[index % 3]);
+            ++index;
+            if (!guest)
+                continue;
+            guest->AssignRoom(room);
+            guest->MoveToRoom();
+            bot.Step();
+        }
+        for (int i = 0; i < 4; ++i, ++index)
+            Arrive(index, kGuests[index % 3]);
+
+        std::shared_ptr<Engine::Scene> scene = bot.TopMenu()->GetScene();
+        std::shared_ptr<Engine::Clip> characters = scene->GetRoot()->FindChildByPath("Characters");
+        // The sample levels have no intruder figures yet: the grannies wear a guest's.
+        std::shared_ptr<Engine::Clip> granny = scene->FindClip("_library.Zombie");
+        for (int i = 0; characters && granny && i < 3; ++i) {
+            std::shared_ptr<Engine::Clip> clip = characters->AddChildCopy(granny);
+            clip->SetName("BenchGranny" + std::to_string(i));
+            clip->SetPosition(200.0f + 150.0f * i, 630.0f);
+            mHotel.AddIntruder(THotelGrannyIntruder::Create(bot.App().GetCurrentGame(), clip, false));
+        }
+    }
+
     void Keep()
     {
-        static const char* const kStations[] = {"DrinkDef", "FoodDef", "BookDef", "PotionDef", "LaundryDef"};
+        // Fetch a good, throw it away: the hands never fill, so nothing is denied.
+        static const char* const kStations[] = {"DrinkDef", "TrashDef", "FoodDef", "TrashDef", "BookDef", "TrashDef"};
         const std::shared_ptr<THotelImpl::ActionQueue>& actions = mHotel.GetActions();
         for (int guard = 0; actions && actions->size() < 20 && guard < 20; ++guard)
-            mHotel.QueueAction(kStations[mNext++ % 5], std::weak_ptr<Engine::TButton>(), nullptr);
-        if (++mFrames % 20 == 0) {
+            mHotel.QueueAction(kStations[mNext++ % 6], std::weak_ptr<Engine::TButton>(), nullptr);
+        ++mFrames;
+        if (mFrames % 20 == 0) {
             if (std::shared_ptr<TPointEffect> effect = mHotel.AddPointEffect(300.0f + mFrames % 400, 500.0f))
                 effect->AddPointsLine(10, Engine::Color(255, 255, 255, 255));
+        }
+        if (mFrames % 60 == 0 && !mHotel.GetRooms().empty()) {
+            auto room = mHotel.GetRooms().begin();
+            std::advance(room, (mFrames / 60) % mHotel.GetRooms().size());
+            mHotel.AddStarEffect(room->second->GetVisibleStars());
         }
     }
 
 private:
+    std::shared_ptr<THotelCustomer> Arrive(int index, const std::string& kind)
+    {
+        auto info = std::make_shared<THotelImpl::TCustomerInfo>();
+        info->mIndex = index;
+        info->mName = "Client" + kind;
+        info->mTemplate = kind;
+        const std::size_t before = mHotel.GetCustomers().size();
+        mHotel.ArriveCustomer(info);
+        return mHotel.GetCustomers().size() > before ? mHotel.GetCustomers().back() : nullptr;
+    }
+
     THotelImpl& mHotel;
     int mNext = 0;
     int mFrames = 0;
@@ -343,17 +395,25 @@ void BM_HotelPlayFrame(benchmark::State& state)
             Bot::ToTheMainMenu(bot);
             const std::shared_ptr<THotelImpl> hotel = Bot::ToStageOnePlay(bot);
             BusyStage busy(*hotel);
+            busy.Fill(bot);
             for (int i = 0; i < 120; ++i) {
                 busy.Keep();
                 bot.Step();
             }
+            const double guestsAtStart = static_cast<double>(hotel->GetCustomers().size());
+            int inRooms = 0;
+            for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers())
+                inRooms += guest->GetRoom() ? 1 : 0;
             for (auto _ : state) {
                 busy.Keep();
                 bot.Step();
             }
+            state.counters["guests_at_start"] = guestsAtStart;
+            state.counters["in_rooms_at_start"] = inRooms;
             state.counters["queued"] = static_cast<double>(hotel->GetActions()->size());
             state.counters["guests"] = static_cast<double>(hotel->GetCustomers().size());
             state.counters["captions"] = static_cast<double>(hotel->GetPointEffects().size());
+            state.counters["intruders"] = static_cast<double>(hotel->GetIntruders().size());
         },
         options);
     if (!run.Finished())
