@@ -2798,6 +2798,18 @@ void THotelImpl::OnTrashReached(bool silent)
     mPlayer->Trash();
 }
 
+void THotelImpl::ServeInChain(int kind, int unit, int reason, const std::shared_ptr<THotelCustomer>& guest,
+                              const std::shared_ptr<TRequest>& request, float activeTime)
+{
+    CountService(kind, -1);
+    const int points = ChainPoints(unit, mServiceChain);
+    AddPlayerPoints(points);
+    std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
+    AddServiceLines(effect, points, mServiceChain, reason, kWhite);
+    AwardQuickServiceBonus(activeTime, request, effect);
+    request->Handle();
+}
+
 void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
 {
     FinishTutorialStep(mTutorial);
@@ -2900,23 +2912,14 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
         }
     } else if (kind == kCatKind) {
         if (mPlayer->IsCarrying(item)) {
-            CountService(kCatKind, -1);
-            const int points = ChainPoints(kChainBonusPoints, mServiceChain);
-            AddPlayerPoints(points);
             mPlayer->RemoveItem(item);
-            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
-            AddServiceLines(effect, points, mServiceChain, kReasonCat, kWhite);
-            AwardQuickServiceBonus(activeTime, request, effect);
-            request->Handle();
+            ServeInChain(kCatKind, kChainBonusPoints, kReasonCat, guest, request, activeTime);
             return;
         }
     } else if (kind == kLuggageKind) {
         std::shared_ptr<TLuggage> luggage = std::dynamic_pointer_cast<TLuggage>(item->GetSource());
         std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
         if (mPlayer->IsCarrying(item) && owner && owner == guest) {
-            CountService(kLuggageKind, -1);
-            const int points = ChainPoints(kPointUnit, mServiceChain);
-            AddPlayerPoints(points);
             mPlayer->RemoveItem(item);
             luggage->MarkItemServed(item);
             if (luggage->CountUnservedItems() == 0) {
@@ -2924,22 +2927,13 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
                     slot->Release();
                 owner->SetLuggageSlot(nullptr);
             }
-            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
-            AddServiceLines(effect, points, mServiceChain, kReasonLuggage, kWhite);
-            AwardQuickServiceBonus(activeTime, request, effect);
-            request->Handle();
+            ServeInChain(kLuggageKind, kPointUnit, kReasonLuggage, guest, request, activeTime);
             return;
         }
     } else if (IsStationGood(kind)) {
         if (mPlayer->HasItemOfKind(kind)) {
-            CountService(kind, -1);
-            const int points = ChainPoints(kPointUnit, mServiceChain);
-            AddPlayerPoints(points);
             mPlayer->RemoveItemOfKind(kind);
-            std::shared_ptr<TPointEffect> effect = PointEffectForCustomer(guest);
-            AddServiceLines(effect, points, mServiceChain, GetPointCategory(kind), kWhite);
-            AwardQuickServiceBonus(activeTime, request, effect);
-            request->Handle();
+            ServeInChain(kind, kPointUnit, GetPointCategory(kind), guest, request, activeTime);
             return;
         }
     }

@@ -232,6 +232,11 @@ public:
 
     // ---- Action completions ---------------------------------------------------------
     void OnRoomReached(std::shared_ptr<THotelRoom> room);
+    // A good handed over in a chain of services of its kind: the chain counted, its
+    // points (unit times the chain) paid and captioned, the quick-service bonus, the
+    // request handled.
+    void ServeInChain(int kind, int unit, int reason, const std::shared_ptr<THotelCustomer>& guest,
+                      const std::shared_ptr<TRequest>& request, float activeTime);
     void OnItemStationReached(int kind);
     void OnLuggageReached(std::shared_ptr<TLuggage> luggage);
     void OnCustomerReached(std::shared_ptr<THotelCustomer> customer);

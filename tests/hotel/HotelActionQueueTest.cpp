@@ -79,11 +79,7 @@ protected:
                         "<clip name=\"Player\"><clip name=\"AnimDeny\"/></clip><clip name=\"Igor\"/>", true,
                         kNodes));
         ASSERT_TRUE(Hotel()) << Log();
-        Frame();
-        ASSERT_EQ(Top(), "ID_BREIFING");
-        CloseDialog();
-        Frame(6);
-        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
+        ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
         Player()->PlaceAt(Node("Here"));
         Frame();
 

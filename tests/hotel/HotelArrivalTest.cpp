@@ -61,11 +61,7 @@ protected:
     {
         OpenHotel(Level(records, extra, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, nodes), 0, endless);
         ASSERT_TRUE(Hotel()) << Log();
-        Frame();
-        ASSERT_EQ(Top(), "ID_BREIFING");
-        CloseDialog();
-        Frame(6);
-        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
+        ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
     }
 
     std::vector<std::string> Guests() const

@@ -24,15 +24,6 @@ using HotelTest::Level;
 
 class HotelPlayFrameTest : public HotelFixture {
 protected:
-    void Play()
-    {
-        Frame();
-        ASSERT_EQ(Top(), "ID_BREIFING");
-        CloseDialog();
-        Frame(6);
-        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
-    }
-
     std::shared_ptr<TRequest> Request(float delay)
     {
         auto request = std::make_shared<TRequest>();
@@ -54,7 +45,7 @@ TEST_F(HotelPlayFrameTest, AnActiveRequestHoldsBackTheRequestsBehindItInItsQueue
 {
     OpenHotel(Level(kStage0));
     ASSERT_TRUE(Hotel()) << Log();
-    Play();
+    PlayFromBriefing();
     // Registered last, in front: a delayed request, then an active one, then one that
     // waits behind it.
     const std::shared_ptr<TRequest> behind = Request(5.0f);
@@ -85,7 +76,7 @@ TEST_F(HotelPlayFrameTest, CharactersLowerOnTheScreenAreDrawnLaterThePlayerCount
                     R"(<clip name="PlantBehind" transy="625"/><clip name="Player"/><clip name="PlantNear" transy="615"/>)"
                     R"(<clip name="PlantHigh" transy="590"/><clip name="Igor"/><clip name="PlantLow" transy="610"/>)"));
     ASSERT_TRUE(Hotel()) << Log();
-    Play();
+    PlayFromBriefing();
     ASSERT_FLOAT_EQ(Hotel()->GetHotelPlayer()->GetClip()->GetWorldPosition().y, 600.0f);
     ASSERT_FLOAT_EQ(Hotel()->GetIgor()->GetClip()->GetWorldPosition().y, 600.0f);
     Frame();

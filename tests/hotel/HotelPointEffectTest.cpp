@@ -79,16 +79,6 @@ protected:
         star->SetActive(false);
     }
 
-    // From the briefing into play: the panel closes at once, the delay runs out.
-    void PlayFromBriefing()
-    {
-        Frame();
-        ASSERT_EQ(Top(), "ID_BREIFING");
-        CloseDialog();
-        Frame(6);
-        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
-    }
-
     std::shared_ptr<Engine::Clip> Clip(const std::string& path) const
     {
         return mHotelScreen->GetScene()->GetRoot()->FindChildByPath(path);

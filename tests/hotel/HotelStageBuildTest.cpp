@@ -50,15 +50,6 @@ public:
 
 class HotelStageBuildTest : public HotelFixture {
 protected:
-    void Play()
-    {
-        Frame();
-        ASSERT_EQ(Top(), "ID_BREIFING");
-        CloseDialog();
-        Frame(6);
-        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
-    }
-
     std::vector<std::string> IntruderNames() const
     {
         std::vector<std::string> names;
@@ -114,7 +105,7 @@ TEST_F(HotelStageBuildTest, IntrudersStandStillThroughPlay)
     ASSERT_TRUE(Hotel()) << Log();
     ASSERT_EQ(Hotel()->GetIntruders().size(), 1u);
     const std::shared_ptr<THotelIntruder> granny = Hotel()->GetIntruders().front();
-    Play();
+    PlayFromBriefing();
     Frame(30);
     EXPECT_FALSE(granny->IsWalking());
     EXPECT_FLOAT_EQ(granny->GetClip()->GetPosition().x, 40.0f);
@@ -226,7 +217,7 @@ TEST_F(HotelStageBuildTest, TheCustomerAtANodeIsARequestingFrankensteinStandingT
     level.replace(level.find(vampire), vampire.size(), vampire + R"(<clip name="Frankenstein"/>)");
     OpenHotel(level);
     ASSERT_TRUE(Hotel()) << Log();
-    Play();
+    PlayFromBriefing();
     ASSERT_EQ(Hotel()->GetCustomers().size(), 2u) << Log();
     std::shared_ptr<THotelCustomer> other = Hotel()->GetCustomers()[0];
     std::shared_ptr<THotelCustomer> frankenstein = Hotel()->GetCustomers()[1];
@@ -251,7 +242,7 @@ TEST_F(HotelStageBuildTest, ThePlayerClearsTheActionsClearedFlagOnceItStands)
     OpenHotel(Level(std::string(kStage0) + R"(<struct name="CharacterPlayerCfg" Speed="400"/>)", "",
                     "<clip name=\"Player\"/>"));
     ASSERT_TRUE(Hotel()) << Log();
-    Play();
+    PlayFromBriefing();
     const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();
 
     Hotel()->ClearActions(true);

@@ -171,6 +171,16 @@ protected:
         }
     }
 
+    // From the opened stage's briefing, closed as its back button would, into play.
+    void PlayFromBriefing()
+    {
+        Frame();
+        ASSERT_EQ(Top(), "ID_BREIFING");
+        CloseDialog();
+        Frame(6);
+        ASSERT_EQ(Hotel()->GetState(), EHotelState::Playing);
+    }
+
     // Closes the top dialog.
     void CloseDialog()
     {
