@@ -15,6 +15,7 @@
 #include "Common/TRequest.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelCustomer.h"
+#include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
 #include "engine/scene/Clip.h"
@@ -165,6 +166,30 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
     EXPECT_FALSE(mGuest->GetClip()->GetParent());
     EXPECT_TRUE(Hotel()->IsShiftOver());
     EXPECT_NE(Log().find("Leaving the room"), std::string::npos);
+}
+
+TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGuestsStarsCount)
+{
+    Play("0.5,Drink,0.5,Drink,0.5,Drink", "Patience=\"20\" PatiencePenalty=\"5\"");
+    CheckIn();
+    const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();
+    int expected = player->GetPoints();
+    for (int chain = 1; chain <= 3; ++chain) {
+        ASSERT_EQ(NextShownKind(), kDrink) << Log();
+        ASSERT_TRUE(Hotel()->PlayerPickUpKind(kDrink));
+        // What the player's arrival at the room does: 10 times the chain, and the
+        // quick-service bonus of 20 for a request served at once.
+        Hotel()->OnRoomReached(mRoom);
+        expected += 10 * chain + 20;
+        EXPECT_EQ(player->GetPoints(), expected) << "serve " << chain;
+        EXPECT_FALSE(player->HasItemOfKind(kDrink));
+        EXPECT_FALSE(mGuest->GetCurrentRequest());
+    }
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
+    EXPECT_EQ(Hotel()->GetCustomersServed(), 1);
+    EXPECT_EQ(Hotel()->GetStarCount(), mRoom->CountLitStars());
+    EXPECT_GT(Hotel()->GetStarCount(), 0);
+    EXPECT_EQ(Hotel()->GetLongestServiceChain(), 3);
 }
 
 TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
