@@ -1,7 +1,6 @@
 #include "Common/TPlayerCharacter.h"
 
-#include <algorithm>
-#include <climits>
+#include "Common/SaturatingSum.h"
 
 TPlayerCharacter::~TPlayerCharacter() = default;
 
@@ -16,9 +15,7 @@ bool TPlayerCharacter::Init(const std::shared_ptr<TCharacter>& self, const std::
 
 void TPlayerCharacter::AddPoints(int n)
 {
-    // The count stops at the limits of an int rather than wrapping round.
-    const long long sum = static_cast<long long>(mPointCount) + n;
-    mPointCount = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    mPointCount = AddSaturating(mPointCount, n);
 }
 
 int TPlayerCharacter::GetPoints() const

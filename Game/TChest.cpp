@@ -1,20 +1,8 @@
 #include "Game/TChest.h"
 
-#include <cstdio>
-
 #include "Common/TItem.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
-
-namespace {
-
-std::string SlotName(int index)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "Slot%02d", index);
-    return name;
-}
-
-}  // namespace
 
 std::shared_ptr<TChest> TChest::Create(const std::shared_ptr<IGame>& level, const std::shared_ptr<Engine::Clip>& clip)
 {
@@ -42,7 +30,7 @@ void TChest::OnSlotChanged(int index, const std::shared_ptr<TItem>& oldItem, con
 {
     if (!mClip)
         return;
-    const std::string slotName = SlotName(index);
+    const std::string slotName = Engine::StrFormat("Slot%02d", index);
     for (const std::shared_ptr<Engine::Clip>& look : mClip->GetChildren()) {
         const std::shared_ptr<Engine::Clip> slots = look ? look->FindChildByPath("Slots") : nullptr;
         const std::shared_ptr<Engine::Clip> slot = slots ? slots->FindChildByPath(slotName) : nullptr;

@@ -352,10 +352,7 @@ int THotelCustomer::CurrentRequestKind() const
 
 void THotelCustomer::PlaySound(const char* id)
 {
-    if (const std::shared_ptr<IGame> level = LockOwner()) {
-        if (const std::shared_ptr<TGameBase> screen = level->GetGameScreen())
-            screen->PlaySound(id);
-    }
+    TGameBase::PlaySoundOf(LockOwner(), id);
 }
 
 void THotelCustomer::SetRequest(const std::shared_ptr<TRequest>& request)
@@ -366,24 +363,36 @@ void THotelCustomer::SetRequest(const std::shared_ptr<TRequest>& request)
         level->RegisterRequest(clip->GetName(), request);
 }
 
-bool THotelCustomer::IsTutorialRunning() const
+std::shared_ptr<TTutorial> THotelCustomer::GetTutorial() const
 {
     const std::shared_ptr<IGame> level = LockOwner();
-    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    return level ? level->GetTutorial() : nullptr;
+}
+
+bool THotelCustomer::IsTutorialRunning() const
+{
+    const std::shared_ptr<TTutorial> tutorial = GetTutorial();
     return tutorial && tutorial->IsRunning();
+}
+
+bool THotelCustomer::IsTutorialWaiting() const
+{
+    const std::shared_ptr<TTutorial> tutorial = GetTutorial();
+    return tutorial && tutorial->IsRunning() && !tutorial->IsStepPending();
+}
+
+bool THotelCustomer::IsShowRequestStep() const
+{
+    return IsTutorialWaiting() && GetTutorial()->GetCurrentAction() == "ShowRequest";
 }
 
 void THotelCustomer::MaybeShowNextRequest()
 {
-    const std::shared_ptr<IGame> level = LockOwner();
-    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
+    const std::shared_ptr<TTutorial> tutorial = GetTutorial();
     // A running tutorial says when the next request comes: on its "ShowRequest" step.
     // A stage without a tutorial lets the requests come as they are due.
-    if (tutorial && !tutorial->IsFinished()) {
-        if (tutorial->IsRunning() && !tutorial->IsStepPending() && tutorial->GetCurrentAction() == "ShowRequest")
-            ShowNextRequest();
+    if (tutorial && !tutorial->IsFinished() && !IsShowRequestStep())
         return;
-    }
     ShowNextRequest();
 }
 
@@ -402,20 +411,15 @@ void THotelCustomer::ShowNextRequest()
     const TRequestConfig next = mPendingRequests.front();
     mPendingRequests.pop_front();
     AddRequest(next.mKind, next.mDelay);
-
-    const std::shared_ptr<IGame> level = LockOwner();
-    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
-    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending() &&
-        tutorial->GetCurrentAction() == "ShowRequest")
-        tutorial->OnAction(nullptr);
+    if (IsShowRequestStep())
+        GetTutorial()->OnAction(nullptr);
 }
 
 void THotelCustomer::AddRequest(int kind, float delay)
 {
     const std::shared_ptr<IGame> level = LockOwner();
-    const std::shared_ptr<TTutorial> tutorial = level ? level->GetTutorial() : nullptr;
     // The tutorial shows its requests at once.
-    if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending())
+    if (IsTutorialWaiting())
         delay = 0.0f;
 
     std::shared_ptr<THotelRequest> request;

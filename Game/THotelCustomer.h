@@ -27,6 +27,7 @@ class THotelCustomerConfig;
 class THotelRoom;
 class THotelTrap;
 class TRequest;
+class TTutorial;
 class TLuggage;
 class TLuggageSlot;
 
@@ -124,7 +125,14 @@ private:
     bool HasPatienceLeft() const;
     // The record's patience less the penalty for each icon lost; at least 1 s.
     float GetPatienceTime();
+    // The level's tutorial; empty without one.
+    std::shared_ptr<TTutorial> GetTutorial() const;
     bool IsTutorialRunning() const;
+    // The running tutorial waits for a step's action (a guest's request shows at once
+    // then).
+    bool IsTutorialWaiting() const;
+    // The running tutorial waits for a request to be shown.
+    bool IsShowRequestStep() const;
     void OnRequestShown(const std::shared_ptr<TRequest>& request);
     void OnRequestHidden(const std::shared_ptr<TRequest>& request);
     void OnRequestHandled(const std::shared_ptr<TRequest>& request);

@@ -8,6 +8,7 @@
 
 #include "Common/EAnimationState.h"
 #include "Common/ERequestState.h"
+#include "Common/SaturatingSum.h"
 #include "Common/TItem.h"
 #include "Common/TLuggageSlot.h"
 #include "Common/TLuggageStore.h"
@@ -889,12 +890,6 @@ int WholePoints(float points)
     return static_cast<int>(points);
 }
 
-// A point sum that stops at the limits of an int instead of wrapping round.
-int AddSaturating(int sum, long long points)
-{
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(sum) + points, INT_MIN, INT_MAX));
-}
-
 // "Stage 12": the localised word, then the number shown for the stage (the level's in
 // endless play, where the stages are not counted).
 std::wstring StageCaption(TApplication& app, int level, int stage, bool endless)
@@ -1518,6 +1513,12 @@ void THotelImpl::OnDefinitionButtonRelease()
     MouseUp(static_cast<int>(mouse.x), static_cast<int>(mouse.y), 0);
 }
 
+void THotelImpl::PlaySound(const char* soundId)
+{
+    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
+        screen->PlaySound(soundId);
+}
+
 Engine::Vector2 THotelImpl::GetGameMousePosition() const
 {
     const std::shared_ptr<Engine::IZoomManager> zoom = Engine::System::GetZoomManager();
@@ -1528,15 +1529,8 @@ std::function<void()> THotelImpl::ChooseCompletion(const std::string& name,
                                                    std::shared_ptr<Engine::TGraphNode>& target, bool& known)
 {
     known = true;
-    const std::weak_ptr<THotel> weak = mSelf;
     // Every completion reaches the level through its weak link: the actions live in the
     // level's own queue.
-    auto bind = [weak](auto&& call) {
-        return [weak, call]() {
-            if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                call(*level);
-        };
-    };
 
     if (IsRoomActionName(name)) {
         // Two digits name the room; a room the stage lacks is walked to all the same.
@@ -1545,49 +1539,41 @@ std::function<void()> THotelImpl::ChooseCompletion(const std::string& name,
         const auto room = mRooms.find((name[4] - '0') * 10 + (name[5] - '0'));
         if (room == mRooms.end())
             return nullptr;
-        return bind([room = room->second](THotelImpl& level) { level.OnRoomReached(room); });
+        return OnLevel([room = room->second](THotelImpl& level) { level.OnRoomReached(room); });
     }
     if (StartsWith(name, "LuggageAt")) {
         target = FindNodeByName(name.substr(9));
-        return bind([luggage = mPickedLuggage](THotelImpl& level) { level.OnLuggageReached(luggage); });
+        return OnLevel([luggage = mPickedLuggage](THotelImpl& level) { level.OnLuggageReached(luggage); });
     }
     if (StartsWith(name, "IntruderAt")) {
         if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(mPickedIntruder)) {
             // A cat is met where it is, whatever node the name carries.
             target = cat->GetMarkerNode();
-            return bind([cat](THotelImpl& level) { level.OnCatReached(cat); });
+            return OnLevel([cat](THotelImpl& level) { level.OnCatReached(cat); });
         }
         target = FindNodeByName(name.substr(10));
-        return bind([intruder = mPickedIntruder, weak](THotelImpl& level) {
-            level.OnIntruderReached(intruder, [weak, intruder] {
-                if (auto again = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                    again->OnGrannyHandled(intruder);
-            });
+        return OnLevel([intruder = mPickedIntruder](THotelImpl& level) {
+            level.OnIntruderReached(intruder,
+                                    level.OnLevel([intruder](THotelImpl& again) { again.OnGrannyHandled(intruder); }));
         });
     }
     if (StartsWith(name, "CustomerAt")) {
         target = mPickedCustomer ? mPickedCustomer->GetCurrentNode() : nullptr;
-        return bind([customer = mPickedCustomer](THotelImpl& level) { level.OnCustomerReached(customer); });
+        return OnLevel([customer = mPickedCustomer](THotelImpl& level) { level.OnCustomerReached(customer); });
     }
     if (StartsWith(name, "TrapAt")) {
         target = FindNodeByName(name.substr(6));
-        return bind([trap = mPickedTrap, node = target, weak](THotelImpl& level) {
-            level.OnTrapClicked(
-                trap,
-                [weak, trap] {
-                    if (auto again = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                        again->StopTrap(trap);
-                },
-                node);
+        return OnLevel([trap = mPickedTrap, node = target](THotelImpl& level) {
+            level.OnTrapClicked(trap, level.OnLevel([trap](THotelImpl& again) { again.StopTrap(trap); }), node);
         });
     }
     if (name == "LaundryDef")
-        return bind([](THotelImpl& level) { level.OnLaundryReached(false); });
+        return OnLevel([](THotelImpl& level) { level.OnLaundryReached(false); });
     if (name == "TrashDef")
-        return bind([](THotelImpl& level) { level.OnTrashReached(false); });
+        return OnLevel([](THotelImpl& level) { level.OnTrashReached(false); });
     for (const TStation& station : kItemStations) {
         if (name == station.mName)
-            return bind([kind = station.mKind](THotelImpl& level) { level.OnItemStationReached(kind); });
+            return OnLevel([kind = station.mKind](THotelImpl& level) { level.OnItemStationReached(kind); });
     }
     known = false;
     return nullptr;
@@ -1843,8 +1829,7 @@ void THotelImpl::DenyAndCancel(std::shared_ptr<ActionQueue> queue)
         mPlayer->SetAnimationState(EAnimationState::Deny, EAnimationState::None);
         mPlayer->PlayAnimationOnce(EAnimationState::Idle, nullptr);
     }
-    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
-        screen->PlaySound("SOUND_MV_EVENT_CLEAR_ACTIONS");
+    PlaySound("SOUND_MV_EVENT_CLEAR_ACTIONS");
     if (!queue)
         return;
     if (queue == mActions) {
@@ -1912,8 +1897,7 @@ void THotelImpl::ClearActions(bool silent)
         return;
     CancelQueued(*mActions);
     if (!silent) {
-        if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
-            screen->PlaySound("SOUND_MV_EVENT_CLEAR_ACTIONS");
+        PlaySound("SOUND_MV_EVENT_CLEAR_ACTIONS");
     }
     mActionsCleared = true;
     RemoveCancelled(mActions);
@@ -1932,11 +1916,6 @@ bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem> item)
 }
 
 // ---- Predicates ---------------------------------------------------------------------------
-
-bool THotelImpl::IsActionCancelled(const std::shared_ptr<TAction>& action)
-{
-    return action && action->mCancelled;
-}
 
 void THotelImpl::FinishRequest(const std::shared_ptr<TRequest>& request)
 {
@@ -2181,7 +2160,7 @@ std::string FloorKey(const std::shared_ptr<Engine::TGraphNode>& node)
 
 bool IsOnFloor(const std::shared_ptr<Engine::TGraphNode>& node, const std::string& key)
 {
-    return node && node->mName.substr(0, kFloorKeyLength) == key;
+    return node && FloorKey(node) == key;
 }
 
 // A completion the tutorial waits for moves it on a step.
@@ -2190,9 +2169,6 @@ void FinishTutorialStep(const std::shared_ptr<TTutorial>& tutorial)
     if (tutorial && tutorial->IsRunning() && !tutorial->IsStepPending())
         tutorial->OnAction(nullptr);
 }
-
-const std::string kIntruderActionPrefix = "IntruderAt";
-const std::string kTrapActionPrefix = "TrapAt";
 
 }  // namespace
 
@@ -2212,10 +2188,7 @@ void THotelImpl::RingIgor(std::string name, std::shared_ptr<TRequest> request,
     // queue weakly, so that a stage torn down with jobs waiting lets them go.
     const std::weak_ptr<THotel> weak = mSelf;
     const std::weak_ptr<ActionQueue> weakQueue = mIgorActions;
-    std::function<void()> arrived = [weak, request] {
-        if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
-            level->OnIgorArrived(request);
-    };
+    std::function<void()> arrived = OnLevel([request](THotelImpl& level) { level.OnIgorArrived(request); });
     std::function<void()> chain = [onDone, arrived] { CallInTurn(onDone, arrived); };
 
     auto job = std::make_shared<TAction>();
@@ -2246,8 +2219,7 @@ void THotelImpl::RingIgor(std::string name, std::shared_ptr<TRequest> request,
     } else {
         afterRing();
     }
-    if (std::shared_ptr<TGameBase> screen = mGameScreen.lock())
-        screen->PlaySound("SOUND_MV_ACTION_RING_IGOR");
+    PlaySound("SOUND_MV_ACTION_RING_IGOR");
 }
 
 void THotelImpl::OnIgorArrived(std::shared_ptr<TRequest> request)
@@ -2349,7 +2321,7 @@ void THotelImpl::OnTrapClicked(std::shared_ptr<THotelTrap> trap, std::function<v
     }
     trap->SetArmed(true);
     const std::shared_ptr<Engine::TGraphNode>& at = trap->GetNode();
-    RingIgor(kTrapActionPrefix + (at ? at->mName : std::string()), nullptr, node, std::move(onDone));
+    RingIgor("TrapAt" + (at ? at->mName : std::string()), nullptr, node, std::move(onDone));
 }
 
 void THotelImpl::StopTrap(std::shared_ptr<THotelTrap> trap)
@@ -2369,9 +2341,8 @@ bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)
     const bool cancelled = action->mCancelled;
 
     // The intruders the action aimed at are let go.
-    if (action->mName.compare(0, kIntruderActionPrefix.size(), kIntruderActionPrefix) == 0) {
-        const std::shared_ptr<Engine::TGraphNode> node =
-            FindNodeByName(action->mName.substr(kIntruderActionPrefix.size()));
+    if (StartsWith(action->mName, "IntruderAt")) {
+        const std::shared_ptr<Engine::TGraphNode> node = FindNodeByName(action->mName.substr(10));
         const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
         for (const std::shared_ptr<THotelIntruder>& intruder : intruders) {
             if (!intruder || intruder->GetMarkerNode() != node)
@@ -2650,8 +2621,6 @@ namespace {
 constexpr int kLuggageKind = 0;
 constexpr int kCashKind = 5;
 constexpr int kGiftKind = 6;
-constexpr int kIgorMessKind = 13;
-constexpr int kIgorPoolKind = 14;
 constexpr int kCatKind = 15;
 constexpr int kGrannyKind = 16;
 constexpr int kWakeUpKind = 18;
@@ -2660,22 +2629,12 @@ constexpr int kYetiKind = 22;
 constexpr int kFlasherKind = 23;
 constexpr int kSleepwalkKind = 24;
 
-// The goods served from the player's hands by kind (luggage and the cat have their own
-// ways).
+// The goods served from the player's hands by kind, those the item stations hand out
+// (luggage and the cat have their own ways).
 bool IsStationGood(int kind)
 {
-    switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-        return true;
-    default:
-        return false;
-    }
+    return std::any_of(std::begin(kItemStations), std::end(kItemStations),
+                       [kind](const TStation& station) { return station.mKind == kind; });
 }
 
 // Point reasons of the captions.
@@ -2885,11 +2844,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
     }
     case kGrannyKind: {
         if (std::shared_ptr<THotelIntruder> granny = FindHittingGranny(room)) {
-            const std::weak_ptr<THotel> weak = LockSelf();
-            OnIntruderReached(granny, [weak, granny]() {
-                if (auto self = std::static_pointer_cast<THotelImpl>(weak.lock()))
-                    self->OnGrannyHandled(granny);
-            });
+            OnIntruderReached(granny, OnLevel([granny](THotelImpl& level) { level.OnGrannyHandled(granny); }));
             return;
         }
         request->Handle();
@@ -2983,11 +2938,8 @@ void THotelImpl::StartCombing(std::shared_ptr<THotelCustomer> customer, std::sha
         return;
     customer->StartCombing();
     std::shared_ptr<THotelRoom> room = customer->GetRoom();
-    const std::weak_ptr<THotel> weak = LockSelf();
-    std::function<void()> done = [weak, customer, request]() {
-        if (auto self = std::static_pointer_cast<THotelImpl>(weak.lock()))
-            self->OnCombingDone(customer, request);
-    };
+    std::function<void()> done =
+        OnLevel([customer, request](THotelImpl& level) { level.OnCombingDone(customer, request); });
     if (mPlayer)
         mPlayer->CombAt(room ? room->GetCombingNode() : nullptr, std::move(done));
     else

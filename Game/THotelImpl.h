@@ -300,7 +300,6 @@ public:
     bool IsStageRecorded() const { return mStageRecorded; }
 
     // ---- Predicates over the containers --------------------------------------------
-    static bool IsActionCancelled(const std::shared_ptr<TAction>& action);
     static void FinishRequest(const std::shared_ptr<TRequest>& request);
     static bool IsRequestFinished(const std::shared_ptr<TRequest>& request);
     // Top of the screen first; `lower` counts as standing 20 units lower.
@@ -394,6 +393,18 @@ private:
     // Updates the named request queues (an active request holds back those behind it)
     // and drops the finished requests.
     void UpdateRequestQueues(float dt);
+    // A call on this level for later (an action's completion, an animation's end): it
+    // holds the level weakly and runs only while the level lives.
+    template <class Call>
+    std::function<void()> OnLevel(Call call) const
+    {
+        return [weak = mSelf, call]() {
+            if (auto level = std::static_pointer_cast<THotelImpl>(weak.lock()))
+                call(*level);
+        };
+    }
+    // Plays the sound through the game screen, while there is one.
+    void PlaySound(const char* soundId);
     // Starts the front action of the queue, or drops it when it was cancelled, once the
     // character stands idle.
     void StartNextAction(const std::shared_ptr<ActionQueue>& queue, const std::shared_ptr<TCharacter>& character);

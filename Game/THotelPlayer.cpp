@@ -122,9 +122,7 @@ void THotelPlayer::RemoveAllOfKind(int kind)
 
 void THotelPlayer::Trash()
 {
-    if (std::shared_ptr<IGame> level = LockOwner())
-        if (std::shared_ptr<TGameBase> screen = level->GetGameScreen())
-            screen->PlaySound("SOUND_MV_ACTION_TRASH");
+    TGameBase::PlaySoundOf(LockOwner(), "SOUND_MV_ACTION_TRASH");
     // Luggage stays: it goes back to its guest's place on the shelf, not into the bin.
     if (mChest)
         mChest->RemoveCategoryExceptKind(kLuggageKind, TItemKind::kCarried, false);

@@ -1,10 +1,11 @@
 #include "Game/TLuggage.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "Game/THotelCustomer.h"
 #include "Game/THotelItem.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 
 namespace {
@@ -13,11 +14,7 @@ constexpr int kLuggageKind = 0;
 
 std::shared_ptr<Engine::Clip> FindNumbered(const std::shared_ptr<Engine::Clip>& clip, const char* format, int index)
 {
-    if (!clip)
-        return nullptr;
-    char path[64];
-    std::snprintf(path, sizeof path, format, index);
-    return clip->FindChildByPath(path);
+    return clip ? clip->FindChildByPath(Engine::StrFormat(format, index)) : nullptr;
 }
 
 std::shared_ptr<Engine::Clip> CloneOf(const std::shared_ptr<Engine::Clip>& clip)
@@ -104,44 +101,46 @@ void TLuggage::CancelItemRequest(const std::shared_ptr<TItem>& item)
     ShowIcons(*slot, true);
 }
 
+bool TLuggage::IsUnrequested(const TSlot& slot)
+{
+    return !slot.mRequested && !slot.mServed;
+}
+
+bool TLuggage::IsRequested(const TSlot& slot)
+{
+    return slot.mRequested && !slot.mServed;
+}
+
+bool TLuggage::IsUnserved(const TSlot& slot)
+{
+    return !slot.mServed;
+}
+
 int TLuggage::CountUnservedItems() const
 {
-    int count = 0;
-    for (const TSlot& slot : mSlots)
-        count += slot.mServed ? 0 : 1;
-    return count;
+    return static_cast<int>(std::count_if(mSlots.begin(), mSlots.end(), IsUnserved));
 }
 
 int TLuggage::CountUnrequestedItems() const
 {
-    int count = 0;
-    for (const TSlot& slot : mSlots)
-        count += !slot.mRequested && !slot.mServed ? 1 : 0;
-    return count;
+    return static_cast<int>(std::count_if(mSlots.begin(), mSlots.end(), IsUnrequested));
 }
 
 int TLuggage::CountRequestedItems() const
 {
-    int count = 0;
-    for (const TSlot& slot : mSlots)
-        count += slot.mRequested && !slot.mServed ? 1 : 0;
-    return count;
+    return static_cast<int>(std::count_if(mSlots.begin(), mSlots.end(), IsRequested));
 }
 
 std::shared_ptr<TItem> TLuggage::GetFirstUnrequestedItem() const
 {
-    for (const TSlot& slot : mSlots)
-        if (!slot.mRequested && !slot.mServed)
-            return slot.mItem;
-    return nullptr;
+    const auto slot = std::find_if(mSlots.begin(), mSlots.end(), IsUnrequested);
+    return slot != mSlots.end() ? slot->mItem : nullptr;
 }
 
 std::shared_ptr<TItem> TLuggage::GetFirstRequestedItem() const
 {
-    for (const TSlot& slot : mSlots)
-        if (slot.mRequested && !slot.mServed)
-            return slot.mItem;
-    return nullptr;
+    const auto slot = std::find_if(mSlots.begin(), mSlots.end(), IsRequested);
+    return slot != mSlots.end() ? slot->mItem : nullptr;
 }
 
 int TLuggage::GetSlotCount() const

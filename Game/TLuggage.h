@@ -57,6 +57,10 @@ private:
 
     TSlot* FindSlot(const std::shared_ptr<TItem>& item);
     static void ShowIcons(TSlot& slot, bool visible);
+    // On the shelf; taken and not delivered yet; not delivered yet.
+    static bool IsUnrequested(const TSlot& slot);
+    static bool IsRequested(const TSlot& slot);
+    static bool IsUnserved(const TSlot& slot);
 
     std::vector<TSlot> mSlots;
     std::weak_ptr<THotelCustomer> mCustomer;

@@ -143,6 +143,12 @@ std::shared_ptr<TApplication> TGameBase::GetApplicationOf(const std::shared_ptr<
     return screen ? screen->GetApplication() : nullptr;
 }
 
+void TGameBase::PlaySoundOf(const std::shared_ptr<IGame>& game, const std::string& soundId)
+{
+    if (std::shared_ptr<TGameBase> screen = game ? game->GetGameScreen() : nullptr)
+        screen->PlaySound(soundId);
+}
+
 std::shared_ptr<TMenuBase> TGameBase::Create(std::shared_ptr<TApplication> app, const std::string& layoutPath)
 {
     return TMenuBase::Create<TGameBase>(std::move(app), layoutPath);

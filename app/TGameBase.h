@@ -60,6 +60,8 @@ public:
     // while a stage is torn down.
     static std::shared_ptr<Engine::Scene> GetSceneOf(const std::shared_ptr<IGame>& game);
     static std::shared_ptr<TApplication> GetApplicationOf(const std::shared_ptr<IGame>& game);
+    // Plays the sound through the game's screen; nothing without one.
+    static void PlaySoundOf(const std::shared_ptr<IGame>& game, const std::string& soundId);
 
 protected:
     std::string mLevelName;
