@@ -82,6 +82,11 @@ int THotelCustomer::GetOccupancy() const
     return mCustomerConfig ? mCustomerConfig->mOccupancy : 1;
 }
 
+void THotelCustomer::SetPicked(bool picked)
+{
+    mPicked = picked;
+}
+
 bool THotelCustomer::IsFrankenstein() const
 {
     return mCustomerConfig && mCustomerConfig->mTemplate == "Frankenstein";

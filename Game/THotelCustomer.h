@@ -99,6 +99,11 @@ public:
     void SetCat(const std::shared_ptr<THotelCatIntruder>& cat) { mCat = cat; }
     const std::vector<std::shared_ptr<THotelTrap>>& GetBlockingTraps() const { return mBlockingTraps; }
     int GetOccupancy() const;
+    // The hover mark: the guest under the pointer at the reception, the one a press
+    // drags. A change re-applies the state's animation ("Pick" while marked at the
+    // reception).
+    bool IsPicked() const { return mPicked; }
+    void SetPicked(bool picked);
     // The guest made from the "Frankenstein" template.
     bool IsFrankenstein() const;
     const std::shared_ptr<THotelCustomerConfig>& GetCustomerConfig() const { return mCustomerConfig; }
@@ -156,6 +161,7 @@ private:
     std::shared_ptr<TRequest> mCurrentRequest;
     std::vector<std::shared_ptr<THotelTrap>> mBlockingTraps;
     bool mLeftRoom = false;
+    bool mPicked = false;
     // The guest is on its way out: its stay ends where the walk stops.
     bool mLeaving = false;
     // The stay has ended (served or lost): the level has been told.

@@ -1862,11 +1862,6 @@ void THotelImpl::CallInTurn(std::function<void()> first, std::function<void()> s
         second();
 }
 
-bool THotelImpl::PickAt(int, int)
-{
-    // Picking guests, luggage, traps, intruders and bubbles comes with the pointer play.
-    return false;
-}
 
 void THotelImpl::StartNextAction(const std::shared_ptr<ActionQueue>& queue, const std::shared_ptr<TCharacter>& character)
 {
@@ -1901,6 +1896,23 @@ void THotelImpl::ClearActions(bool silent)
     }
     mActionsCleared = true;
     RemoveCancelled(mActions);
+}
+
+// ---- Pointer play -------------------------------------------------------------------------
+
+void THotelImpl::MouseMove(int, int) {}
+
+void THotelImpl::MouseDown(int x, int y, int button)
+{
+    if (button == 0)
+        PickAt(x, y);
+}
+
+void THotelImpl::MouseUp(int, int, int) {}
+
+bool THotelImpl::PickAt(int, int)
+{
+    return false;
 }
 
 // ---- The player's hands -------------------------------------------------------------------

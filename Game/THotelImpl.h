@@ -130,10 +130,12 @@ public:
 
     // ---- THotel ---------------------------------------------------------------------
     void Update(float dt) override;
-    // Pointer play is not in the stage yet: the pointer does nothing.
-    void MouseMove(int x, int y) override {}
-    void MouseDown(int x, int y, int button) override {}
-    void MouseUp(int x, int y, int button) override {}
+    // The pointer in game coordinates: a move (or drag) follows a dragged guest and
+    // marks the guest and the luggage under the pointer; a left press picks what lies
+    // under it (PickAt); a left release completes what the press began.
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int button) override;
+    void MouseUp(int x, int y, int button) override;
     // "RetryButton" retries; other buttons are the level's own business.
     void OnButton(std::shared_ptr<Engine::TButton> button) override;
     void OnKeyDown(int key) override {}
@@ -225,9 +227,12 @@ public:
     // unless it was cancelled.
     void OnActionDone(std::shared_ptr<ActionQueue> queue, std::function<void()> completion);
     static void CallInTurn(std::function<void()> first, std::function<void()> second);
-    // The pointer press in the level: true when it picked something (a guest, luggage,
-    // a trap, an intruder, a request bubble); the pointer play fills it.
+    // The pointer press in the level: true when it toggled a marker, picked something
+    // (a request bubble, luggage, a trap, an intruder, a sleepwalker) or started
+    // dragging a guest from the reception.
     bool PickAt(int x, int y);
+    // The guest being dragged from the reception; empty when none.
+    const std::shared_ptr<THotelCustomer>& GetDraggedCustomer() const { return mDraggedCustomer; }
     const std::shared_ptr<ActionQueue>& GetIgorActions() const { return mIgorActions; }
 
     // ---- Action completions ---------------------------------------------------------

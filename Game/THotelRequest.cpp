@@ -42,3 +42,18 @@ std::shared_ptr<TItem> THotelRequest::MakeItem(const std::shared_ptr<IGame>& own
 {
     return THotelItem::Create(owner, source, kind);
 }
+
+bool THotelRequest::HitTest(const std::shared_ptr<Engine::Clip>&, int, int) const
+{
+    return false;
+}
+
+bool IsPointOnClipImage(const std::shared_ptr<Engine::Clip>&, int, int)
+{
+    return false;
+}
+
+bool IsPointOnCenteredImage(const std::shared_ptr<Engine::Clip>&, int, int)
+{
+    return false;
+}

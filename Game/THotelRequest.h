@@ -7,6 +7,16 @@
 
 #include "Common/TVisualRequest.h"
 
+namespace Engine {
+class Clip;
+}  // namespace Engine
+
+// The point (game coordinates) lies on the first image of the clip's subtree, drawn
+// centred on that image clip's world position.
+bool IsPointOnClipImage(const std::shared_ptr<Engine::Clip>& clip, int x, int y);
+// The point, relative to the image clip's position, lies on its image drawn centred.
+bool IsPointOnCenteredImage(const std::shared_ptr<Engine::Clip>& imageClip, int x, int y);
+
 class THotelRequest : public TVisualRequest {
 public:
     // A request for the given item (which may be empty); empty when the set-up fails.
@@ -27,6 +37,9 @@ public:
               const std::shared_ptr<TRequestSource>& source, const std::shared_ptr<TItem>& item,
               float delay) override;
 
+    // The point (game coordinates) lies on the request's bubble shown in `origin` (the
+    // room's "Request" clip).
+    bool HitTest(const std::shared_ptr<Engine::Clip>& origin, int x, int y) const;
     // The item of a kind a request asks for, its pictures taken from the level's
     // library ("_library.Items.<kind name>.Item" and ".Request"); empty for a kind the
     // table lacks.

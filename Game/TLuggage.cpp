@@ -154,3 +154,13 @@ std::shared_ptr<TItem> TLuggage::GetSlotItem(int index) const
         return nullptr;
     return mSlots[static_cast<std::size_t>(index)].mItem;
 }
+
+bool TLuggage::HitTest(int, int) const
+{
+    return false;
+}
+
+void TLuggage::SetHighlighted(bool highlighted)
+{
+    mHighlighted = highlighted;
+}

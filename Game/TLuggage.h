@@ -43,6 +43,12 @@ public:
     int CountRequestedItems() const;
     std::shared_ptr<TItem> GetFirstUnrequestedItem() const;
     std::shared_ptr<TItem> GetFirstRequestedItem() const;
+    // The point (game coordinates) lies on the icon, while the guest keeps a place in
+    // the luggage store and the icon stands in it.
+    bool HitTest(int x, int y) const;
+    // Shows the icon's "Highlight" look instead of its "Normal" one.
+    void SetHighlighted(bool highlighted);
+    bool IsHighlighted() const { return mHighlighted; }
     int GetSlotCount() const;
     std::shared_ptr<TItem> GetSlotItem(int index) const;
 
@@ -65,4 +71,5 @@ private:
     std::vector<TSlot> mSlots;
     std::weak_ptr<THotelCustomer> mCustomer;
     std::shared_ptr<Engine::Clip> mIconClip;
+    bool mHighlighted = false;
 };
