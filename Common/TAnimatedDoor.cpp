@@ -1,5 +1,7 @@
 #include "Common/TAnimatedDoor.h"
 
+#include <algorithm>
+
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/ImageContent.h"
@@ -19,7 +21,7 @@ void TAnimatedDoor::Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state,
     const std::shared_ptr<Engine::Clip> image = mImage.lock();
     if (!image)
         MarkStill("\"Image\" child");
-    StopClip(image);
+    RefreshClip(image);
 }
 
 void TAnimatedDoor::SetState(EDoorState::TYPE state)
@@ -85,4 +87,14 @@ void TAnimatedDoor::StopClip(const std::shared_ptr<Engine::Clip>& clip)
     const std::shared_ptr<Engine::TImageExRenderable> image = Engine::GetClipImage(clip);
     if (image && image->IsAnimating())
         image->StopAnimating();
+}
+
+void TAnimatedDoor::RefreshClip(const std::shared_ptr<Engine::Clip>& clip) const
+{
+    const std::shared_ptr<Engine::TImageExRenderable> image = Engine::GetClipImage(clip);
+    if (!image)
+        return;
+    const bool open = RestState(mState) == EDoorState::Open;
+    image->SetStartFrame(open ? std::max(image->GetFrameCount() - 1, 0) : 0);
+    image->StopAnimating();
 }

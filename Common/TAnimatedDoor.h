@@ -18,7 +18,7 @@ public:
     // the door takes it at once: it rests in a moving state only while its image plays.
     void SetState(EDoorState::TYPE state) override;
     void Update(float dt) override;
-    // The base's set-up, then the image stopped where it stands.
+    // The base's set-up, then the image still on the cel of the start state.
     void Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, const std::shared_ptr<Engine::Clip>& clip,
               std::weak_ptr<IGame> owner) override;
     virtual void OnOpening() {}
@@ -30,4 +30,7 @@ public:
     static void PlayClip(const std::shared_ptr<Engine::Clip>& clip, bool reversed, std::function<void()> done);
     // Stops the clip's animating image on its current frame.
     static void StopClip(const std::shared_ptr<Engine::Clip>& clip);
+    // Shows the cel of the door's state on the clip's image, still: the first cel when
+    // the door is (or is getting) closed, the last when it is (or is getting) open.
+    void RefreshClip(const std::shared_ptr<Engine::Clip>& clip) const;
 };

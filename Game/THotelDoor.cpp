@@ -24,11 +24,11 @@ void THotelDoor::Init(std::weak_ptr<TDoorBase> self, EDoorState::TYPE state, con
     mFrameClip = clip ? clip->FindChildByPath("Frame") : nullptr;
     mPlateClip = clip ? clip->FindChildByPath("Plate") : nullptr;
     mDndClip = clip ? clip->FindChildByPath("DND") : nullptr;
-    // The decorations rest like the door's image until the door moves.
+    // The decorations rest on the door's cel until the door moves.
     if (mPlateClip)
-        StopClip(mPlateClip);
+        RefreshClip(mPlateClip);
     if (mDndClip) {
-        StopClip(mDndClip);
+        RefreshClip(mDndClip);
         mDndClip->SetVisible(false);
     }
     ApplyColor(mColorTag.GetColor());

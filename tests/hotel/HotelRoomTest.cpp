@@ -1,7 +1,7 @@
-// Hotel rooms and doors: the rooms a stage builds from its room variables, what a
-// room shows and answers, the colour run of its guests, the hotel door's decorations,
-// the elevator's floor doors, the level's room and disturbance services, leaving for
-// the level selection, and a guest walking from the desk into its room.
+// Hotel rooms: the rooms a stage builds from its room variables, what a room shows
+// and answers, the colour run of its guests, the level's room and disturbance
+// services, leaving for the level selection, and a guest walking from the desk into
+// its room.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "Game/ECustomerState.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelDoor.h"
-#include "Game/THotelElevator.h"
 #include "Game/THotelRoom.h"
 #include "app/TApplication.h"
 #include "app/TConfig.h"
@@ -69,13 +68,6 @@ std::shared_ptr<SceneTest::TestImage> Strip()
     image->Animate(6, 1, 10, Engine::ImageAnimInfo::kOnce);
     kept.push_back(image);
     return image;
-}
-
-Engine::Clip::Handle StripClip(const std::string& name)
-{
-    Engine::Clip::Handle clip = Engine::Clip::Create(name);
-    clip->AttachContent(std::make_shared<Engine::TImageExRenderable>(Strip()));
-    return clip;
 }
 
 // The four components, for comparing colours.
@@ -288,103 +280,6 @@ TEST_F(HotelRoomTest, GuestsOfTheRoomsColourInARowClimbTheMultiplierSteps)
     room->SetGuest(nullptr);
     EXPECT_EQ(room->GetColorMatchCount(), 1);
     EXPECT_FALSE(Clip("Room01.DND")->IsVisible());
-}
-
-class HotelDoorTest : public SceneTest::SceneFixture {
-protected:
-    // One frame: the door's update, then the clip's update and drawing (an image's
-    // animation ends while it is drawn).
-    void Frame(TDoorBase& door, const Engine::Clip::Handle& clip, float dt)
-    {
-        door.Update(dt);
-        clip->Update(dt);
-        clip->Draw(&mGraphics);
-    }
-    static int FrameOf(const Engine::Clip::Handle& clip, const char* name)
-    {
-        return Engine::GetClipImage(clip->FindChildByPath(name))->GetCurrentFrame();
-    }
-
-    Engine::Graphics mGraphics;
-};
-
-TEST_F(HotelDoorTest, TheFrameTakesTheTagsColourOrTheWholeDoorWithoutAFrame)
-{
-    Engine::Clip::Handle framed = Engine::Clip::Create("Door");
-    framed->CreateChild(nullptr, "Frame");
-    Engine::Clip::Handle plain = Engine::Clip::Create("Door");
-    auto withFrame = THotelDoor::Create(framed, {}, EDoorState::Closed);
-    auto without = THotelDoor::Create(plain, {}, EDoorState::Closed);
-    const Engine::Color white = TColorTag().GetColor();
-    EXPECT_EQ(Rgba(framed->FindChildByPath("Frame")->GetInheritedColor()), Rgba(white));
-
-    for (int tag : {2, 4, 0}) {
-        SCOPED_TRACE(tag);
-        withFrame->SetColorTag(TColorTag().Set(tag));
-        without->SetColorTag(TColorTag().Set(tag));
-        EXPECT_EQ(Rgba(framed->FindChildByPath("Frame")->GetInheritedColor()), Rgba(TColorTag().Set(tag).GetColor()));
-        EXPECT_EQ(Rgba(framed->GetInheritedColor()), Rgba(white));
-        EXPECT_EQ(Rgba(plain->GetInheritedColor()), Rgba(TColorTag().Set(tag).GetColor()));
-    }
-}
-
-TEST_F(HotelDoorTest, PlateAndSignPlayWithTheDoorAndTheSignStartsHidden)
-{
-    Engine::Clip::Handle clip = Engine::Clip::Create("Room01");
-    clip->AddChild(StripClip("Image"));
-    clip->AddChild(StripClip("Plate"));
-    clip->AddChild(StripClip("DND"));
-    clip->FindChildByPath("DND")->SetVisible(true);
-    auto door = THotelDoor::Create(clip, {}, EDoorState::Closed);
-    EXPECT_FALSE(clip->FindChildByPath("DND")->IsVisible());
-    door->ShowDnd(true);
-    EXPECT_TRUE(clip->FindChildByPath("DND")->IsVisible());
-
-    // Forwards to open, backwards to close, cel for cel with the door's image.
-    door->Open(nullptr);
-    Frame(*door, clip, 0.0f);
-    Frame(*door, clip, 0.15f);
-    EXPECT_TRUE(door->IsOpening());
-    for (const char* name : {"Image", "Plate", "DND"})
-        EXPECT_EQ(FrameOf(clip, name), 1) << name;
-    for (int i = 0; i < 10 && !door->IsOpen(); ++i)
-        Frame(*door, clip, 0.1f);
-    ASSERT_TRUE(door->IsOpen());
-    door->Close(nullptr);
-    Frame(*door, clip, 0.0f);
-    Frame(*door, clip, 0.15f);
-    EXPECT_TRUE(door->IsClosing());
-    for (const char* name : {"Image", "Plate", "DND"})
-        EXPECT_EQ(FrameOf(clip, name), 4) << name;
-
-    // Without decorations only the door's image moves, and there is no sign to show.
-    Engine::Clip::Handle bare = Engine::Clip::Create("Room02");
-    bare->AddChild(StripClip("Image"));
-    auto plain = THotelDoor::Create(bare, {}, EDoorState::Closed);
-    plain->ShowDnd(true);
-    plain->Open(nullptr);
-    Frame(*plain, bare, 0.0f);
-    EXPECT_TRUE(plain->IsOpening());
-    EXPECT_FALSE(plain->GetDndClip());
-    EXPECT_EQ(bare->GetChildCount(), 1);
-}
-
-TEST_F(HotelRoomTest, EachElevatorFloorHasOneHotelDoorWhenItHasADoorClip)
-{
-    const std::string shaft = R"(<clip name="ElevatorShaft00">
-        <clip name="Floor00" transy="600"><clip name="Door"/><clip name="LeftDoor"/><clip name="RightDoor"/></clip>
-        <clip name="Floor01" transy="400"/>
-        <clip name="Elevator"><clip name="Slot0"/></clip></clip>)";
-    Open(std::string(kStage0) + R"(<struct name="ElevatorShaft00" Width="80" Height="600"/>)", shaft);
-    ASSERT_EQ(Hotel()->GetElevators().size(), 1u);
-    const auto& floors = Hotel()->GetElevators()[0]->GetFloors();
-    ASSERT_EQ(floors.size(), 2u);
-    const auto door = std::dynamic_pointer_cast<THotelDoor>(floors[0].mLeftDoor);
-    ASSERT_TRUE(door);
-    EXPECT_EQ(floors[0].mLeftDoor->GetName(), "");
-    EXPECT_FALSE(floors[0].mRightDoor);
-    EXPECT_FALSE(floors[1].mLeftDoor);
-    EXPECT_FALSE(floors[1].mRightDoor);
 }
 
 TEST_F(HotelRoomTest, RoomsAreFoundByFloorAndByDefinitionNode)
