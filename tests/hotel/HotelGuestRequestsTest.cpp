@@ -182,7 +182,7 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
         Hotel()->OnRoomReached(mRoom);
         expected += 10 * chain + 20;
         EXPECT_EQ(player->GetPoints(), expected) << "serve " << chain;
-        EXPECT_FALSE(player->HasItemOfKind(kDrink));
+        EXPECT_FALSE(player->HasKind(kDrink));
         EXPECT_FALSE(mGuest->GetCurrentRequest());
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
