@@ -1,6 +1,7 @@
 #include "Game/THotelPlayer.h"
 
 #include "Common/EAnimationState.h"
+#include "Game/EChestState.h"
 #include "Game/TChest.h"
 #include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
@@ -64,6 +65,8 @@ bool THotelPlayer::Setup(const std::shared_ptr<THotelPlayer>& self, const std::s
     // The first tray under "Inventory" is the player's pair of hands.
     std::shared_ptr<Engine::Clip> inventory = clip->FindChildByPath("Inventory");
     mChest = TChest::Create(level, inventory && inventory->GetChildCount() > 0 ? inventory->GetChild(0) : nullptr);
+    mChest->SetVisible(true);
+    mChest->SetState(EChestState::Idle);
     return true;
 }
 
