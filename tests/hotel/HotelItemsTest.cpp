@@ -179,7 +179,7 @@ TEST_F(HotelItemsTest, ADeliveredItemPlaysItsSoundAndLaundryItsParticles)
         SCOPED_TRACE(c.kind);
         mRecording->mSounds.clear();
         mRecording->mParticles.clear();
-        Make(c.kind)->OnDone();
+        Make(c.kind)->PlayDoneEffect();
         EXPECT_EQ(mRecording->mSounds, c.sounds);
         EXPECT_EQ(mRecording->mParticles, c.particles);
     }
@@ -190,7 +190,7 @@ TEST_F(HotelItemsTest, ADeliveredItemPlaysItsSoundAndLaundryItsParticles)
     const std::shared_ptr<THotelItem> orphan = THotelItem::Create(level, nullptr, 9);
     level.reset();
     mRecording->mSounds.clear();
-    orphan->OnDone();
+    orphan->PlayDoneEffect();
     EXPECT_TRUE(mRecording->mSounds.empty());
     EXPECT_TRUE(mRecording->mParticles.empty());
 }
@@ -585,7 +585,7 @@ TEST_F(HotelItemsDataTest, DeliveredLaundryStartsTheLaundryBubbles)
     const auto bubbles = LevelScene()->FindClipContentAs<Engine::TParticleControler>("_root.Laundry_Particle");
     ASSERT_TRUE(bubbles && bubbles->GetSystem());
     EXPECT_TRUE(bubbles->GetSystem()->IsPaused());
-    THotelItem::Create(Hotel(), nullptr, 10)->OnDone();
+    THotelItem::Create(Hotel(), nullptr, 10)->PlayDoneEffect();
     EXPECT_FALSE(bubbles->GetSystem()->IsPaused());
     EXPECT_TRUE(LevelScene()->FindClip("_root.LaundryParticle"));
 }
