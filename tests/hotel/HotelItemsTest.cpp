@@ -49,7 +49,7 @@ public:
 
 // A player with a two-slot tray (two looks) on a floor of two nodes, and library
 // pictures for a few kinds; "Book" is priced at 250, "Drink" damaged.
-const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kScene = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <scene>
   <variables>
     <struct name="RequestPoints" Book="250" Drink="lots"/>
@@ -88,7 +88,7 @@ const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
       <clip name="Laundry"><clip name="Item"/><clip name="Request"/></clip>
     </clip>
   </library>
-</scene>)";
+</scene>)xml";
 
 class HotelItemsTest : public GameplayFixture {
 protected:
