@@ -25,8 +25,8 @@ public:
     virtual ~TItem() = default;
 
     // Called when the item has served its request.
-    virtual void OnDone() {}
-    virtual void OnAuxiliary() {}
+    virtual void PlayDoneEffect() {}
+    virtual void EmptyHook() {}
     // An empty clip is looked up in the library of the owner's game scene and copied;
     // a given clip is kept as it is. Without the owner, its screen or its scene (a
     // stage being torn down) the looked-up clips stay empty.

@@ -685,8 +685,8 @@ void THotelImpl::UpdatePlay(float dt)
     bool over = false;
     if (!endless) {
         const bool nobodyIn = mCustomers.empty();
-        const bool laundry = mPlayer && (mPlayer->HasItemOfKind(kLaundryKind) ||
-                                         mPlayer->HasItemOfKind(kLaundrySpecialKind));
+        const bool laundry = mPlayer && (mPlayer->HasKind(kLaundryKind) ||
+                                         mPlayer->HasKind(kLaundrySpecialKind));
         over = ((mCustomerQueue.empty() && nobodyIn) || (mTimeLeft < -3.0f && nobodyIn)) && !laundry;
     } else {
         over = mHealth && mHealth->GetLevel() <= 0;
@@ -1919,7 +1919,7 @@ bool THotelImpl::PickAt(int, int)
 
 bool THotelImpl::PlayerPickUpKind(int kind)
 {
-    return mPlayer && mPlayer->PickUpKind(kind);
+    return mPlayer && mPlayer->TryPickUpKind(kind);
 }
 
 bool THotelImpl::PlayerTryPickUp(std::shared_ptr<TItem> item)
@@ -2381,7 +2381,7 @@ void THotelImpl::OnCatReached(std::shared_ptr<THotelCatIntruder> cat)
         return;
     FinishTutorialStep(mTutorial);
     const std::shared_ptr<TItem> item = cat->GetItem();
-    if (!mPlayer || !mPlayer->HasFreeSlot() || mPlayer->IsCarrying(item)) {
+    if (!mPlayer || !mPlayer->HasFreeSlot() || mPlayer->HasItem(item)) {
         DenyAndCancel(mActions);
         return;
     }
@@ -2693,7 +2693,7 @@ void THotelImpl::OnLaundryReached(bool silent)
 {
     if (!silent) {
         FinishTutorialStep(mTutorial);
-        if (!mPlayer || (!mPlayer->HasItemOfKind(kLaundryKind) && !mPlayer->HasItemOfKind(kLaundrySpecialKind))) {
+        if (!mPlayer || (!mPlayer->HasKind(kLaundryKind) && !mPlayer->HasKind(kLaundrySpecialKind))) {
             DenyAndCancel(mActions);
             return;
         }
@@ -2710,7 +2710,7 @@ void THotelImpl::OnLaundryReached(bool silent)
         std::shared_ptr<TPointEffect> effect = PointEffectAt(point);
         // Each piece earns its place in the running laundry chain; only the last one
         // names the reason.
-        const int pieces = mPlayer->CountItemsOfKind(kLaundrySpecialKind) + mPlayer->CountItemsOfKind(kLaundryKind);
+        const int pieces = mPlayer->CountKind(kLaundrySpecialKind) + mPlayer->CountKind(kLaundryKind);
         for (int piece = 1; piece <= pieces; ++piece) {
             CountService(kLaundryKind, -1);
             const int points = ChainPoints(kPointUnit, mServiceChain);
@@ -2733,7 +2733,7 @@ void THotelImpl::OnTrashReached(bool silent)
 {
     if (!silent)
         FinishTutorialStep(mTutorial);
-    if (!mPlayer || !mPlayer->HasGoods()) {
+    if (!mPlayer || !mPlayer->HasDeliverable()) {
         if (!silent)
             DenyAndCancel(mActions);
         return;
@@ -2741,7 +2741,7 @@ void THotelImpl::OnTrashReached(bool silent)
     const std::shared_ptr<Engine::TGraphNode> here = mPlayer->GetCurrentNode();
     for (const std::shared_ptr<THotelCustomer>& guest : mCustomers) {
         std::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : nullptr;
-        if (cat && cat->GetItem() && mPlayer->IsCarrying(cat->GetItem())) {
+        if (cat && cat->GetItem() && mPlayer->HasItem(cat->GetItem())) {
             mPlayer->RemoveItem(cat->GetItem());
             cat->PutDown(here);
         }
@@ -2757,7 +2757,7 @@ void THotelImpl::OnTrashReached(bool silent)
         // Each round withdraws one request; the slot count bounds the walk.
         for (int round = luggage->GetSlotCount(); round > 0 && luggage->CountRequestedItems() > 0; --round) {
             std::shared_ptr<TItem> item = luggage->GetFirstRequestedItem();
-            if (!item || !mPlayer->IsCarrying(item))
+            if (!item || !mPlayer->HasItem(item))
                 break;
             mPlayer->RemoveItem(item);
             luggage->CancelItemRequest(item);
@@ -2784,8 +2784,8 @@ void THotelImpl::ServeInChain(int kind, int unit, int reason, const std::shared_
 void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
 {
     FinishTutorialStep(mTutorial);
-    if (mPlayer && room && mPlayer->HasItemOfKind(kGiftKind) && !room->HasFlowers() && !room->GetGuest()) {
-        mPlayer->RemoveItemOfKind(kGiftKind);
+    if (mPlayer && room && mPlayer->HasKind(kGiftKind) && !room->HasFlowers() && !room->GetGuest()) {
+        mPlayer->RemoveKind(kGiftKind);
         room->SetFlowers(true);
         return;
     }
@@ -2878,7 +2878,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
             return;
         }
     } else if (kind == kCatKind) {
-        if (mPlayer->IsCarrying(item)) {
+        if (mPlayer->HasItem(item)) {
             mPlayer->RemoveItem(item);
             ServeInChain(kCatKind, kChainBonusPoints, kReasonCat, guest, request, activeTime);
             return;
@@ -2886,7 +2886,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
     } else if (kind == kLuggageKind) {
         std::shared_ptr<TLuggage> luggage = std::dynamic_pointer_cast<TLuggage>(item->GetSource());
         std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
-        if (mPlayer->IsCarrying(item) && owner && owner == guest) {
+        if (mPlayer->HasItem(item) && owner && owner == guest) {
             mPlayer->RemoveItem(item);
             luggage->MarkItemServed(item);
             if (luggage->CountUnservedItems() == 0) {
@@ -2898,8 +2898,8 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
             return;
         }
     } else if (IsStationGood(kind)) {
-        if (mPlayer->HasItemOfKind(kind)) {
-            mPlayer->RemoveItemOfKind(kind);
+        if (mPlayer->HasKind(kind)) {
+            mPlayer->RemoveKind(kind);
             ServeInChain(kind, kPointUnit, GetPointCategory(kind), guest, request, activeTime);
             return;
         }
@@ -2923,7 +2923,7 @@ void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage> luggage)
     std::shared_ptr<TLuggageSlot> slot = owner ? owner->GetLuggageSlot() : nullptr;
     std::shared_ptr<TItem> item =
         slot && luggage->CountUnrequestedItems() > 0 ? luggage->GetFirstUnrequestedItem() : nullptr;
-    if (!mPlayer || !mPlayer->HasFreeSlot() || !item || mPlayer->IsCarrying(item) || !PlayerTryPickUp(item)) {
+    if (!mPlayer || !mPlayer->HasFreeSlot() || !item || mPlayer->HasItem(item) || !PlayerTryPickUp(item)) {
         DenyAndCancel(mActions);
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/TGameBase.h"
 #include "app/TItemKind.h"
 #include "engine/app/core/Log.h"
+#include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Variable.h"
 
@@ -15,14 +16,28 @@ std::shared_ptr<THotelItem> THotelItem::Create(const std::shared_ptr<IGame>& lev
                                                const std::shared_ptr<Engine::Clip>& itemClip,
                                                const std::shared_ptr<Engine::Clip>& requestClip)
 {
-    const TItemKind* row = FindItemKind(kind);
-    if (!row)
-        return nullptr;
     auto item = std::make_shared<THotelItem>();
-    if (!item->Init(item, level, source, row->mName, row->mKind, row->mCategory, GetPointsOf(level, row->mName),
-                    itemClip, requestClip))
+    if (!item->Init(item, level, source, kind, itemClip, requestClip))
         return nullptr;
     return item;
+}
+
+bool THotelItem::Init(const std::shared_ptr<THotelItem>& self, const std::shared_ptr<IGame>& level,
+                      const std::shared_ptr<TItemSource>& source, int kind,
+                      const std::shared_ptr<Engine::Clip>& itemClip,
+                      const std::shared_ptr<Engine::Clip>& requestClip)
+{
+    const TItemKind* row = FindItemKind(kind);
+    if (!row)
+        return false;
+    if (!TItem::Init(self, level, source, row->mName, row->mKind, row->mCategory, GetPointsOf(level, row->mName),
+                     itemClip, requestClip))
+        return false;
+    const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(level);
+    const std::shared_ptr<Engine::Clip> second =
+        scene ? scene->FindClip("_library.Items." + row->mName + ".SecondRequest") : nullptr;
+    mSecondRequestClip = second ? second->Clone() : nullptr;
+    return true;
 }
 
 int THotelItem::GetPointsOf(const std::shared_ptr<IGame>& level, const std::string& kindName)
@@ -47,7 +62,7 @@ int THotelItem::GetPointsOf(const std::shared_ptr<IGame>& level, const std::stri
     return points;
 }
 
-void THotelItem::OnDone()
+void THotelItem::PlayDoneEffect()
 {
     const std::shared_ptr<IGame> level = LockOwner();
     const std::shared_ptr<TGameBase> screen = level ? level->GetGameScreen() : nullptr;

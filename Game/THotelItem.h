@@ -2,9 +2,12 @@
 // The hotel's item: an item of the item-kind table whose value is the points the
 // level's "RequestPoints" variable gives for the kind (100 when it says nothing), and
 // which celebrates its delivery: the request-done sound, or for laundry the laundry
-// sound and the laundry machine's particles.
+// sound and the laundry machine's particles. Besides the item and request pictures it
+// may own a copy of the library's "SecondRequest" picture, shown when a guest asks for
+// the kind as a second, simultaneous request.
 
 #include <memory>
+#include <string>
 
 #include "Common/TItem.h"
 
@@ -26,7 +29,20 @@ public:
     // The points the level gives for a kind's name.
     static int GetPointsOf(const std::shared_ptr<IGame>& level, const std::string& kindName);
 
+    using TItem::Init;
+    // The kind's row, its points and pictures, and the second-request picture; false
+    // (and nothing logged) for a kind the table lacks.
+    bool Init(const std::shared_ptr<THotelItem>& self, const std::shared_ptr<IGame>& level,
+              const std::shared_ptr<TItemSource>& source, int kind, const std::shared_ptr<Engine::Clip>& itemClip,
+              const std::shared_ptr<Engine::Clip>& requestClip);
+
+    // This item's own copy of "_library.Items.<name>.SecondRequest"; may be empty.
+    const std::shared_ptr<Engine::Clip>& GetSecondRequestClip() const { return mSecondRequestClip; }
+
     // Plays the delivery's sound (and for laundry the particles) through the level's
     // game screen; nothing once the level or its screen is gone.
-    void OnDone() override;
+    void PlayDoneEffect() override;
+
+private:
+    std::shared_ptr<Engine::Clip> mSecondRequestClip;
 };

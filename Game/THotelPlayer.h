@@ -1,10 +1,15 @@
 #pragma once
 // The hotel's host, the character the player sends about the hotel. It walks (as fast
 // as its upgraded record says), animates, keeps the player's points and carries items
-// in its chest: the first tray under its clip's "Inventory" (two hands without one).
+// in a chest. The player's clip holds one chest clip per upgrade step under
+// "Inventory"; the configuration's "Chest" record says which one is in use, and every
+// chest operation goes to that one. The chest's look follows the player: "Move" while
+// walking, "Idle" while standing, nothing while riding the elevator or while the
+// player's animation shows nothing; it swallows what is picked up ("Eat").
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Common/TPlayerCharacter.h"
 
@@ -23,40 +28,62 @@ public:
     // without a record).
     float GetSpeed() const override;
     // The character's step; once the player stands, a clearing of the level's action
-    // queue has taken effect and its flag is cleared.
+    // queue has taken effect and its flag is cleared. The chest hides while riding.
     void Update(float dt) override;
+    // The chest's look follows the animation.
+    void OnAnimationChanged() override;
 
-    // ---- The player's hands ----
-    bool HasItemOfKind(int kind) const;
-    int CountItemsOfKind(int kind) const;
-    bool HasFreeSlot() const;
-    // That very item is in the player's hands.
-    bool IsCarrying(const std::shared_ptr<TItem>& item) const;
-    // Some carried item is a good (category bit 2).
-    bool HasGoods() const;
+    // ---- The chest ----
+    // Into a free slot: the pick-up sounds, the item, the chest's "Eat" look. False
+    // with a full chest (and nothing played) or without an item.
+    bool TryPickUp(const std::shared_ptr<TItem>& item);
+    // A new item of the kind (from a station) as TryPickUp; false for a kind the item
+    // table lacks.
+    bool TryPickUpKind(int kind);
+    // The pick-up sounds, then the item into the chest; false when it did not fit.
+    bool PickUp(const std::shared_ptr<TItem>& item);
+    bool PickUpKind(int kind);
     void RemoveItem(const std::shared_ptr<TItem>& item);
-    void RemoveItemOfKind(int kind);
+    void RemoveKind(int kind);
     void RemoveAllOfKind(int kind);
     // Plays the trash sound and discards every carried good except luggage.
     void Trash();
-    // Takes the item, or a new item of the kind from a station, into a free hand; false
-    // with full hands, for an empty item or a kind the item table lacks.
-    bool TryPickUp(const std::shared_ptr<TItem>& item);
-    bool PickUpKind(int kind);
-    // Walks to the node, combs the guest there (the "Special" animation once, when the
-    // player has one), then runs the completion. Without a way to the node nothing
-    // happens (a warning is logged).
-    void CombAt(const NodeHandle& node, std::function<void()> completion);
-    const std::shared_ptr<TChest>& GetChest() const { return mChest; }
+    // That very item is in the chest.
+    bool HasItem(const std::shared_ptr<TItem>& item) const;
+    bool HasKind(int kind) const;
+    // Some carried item is a good (category bit 2).
+    bool HasDeliverable() const;
+    int CountKind(int kind) const;
+    bool HasFreeSlot() const;
+    // The chest in use: the "Chest" record's upgrade step (the first chest without a
+    // record, the last one for a step past the chests); empty for a player without
+    // chests, whose operations then answer as a chest without slots.
+    std::shared_ptr<TChest> GetChest() const;
+    const std::vector<std::shared_ptr<TChest>>& GetChests() const { return mChests; }
 
-    // The character's set-up with the "Player" record and the node handler, then idle.
+    // Plays the "Special" animation once facing the node (when given), then "Idle"
+    // once, then runs the completion.
+    void PlaySpecial(const NodeHandle& node, std::function<void()> done);
+    // Walks to the node and combs the guest there (PlaySpecial), then runs the
+    // completion. Without a way to the node nothing happens (a warning is logged).
+    void CombAt(const NodeHandle& node, std::function<void()> completion);
+
+    // The character's set-up with the "Player" record, idle, the chests and the step
+    // filter.
     virtual bool Setup(const std::shared_ptr<THotelPlayer>& self, const std::shared_ptr<IGame>& level,
                        const ClipHandle& clip);
 
 private:
+    // One chest per child of "Inventory"; only the chest in use is shown.
+    void CreateChests();
+    void SetChestState(int state);
+    void PlayPickUpSounds(int kind);
+    void SpecialStep(std::function<void()> done);
     // Asked at every node of a walk: while the level's queued actions are cleared the
     // walk ends there without arriving, so the cleared action's completion never runs.
-    bool OnNodeReached();
+    bool StepFilter();
 
-    std::shared_ptr<TChest> mChest;
+    std::vector<std::shared_ptr<TChest>> mChests;
+    // How many more times PlaySpecial plays "Special".
+    int mSpecialCount = 0;
 };

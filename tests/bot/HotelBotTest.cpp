@@ -181,12 +181,12 @@ TEST(HotelBotTest, AClickOnTheDrinkStationFetchesADrinkUnderAMarkerAndTheTrashCa
             if (std::shared_ptr<Engine::TGraphNode> node = player->GetCurrentNode())
                 arrivedAt = node->mId;
             markersLeft = static_cast<std::size_t>(markers->GetChildCount());
-            drinkTaken = player->HasItemOfKind(2);
+            drinkTaken = player->HasKind(2);
 
             // The trash can takes what the hands carry.
             bot.Press("TrashDef");
             bot.Until("the trash can reached", [&] { return hotel->GetActions()->empty(); });
-            handsEmptied = !player->HasGoods();
+            handsEmptied = !player->HasDeliverable();
         },
         options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;

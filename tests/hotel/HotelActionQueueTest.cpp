@@ -76,7 +76,7 @@ protected:
     void Play(const std::string& records = "", const std::string& extra = "", const std::string& without = "")
     {
         OpenHotel(Level(kRecords + records, kRoot + extra,
-                        "<clip name=\"Player\"><clip name=\"AnimDeny\"/></clip><clip name=\"Igor\"/>", true,
+                        std::string("<clip name=\"Player\"><clip name=\"AnimDeny\"/>") + HotelTest::kChestOfTwo + "</clip><clip name=\"Igor\"/>", true,
                         kNodes));
         ASSERT_TRUE(Hotel()) << Log();
         ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());

@@ -164,7 +164,7 @@ protected:
     {
         std::vector<int> kinds;
         for (int kind = 0; kind < 25; ++kind)
-            kinds.insert(kinds.end(), static_cast<std::size_t>(Player()->CountItemsOfKind(kind)), kind);
+            kinds.insert(kinds.end(), static_cast<std::size_t>(Player()->CountKind(kind)), kind);
         return kinds;
     }
 
@@ -392,10 +392,10 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
     auto waiting = Waiting();
     Hotel()->OnLuggageReached(luggage);
     EXPECT_FALSE(WasDenied(waiting));
-    EXPECT_TRUE(Player()->IsCarrying(first));
+    EXPECT_TRUE(Player()->HasItem(first));
     EXPECT_TRUE(shown());
     Hotel()->OnLuggageReached(luggage);
-    EXPECT_TRUE(Player()->IsCarrying(second));
+    EXPECT_TRUE(Player()->HasItem(second));
     EXPECT_EQ(luggage->CountRequestedItems(), 2);
     EXPECT_FALSE(shown());
     waiting = Waiting();
@@ -408,7 +408,7 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
     waiting = Waiting();
     Hotel()->OnRoomReached(Room(2));
     EXPECT_TRUE(WasDenied(waiting));
-    EXPECT_TRUE(Player()->IsCarrying(first));
+    EXPECT_TRUE(Player()->HasItem(first));
     EXPECT_EQ(wrong->GetState(), ERequestState::Active);
     EXPECT_EQ(Player()->GetPoints(), 0);
     wrong->Cancel();
@@ -420,7 +420,7 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
     EXPECT_EQ(right->GetState(), ERequestState::Handled);
     EXPECT_EQ(Player()->GetPoints(), 10);
     EXPECT_EQ(CaptionLines(captions), (std::vector<std::wstring>{L"+10", L"Luggage"}));
-    EXPECT_FALSE(Player()->IsCarrying(first));
+    EXPECT_FALSE(Player()->HasItem(first));
     EXPECT_EQ(luggage->CountUnservedItems(), 1);
     EXPECT_EQ(anna->GetLuggageSlot(), place);
 
@@ -431,7 +431,7 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
     Hotel()->OnTrashReached(false);
     EXPECT_FALSE(WasDenied(waiting));
     EXPECT_EQ(Hands(), std::vector<int>{kLuggage});
-    EXPECT_FALSE(Player()->IsCarrying(second));
+    EXPECT_FALSE(Player()->HasItem(second));
     EXPECT_EQ(luggage->CountRequestedItems(), 0);
     EXPECT_EQ(luggage->GetFirstUnrequestedItem(), second);
     EXPECT_TRUE(shown());
@@ -439,7 +439,7 @@ TEST_F(HotelCompletionsTest, LuggageReachesOnlyItsGuestsRoomAndTheTrashCanSendsI
 
     // Fetched again and delivered, the last piece frees Anna's place in the store.
     Hotel()->OnLuggageReached(luggage);
-    EXPECT_TRUE(Player()->IsCarrying(second));
+    EXPECT_TRUE(Player()->HasItem(second));
     Request(anna, second, 3.0f);
     Hotel()->OnRoomReached(Room(1));
     EXPECT_EQ(Player()->GetPoints(), 30);

@@ -80,7 +80,7 @@ protected:
                <struct name="Room01Def" clip="Room01"/>
                <struct name="ClientRCfg" Template="Vampire" Speed="400" Requests=")x" +
             requests + "\" " + patience + "/>";
-        std::string level = Level(records, RoomClip(stars), "<clip name=\"Player\"/><clip name=\"Igor\"/>", true,
+        std::string level = Level(records, RoomClip(stars), HotelTest::kPlayer + "<clip name=\"Igor\"/>", true,
                                   kNodes);
         const std::string plain = "<clip name=\"Vampire\"/>";
         level.replace(level.find(plain), plain.size(), Library(icons));
@@ -182,7 +182,7 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
         Hotel()->OnRoomReached(mRoom);
         expected += 10 * chain + 20;
         EXPECT_EQ(player->GetPoints(), expected) << "serve " << chain;
-        EXPECT_FALSE(player->HasItemOfKind(kDrink));
+        EXPECT_FALSE(player->HasKind(kDrink));
         EXPECT_FALSE(mGuest->GetCurrentRequest());
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();

@@ -525,7 +525,7 @@ TEST_F(HotelIgorTrapsTest, ALostGuestsCarriedCatLeavesTheIntrudersAndThePlayersH
 
     Guest(0)->SetState(ECustomerState::Leaving);
     EXPECT_EQ(std::count(Hotel()->GetIntruders().begin(), Hotel()->GetIntruders().end(), cat), 0);
-    EXPECT_FALSE(Hotel()->GetHotelPlayer()->IsCarrying(cat->GetItem()));
+    EXPECT_FALSE(Hotel()->GetHotelPlayer()->HasItem(cat->GetItem()));
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "Common/EAnimationState.h"
+#include "Common/EDirection.h"
+#include "app/TCharacterConfig.h"
+#include "app/TConfig.h"
 #include "Game/TChest.h"
 #include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
@@ -46,11 +49,12 @@ public:
 
 // A player with a two-slot tray (two looks) on a floor of two nodes, and library
 // pictures for a few kinds; "Book" is priced at 250, "Drink" damaged.
-const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const kScene = R"xml(<?xml version="1.0" encoding="utf-8"?>
 <scene>
   <variables>
     <struct name="RequestPoints" Book="250" Drink="lots"/>
     <struct name="CharacterPlayerCfg" Speed="600"/>
+    <struct name="CharacterChestCfg" GlobalUpgrades="-1,(value=1),400,(value=1),800,(value=1)"/>
   </variables>
   <root>
     <clip name="Characters">
@@ -58,6 +62,7 @@ const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
         <clip name="AnimIdle"/>
         <clip name="AnimWalkRight"/>
         <clip name="AnimWalkLeft"/>
+        <clip name="AnimSpecial"/>
         <clip name="Inventory">
           <clip name="Chest0">
             <clip name="Idle"><clip name="Slots"><clip name="Slot00"/><clip name="Slot01"/></clip></clip>
@@ -83,7 +88,7 @@ const char* const kScene = R"(<?xml version="1.0" encoding="utf-8"?>
       <clip name="Laundry"><clip name="Item"/><clip name="Request"/></clip>
     </clip>
   </library>
-</scene>)";
+</scene>)xml";
 
 class HotelItemsTest : public GameplayFixture {
 protected:
@@ -120,7 +125,7 @@ protected:
     {
         std::vector<int> kinds;
         for (int kind : {0, 1, 2, 3, 5, 9})
-            for (int n = mPlayer->CountItemsOfKind(kind); n > 0; --n)
+            for (int n = mPlayer->CountKind(kind); n > 0; --n)
                 kinds.push_back(kind);
         return kinds;
     }
@@ -174,7 +179,7 @@ TEST_F(HotelItemsTest, ADeliveredItemPlaysItsSoundAndLaundryItsParticles)
         SCOPED_TRACE(c.kind);
         mRecording->mSounds.clear();
         mRecording->mParticles.clear();
-        Make(c.kind)->OnDone();
+        Make(c.kind)->PlayDoneEffect();
         EXPECT_EQ(mRecording->mSounds, c.sounds);
         EXPECT_EQ(mRecording->mParticles, c.particles);
     }
@@ -185,7 +190,7 @@ TEST_F(HotelItemsTest, ADeliveredItemPlaysItsSoundAndLaundryItsParticles)
     const std::shared_ptr<THotelItem> orphan = THotelItem::Create(level, nullptr, 9);
     level.reset();
     mRecording->mSounds.clear();
-    orphan->OnDone();
+    orphan->PlayDoneEffect();
     EXPECT_TRUE(mRecording->mSounds.empty());
     EXPECT_TRUE(mRecording->mParticles.empty());
 }
@@ -198,16 +203,16 @@ TEST_F(HotelItemsTest, TwoHandsTakeTwoItemsAndShowThemInEveryLook)
     EXPECT_EQ(mPlayer->GetChest()->GetSlotCount(), 2);
     EXPECT_TRUE(mPlayer->HasFreeSlot());
 
-    EXPECT_TRUE(mPlayer->PickUpKind(2));
+    EXPECT_TRUE(mPlayer->TryPickUpKind(2));
     const std::shared_ptr<THotelItem> book = Make(4);
     EXPECT_TRUE(mPlayer->TryPickUp(book));
     EXPECT_FALSE(mPlayer->HasFreeSlot());
     // Full hands refuse a third item, from a station or given.
-    EXPECT_FALSE(mPlayer->PickUpKind(3));
+    EXPECT_FALSE(mPlayer->TryPickUpKind(3));
     EXPECT_FALSE(mPlayer->TryPickUp(Make(3)));
     EXPECT_EQ(Carried(), (std::vector<int>{2}));
-    EXPECT_TRUE(mPlayer->HasItemOfKind(4));
-    EXPECT_FALSE(mPlayer->HasItemOfKind(3));
+    EXPECT_TRUE(mPlayer->HasKind(4));
+    EXPECT_FALSE(mPlayer->HasKind(3));
 
     // The carried pictures stand in their slots of both looks; only the first look shows.
     for (const char* look : {"Idle", "Move"}) {
@@ -226,11 +231,11 @@ TEST_F(HotelItemsTest, TwoHandsTakeTwoItemsAndShowThemInEveryLook)
     EXPECT_FALSE(Shown("Move", 1));
     EXPECT_TRUE(Shown("Idle", 0));
     // The freed hand takes the next item.
-    EXPECT_TRUE(mPlayer->PickUpKind(3));
+    EXPECT_TRUE(mPlayer->TryPickUpKind(3));
     EXPECT_TRUE(Shown("Idle", 1));
     // A kind without a picture is carried unseen.
     mPlayer->RemoveAllOfKind(3);
-    EXPECT_TRUE(mPlayer->PickUpKind(1));
+    EXPECT_TRUE(mPlayer->TryPickUpKind(1));
     EXPECT_FALSE(Shown("Idle", 1));
 }
 
@@ -247,7 +252,7 @@ TEST_F(HotelItemsTest, HandsGiveItemsUpByIdentityKindAndCategory)
         {"trash keeps luggage", {0, 2}, [](THotelPlayer& p) { p.Trash(); }, {0}, true},
         {"trash keeps laundry and services", {9, 5}, [](THotelPlayer& p) { p.Trash(); }, {5, 9}, false},
         {"trash empties goods", {1, 3}, [](THotelPlayer& p) { p.Trash(); }, {}, false},
-        {"one of a kind", {2, 2}, [](THotelPlayer& p) { p.RemoveItemOfKind(2); }, {2}, true},
+        {"one of a kind", {2, 2}, [](THotelPlayer& p) { p.RemoveKind(2); }, {2}, true},
         {"all of a kind", {2, 2}, [](THotelPlayer& p) { p.RemoveAllOfKind(2); }, {}, false},
         {"a kind not carried", {1, 3}, [](THotelPlayer& p) { p.RemoveAllOfKind(2); }, {1, 3}, true},
     };
@@ -256,10 +261,10 @@ TEST_F(HotelItemsTest, HandsGiveItemsUpByIdentityKindAndCategory)
         for (int kind : {0, 1, 2, 3, 5, 9})
             mPlayer->RemoveAllOfKind(kind);
         for (int kind : c.carried)
-            ASSERT_TRUE(mPlayer->PickUpKind(kind));
+            ASSERT_TRUE(mPlayer->TryPickUpKind(kind));
         c.act(*mPlayer);
         EXPECT_EQ(Carried(), c.left);
-        EXPECT_EQ(mPlayer->HasGoods(), c.goods);
+        EXPECT_EQ(mPlayer->HasDeliverable(), c.goods);
     }
     EXPECT_EQ(std::count(mRecording->mSounds.begin(), mRecording->mSounds.end(), "SOUND_MV_ACTION_TRASH"), 3);
 }
@@ -269,20 +274,116 @@ TEST_F(HotelItemsTest, CarryingIsByIdentity)
     const std::shared_ptr<THotelItem> first = Make(2);
     const std::shared_ptr<THotelItem> second = Make(2);
     ASSERT_TRUE(mPlayer->TryPickUp(first));
-    EXPECT_TRUE(mPlayer->IsCarrying(first));
+    EXPECT_TRUE(mPlayer->HasItem(first));
     // Another drink is not the one carried.
-    EXPECT_FALSE(mPlayer->IsCarrying(second));
-    EXPECT_FALSE(mPlayer->IsCarrying(nullptr));
+    EXPECT_FALSE(mPlayer->HasItem(second));
+    EXPECT_FALSE(mPlayer->HasItem(nullptr));
     mPlayer->RemoveItem(second);
-    EXPECT_TRUE(mPlayer->IsCarrying(first));
+    EXPECT_TRUE(mPlayer->HasItem(first));
     ASSERT_TRUE(mPlayer->TryPickUp(second));
     mPlayer->RemoveItem(first);
-    EXPECT_FALSE(mPlayer->IsCarrying(first));
-    EXPECT_TRUE(mPlayer->IsCarrying(second));
+    EXPECT_FALSE(mPlayer->HasItem(first));
+    EXPECT_TRUE(mPlayer->HasItem(second));
     // Nothing is no item; an unknown kind makes none.
     EXPECT_FALSE(mPlayer->TryPickUp(nullptr));
-    EXPECT_FALSE(mPlayer->PickUpKind(99));
+    EXPECT_FALSE(mPlayer->TryPickUpKind(99));
     EXPECT_TRUE(mPlayer->HasFreeSlot());
+}
+
+TEST_F(HotelItemsTest, TheChestRecordChoosesTheTrayAndAStepPastTheTraysKeepsTheLast)
+{
+    const std::shared_ptr<TCharacterConfig> record = Config()->GetCharacterConfig("Chest");
+    ASSERT_TRUE(record);
+    const struct {
+        int step;
+        const char* tray;
+        int slots;
+    } cases[] = {{0, "Chest0", 2}, {1, "Chest1", 3}, {2, "Chest1", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_EQ(record->SetLevel(c.step), c.step);
+        ASSERT_TRUE(mPlayer->GetChest());
+        EXPECT_EQ(mPlayer->GetChest()->GetClip()->GetName(), c.tray);
+        EXPECT_EQ(mPlayer->GetChest()->GetSlotCount(), c.slots);
+    }
+    // Operations follow the tray in use at every call.
+    EXPECT_TRUE(mPlayer->TryPickUpKind(2));
+    record->SetLevel(0);
+    EXPECT_FALSE(mPlayer->HasKind(2));
+}
+
+TEST_F(HotelItemsTest, APlayerWithoutTraysCarriesNothingAndSaysSo)
+{
+    PlayerClip()->RemoveChild(PlayerClip()->FindChildByPath("Inventory"));
+    const std::shared_ptr<THotelPlayer> player = THotelPlayer::Create(mGame, PlayerClip());
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->GetChest());
+    EXPECT_FALSE(player->HasFreeSlot());
+    EXPECT_FALSE(player->TryPickUpKind(2));
+    EXPECT_FALSE(player->PickUp(Make(2)));
+    EXPECT_FALSE(player->HasDeliverable());
+    EXPECT_EQ(player->CountKind(2), 0);
+    player->Trash();
+    EXPECT_NE(Log().find("has no chest"), std::string::npos) << Log();
+}
+
+TEST_F(HotelItemsTest, TheTrayLooksFollowThePlayersAnimation)
+{
+    const std::shared_ptr<Engine::Clip> idle = PlayerClip()->FindChildByPath("Inventory.Chest0.Idle");
+    const std::shared_ptr<Engine::Clip> move = PlayerClip()->FindChildByPath("Inventory.Chest0.Move");
+    ASSERT_TRUE(idle && move);
+    const struct {
+        int state;
+        bool idleShown;
+        bool moveShown;
+    } cases[] = {{EAnimationState::Walk, false, true},
+                 {EAnimationState::Idle, true, false},
+                 {EAnimationState::None, false, false},
+                 {EAnimationState::Clean, false, false},
+                 {EAnimationState::Special, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        mPlayer->SetAnimationState(c.state, 0);
+        EXPECT_EQ(idle->IsVisible(), c.idleShown);
+        EXPECT_EQ(move->IsVisible(), c.moveShown);
+    }
+    // Only the tray in use is shown at all.
+    EXPECT_FALSE(PlayerClip()->FindChildByPath("Inventory.Chest1")->IsVisible());
+}
+
+TEST_F(HotelItemsTest, PickingUpPlaysTheDefaultSoundAndACatAlsoMews)
+{
+    const struct {
+        int kind;
+        std::vector<std::string> sounds;
+    } cases[] = {{2, {"SOUND_MV_PICKUP_DEFAULT"}}, {15, {"SOUND_MV_PICKUP_CAT", "SOUND_MV_PICKUP_DEFAULT"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        mRecording->mSounds.clear();
+        mPlayer->RemoveAllOfKind(2);
+        mPlayer->RemoveAllOfKind(15);
+        EXPECT_TRUE(mPlayer->TryPickUp(Make(c.kind)));
+        EXPECT_EQ(mRecording->mSounds, c.sounds);
+    }
+    // Full hands refuse without a sound.
+    ASSERT_TRUE(mPlayer->TryPickUpKind(2));
+    mRecording->mSounds.clear();
+    EXPECT_FALSE(mPlayer->TryPickUpKind(3));
+    EXPECT_TRUE(mRecording->mSounds.empty());
+}
+
+TEST_F(HotelItemsTest, TheSpecialPlaysOnceFacingTheNodeThenIdleThenTheCompletion)
+{
+    TGraph& graph = Scene()->GetGraphs().front();
+    mPlayer->PlaceAt(graph.FindNode("B"));
+    EachFrame([this](float dt) { mPlayer->Update(dt); });
+    int done = 0;
+    mPlayer->PlaySpecial(graph.FindNode("A"), [&done]() { ++done; });
+    EXPECT_EQ(mPlayer->GetDirection() & EDirection::Left, EDirection::Left);
+    ASSERT_TRUE(StepUntil([&done]() { return done > 0; }, 120));
+    Step(10);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(mPlayer->GetAnimationState(), EAnimationState::Idle);
 }
 
 TEST_F(HotelItemsTest, CombingWalksThereAndCompletesOnlyWithAWay)
@@ -436,7 +537,7 @@ TEST_F(HotelItemsStageTest, TheStagePlayerPicksUpThroughTheLevel)
     const std::shared_ptr<THotelItem> book = THotelItem::Create(hotel, nullptr, 4);
     EXPECT_TRUE(hotel->PlayerTryPickUp(book));
     EXPECT_FALSE(hotel->PlayerPickUpKind(3));
-    EXPECT_TRUE(hotel->GetHotelPlayer()->IsCarrying(book));
+    EXPECT_TRUE(hotel->GetHotelPlayer()->HasItem(book));
     EXPECT_FALSE(hotel->PlayerTryPickUp(nullptr));
 }
 
@@ -484,7 +585,7 @@ TEST_F(HotelItemsDataTest, DeliveredLaundryStartsTheLaundryBubbles)
     const auto bubbles = LevelScene()->FindClipContentAs<Engine::TParticleControler>("_root.Laundry_Particle");
     ASSERT_TRUE(bubbles && bubbles->GetSystem());
     EXPECT_TRUE(bubbles->GetSystem()->IsPaused());
-    THotelItem::Create(Hotel(), nullptr, 10)->OnDone();
+    THotelItem::Create(Hotel(), nullptr, 10)->PlayDoneEffect();
     EXPECT_FALSE(bubbles->GetSystem()->IsPaused());
     EXPECT_TRUE(LevelScene()->FindClip("_root.LaundryParticle"));
 }

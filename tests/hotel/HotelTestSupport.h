@@ -35,8 +35,13 @@ inline const char* const kLevelFile = "properties/level/Level_07.xml";
 // `records` goes into the variables, `extra` into the root.
 // characters "-": no "Characters" clip; health false: no "HUD.Health" (else a meter of
 // two hearts); `nodes` go into the walking graph.
+// A chest of two slots, and a player carrying it.
+inline const char* const kChestOfTwo =
+    R"(<clip name="Inventory"><clip name="Chest0"><clip name="Idle"><clip name="Slots">)"
+    R"(<clip name="Slot00"/><clip name="Slot01"/></clip></clip></clip></clip>)";
+inline const std::string kPlayer = std::string(R"(<clip name="Player">)") + kChestOfTwo + "</clip>";
 inline std::string Level(const std::string& records = "", const std::string& extra = "",
-                         const std::string& characters = "<clip name=\"Player\"/><clip name=\"Igor\"/>",
+                         const std::string& characters = kPlayer + "<clip name=\"Igor\"/>",
                          bool health = true, const std::string& nodes = "")
 {
     const std::string layer =
