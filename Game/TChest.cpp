@@ -35,8 +35,6 @@ void TChest::Init(const std::shared_ptr<TChest>& self, const std::shared_ptr<IGa
                 break;
             }
         }
-    } else {
-        count = kUnseenSlotCount;
     }
 
     mClip = clip;

@@ -17,10 +17,6 @@ class Clip;
 
 class TChest : public TInventoryBase {
 public:
-    // Slots of a chest without any clip (a player clip without trays): its items are
-    // carried unseen.
-    static constexpr int kUnseenSlotCount = 2;
-
     // A chest on the clip with as many slots as the first look that has "Slots" holds
     // slot clips (none when no look has one). The chest clip starts hidden, showing no
     // look, facing right.

@@ -186,8 +186,8 @@ TEST_F(HotelChestTest, TheFirstLookWithSlotsCountsThemAndAChestWithoutAnyHasNone
         EXPECT_EQ(chest->HasFreeSlot(), c.slots > 0);
         EXPECT_EQ(chest->Add(THotelItem::Create(mGame, nullptr, 4)), c.slots > 0);
     }
-    // Without a clip the items are carried unseen.
-    EXPECT_EQ(TChest::Create(mGame, nullptr)->GetSlotCount(), TChest::kUnseenSlotCount);
+    // Without a clip there is nowhere to carry anything.
+    EXPECT_EQ(TChest::Create(mGame, nullptr)->GetSlotCount(), 0);
 }
 
 TEST_F(HotelChestTest, AChestStartsHiddenShowingNoLookFacingRight)
