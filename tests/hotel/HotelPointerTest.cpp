@@ -14,9 +14,11 @@
 
 #include "Common/TItem.h"
 #include "Common/TPatience.h"
+#include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelCatIntruder.h"
 #include "Game/THotelCustomer.h"
+#include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRoom.h"
@@ -466,6 +468,48 @@ TEST_F(HotelPointerTest, ATrapIsWalkedToOnlyWhenTheReleaseIsOnIt)
         for (const auto& action : *Hotel()->GetActions())
             names.push_back(action->mName);
         EXPECT_EQ(names, onIt ? std::vector<std::string>{"TrapAtFloor00Trap"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(HotelPointerTest, ASleepwalkerOrAGrannyIsWalkedToOnlyWhenTheReleaseIsOnIt)
+{
+    const struct {
+        const char* label;
+        bool granny;
+        bool onIt;
+        const char* queued;
+    } cases[] = {
+        {"sleepwalker, released on it", false, true, "CustomerAtFloor00Desk0"},
+        {"sleepwalker, released beside it", false, false, nullptr},
+        {"granny, released on her", true, true, "IntruderAtFloor00Start"},
+        {"granny, released beside her", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(Play(true, "", "", "<clip name=\"Granny\" transx=\"800\" transy=\"300\">"
+                                                   "<clip name=\"AnimIdle\"/></clip>"));
+        Vec at;
+        if (c.granny) {
+            Clip("Granny.AnimIdle")->SetContent(Picture(40, 40));
+            const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"), false);
+            ASSERT_TRUE(granny);
+            granny->SetMarkerNode(Hotel()->FindDefinition("StartDef"));
+            Hotel()->AddIntruder(granny);
+            at = Vec(800.0f, 290.0f);
+        } else {
+            const auto guest = Hotel()->GetCustomers().front()->GetReceptionSlot()->mIndex == 0 ? Guest(0) : Guest(1);
+            guest->SetState(ECustomerState::Special);
+            at = On(guest);
+        }
+        Move(at);
+        Down(at);
+        EXPECT_FALSE(Hotel()->GetDraggedCustomer());
+        EXPECT_TRUE(Hotel()->GetActions()->empty());
+        Up(c.onIt ? at : Vec(900.0f, 100.0f));
+        std::vector<std::string> names;
+        for (const auto& action : *Hotel()->GetActions())
+            names.push_back(action->mName);
+        EXPECT_EQ(names, c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{});
     }
 }
 
