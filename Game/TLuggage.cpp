@@ -117,7 +117,8 @@ bool TLuggage::Init(const std::shared_ptr<TLuggage>& self, const std::shared_ptr
         mHitHeight = content->IsAnimating() ? image->GetCelHeight() : image->GetHeight();
     } else {
         // Its items still have to reach the room: the luggage is kept, only never hit.
-        MV_LOG(Engine::ELogLevel::Error, "%s: the luggage icon has no picture to be clicked on", NameOf(guest).c_str());
+        MV_LOG(Engine::ELogLevel::Warning, "%s: the luggage icon has no picture to be clicked on",
+               NameOf(guest).c_str());
     }
     return true;
 }

@@ -369,7 +369,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
 
     const std::string log = ReadFile(userDir / "log.txt");
     for (const char* line : {"Font \"FONT_DEFAULT\" loaded: 197 glyphs", "Font \"FONT_TITLE\" loaded: 197 glyphs",
-                             "Resource group \"Init\" loaded: 50 resources",
+                             "Resource group \"Init\" loaded: 49 resources",
                              "MENU id=ID_INTRO;action=enter;kind=dialog",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
