@@ -104,8 +104,9 @@ void THotelCustomer::ApplyStateAnimation(int state)
     // A template without a lifted look keeps standing rather than vanish.
     SetAnimationState(EAnimationState::Pick, EAnimationState::Idle);
     if (!wasPicked) {
-        Engine::ForEachImageClip(GetAnimationClip(),
-                                 [](const std::shared_ptr<Engine::Clip>& clip) { Engine::PlayClipAnimation(clip, nullptr); });
+        Engine::ForEachImageClip(GetAnimationClip(), [](const std::shared_ptr<Engine::Clip>& clip) {
+            Engine::PlayClipAnimation(clip, nullptr);
+        });
     }
 }
 

@@ -96,8 +96,9 @@ bool TLuggage::Init(const std::shared_ptr<TLuggage>& self, const std::shared_ptr
         slot->normalIcon = FindNumbered(mIconClip, "Normal.Icon%02d", i);
         slot->highlightIcon = FindNumbered(mIconClip, "Highlight.Icon%02d", i);
         if (!slot->normalIcon || !slot->highlightIcon) {
-            MV_LOG(Engine::ELogLevel::Error, "%s: the luggage icon has no \"Normal.Icon%02d\" or \"Highlight.Icon%02d\"",
-                   NameOf(guest).c_str(), i, i);
+            MV_LOG(Engine::ELogLevel::Error,
+                   "%s: the luggage icon has no \"Normal.Icon%02d\" or \"Highlight.Icon%02d\"", NameOf(guest).c_str(),
+                   i, i);
             return false;
         }
         const std::shared_ptr<Engine::Clip> requestClip = FindNumbered(luggageClip, "Requests.Item%02d.Request", i);
@@ -157,8 +158,8 @@ std::shared_ptr<TItem> TLuggage::FirstItemWhere(bool (*test)(const TSlot&)) cons
 
 int TLuggage::CountWhere(bool (*test)(const TSlot&)) const
 {
-    return static_cast<int>(
-        std::count_if(mSlots.begin(), mSlots.end(), [test](const std::shared_ptr<TSlot>& slot) { return test(*slot); }));
+    return static_cast<int>(std::count_if(mSlots.begin(), mSlots.end(),
+                                          [test](const std::shared_ptr<TSlot>& slot) { return test(*slot); }));
 }
 
 std::shared_ptr<TItem> TLuggage::GetFirstUnservedItem() const

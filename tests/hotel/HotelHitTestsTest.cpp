@@ -103,7 +103,9 @@ protected:
     {
         OpenHotel(Level(kStage0 + std::string(R"(<struct name="Room01Def" clip="Room01"/>)"),
                         R"(<clip name="Room01" transx="180" transy="230">
-                             <clip name="Request" transx="90" transy="8" visible="false"><clip name="Background"/></clip>
+                             <clip name="Request" transx="90" transy="8" visible="false">
+                               <clip name="Background"/>
+                             </clip>
                            </clip>)"));
         ASSERT_TRUE(Hotel()) << Log();
         mRoom = Hotel()->GetRooms().at(1);
