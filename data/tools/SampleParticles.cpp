@@ -16,6 +16,9 @@
 // that slow, sink and fade, one firework of the boarding house's celebrations.
 // properties/particles/laundry.xml (XML archive) is a 0.6 s rise of soap bubbles over
 // the laundry machine when a guest's washing has been delivered.
+// properties/particles/color_match.xml (XML archive) is a 0.3 s ring of white sparks
+// round a room's door when guests of one colour follow each other into it; the room
+// tints it with its colour.
 // Their textures (spark.png, dot.png) are drawn beside them by mv_sample_images.
 
 #include <boost/archive/binary_oarchive.hpp>
@@ -246,6 +249,38 @@ TParticleSystemInfo Laundry()
     return info;
 }
 
+TParticleSystemInfo ColorMatch()
+{
+    TParticleSystemInfo info;
+    info.mTextureName = "spark.png";
+    info.nEmission = 300.0f;
+    info.fLifetime = 0.3f;
+    info.fParticleLifeMin = 0.5f;
+    info.fParticleLifeMax = 0.8f;
+    // Every way at once from a flat ring, slowing as they go.
+    info.fDirection = 0.0f;
+    info.fSpread = 2.0f * kPi;
+    info.fSpeedMin = 2.0f;
+    info.fSpeedMax = 3.0f;
+    info.fRadialAccelMin = -2.0f;
+    info.fRadialAccelMax = -1.0f;
+    info.fSizeStart = 0.6f;
+    info.fSizeEnd = 0.1f;
+    info.fSizeVar = 0.1f;
+    // White, so the room's tint gives the colour.
+    info.m_colors[0] = ParticleColor{1.0f, 1.0f, 1.0f, 1.0f};
+    info.m_colors[1] = ParticleColor{1.0f, 1.0f, 1.0f, 0.0f};
+    info.m_colorsActive = 2;
+    info.fColorVar = 0.0f;
+    info.fAlphaVar = 0.0f;
+    info.m_loopedSound = false;
+    info.mbAdditiveBlend = true;
+    info.m_emiterShape = TParticleSystemInfo::EEmitterShape::Ellipse;
+    info.m_shapeSizeA = 50.0f;
+    info.m_shapeSizeB = 20.0f;
+    return info;
+}
+
 template <class Archive>
 bool Write(const std::filesystem::path& file, const TParticleSystemInfo& info, std::ios::openmode mode,
            const char* program)
@@ -287,6 +322,7 @@ int main(int argc, char** argv)
         Write<boost::archive::xml_oarchive>(folder / "heart_lost.xml", HeartLost(), std::ios::out, argv[0]) &&
         Write<boost::archive::xml_oarchive>(folder / "buy_upgrade.xml", BuyUpgrade(), std::ios::out, argv[0]) &&
         Write<boost::archive::xml_oarchive>(folder / "fireworks.xml", Fireworks(), std::ios::out, argv[0]) &&
-        Write<boost::archive::xml_oarchive>(folder / "laundry.xml", Laundry(), std::ios::out, argv[0]);
+        Write<boost::archive::xml_oarchive>(folder / "laundry.xml", Laundry(), std::ios::out, argv[0]) &&
+        Write<boost::archive::xml_oarchive>(folder / "color_match.xml", ColorMatch(), std::ios::out, argv[0]);
     return written ? 0 : 1;
 }

@@ -59,7 +59,12 @@ protected:
     void Play(const std::string& records, const std::string& extra = "", const std::string& nodes = "",
               bool endless = false)
     {
-        OpenHotel(Level(records, extra, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, nodes), 0, endless);
+        std::string level = Level(records, extra, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, nodes);
+        // The guests bring luggage (without items) for the store to keep.
+        const std::string plain = "<clip name=\"Vampire\"/>";
+        level.replace(level.find(plain), plain.size(),
+                      "<clip name=\"Vampire\"><clip name=\"Luggage\"><clip name=\"Icon\"/></clip></clip>");
+        OpenHotel(level, 0, endless);
         ASSERT_TRUE(Hotel()) << Log();
         ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
     }
