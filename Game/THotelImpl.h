@@ -569,4 +569,39 @@ private:
 
     // Numbers the movable effects' clips for the whole run.
     static int sMovableEffectCount;
+
+    // ---- Pointer play ---------------------------------------------------------------
+    // Starts dragging the guest from the reception: it is held, its clip moves into the
+    // "DraggedCustomer" layer, the rooms show whether they can take it.
+    void StartDrag(const std::shared_ptr<THotelCustomer>& guest, int x, int y);
+    // Ends the drag without a room: the guest goes back to where it stood, no longer
+    // held, and the rooms drop their invitations. Nothing while nothing is dragged.
+    void CancelDrag();
+    // The dragged guest's clip back under the parent it had before the drag.
+    void RestoreDraggedClip(const std::shared_ptr<THotelCustomer>& guest);
+    // Every room that can take the dragged guest opens its doors, every other one shows
+    // its do-not-disturb sign; `renew`: on a move, where doors already open or opening
+    // get no new command and a room freed meanwhile drops its sign.
+    void InviteRooms(bool renew);
+    // Every room hides its sign, or closes the doors it opened for the dragged guest.
+    void DropInvitations();
+    // The room under (x, y) that takes the dropped guest; empty for none.
+    std::shared_ptr<THotelRoom> FindDropRoom(int x, int y);
+    // The dropped guest gets the room, walks in and earns the flower and colour bonuses.
+    void PlaceInRoom(const std::shared_ptr<THotelCustomer>& guest, const std::shared_ptr<THotelRoom>& room);
+    // Marks the waiting guest under the pointer (the one drawn in front).
+    void HoverCustomers(int x, int y);
+    // Highlights the luggage under the pointer.
+    void HoverLuggage(int x, int y);
+    // The running tutorial shows a step that waits for an action.
+    bool IsTutorialStepShown() const;
+    void SetTouchMoveTracking(bool tracking);
+    // Once a frame, after the guests moved: a lost dragged guest ends the drag, another
+    // stays under the pointer (its own step holds it at its node).
+    void KeepDragAtPointer();
+
+    // The pointer at the last move, in game coordinates.
+    Engine::Vector2 mPointer;
+    // The drop areas whose anchor clip is missing, warned about once a stage.
+    std::vector<std::string> mWarnedDropAreas;
 };
