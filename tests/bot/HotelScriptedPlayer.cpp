@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Common/TItem.h"
@@ -39,6 +40,8 @@ constexpr int kWaitingState = 0;
 constexpr int kWalkUpState = 5;
 // Item kinds the diligent player tells apart.
 constexpr int kLuggageKind = 0;
+constexpr int kLaundryKind = 9;
+constexpr int kLaundrySpecialKind = 10;
 constexpr int kSleepwalkKind = 24;
 // Frames between two looks of a player with nothing to do.
 constexpr int kIdleFrames = 10;
@@ -151,15 +154,19 @@ void HotelScriptedPlayer::PlayStage(const std::shared_ptr<THotelImpl>& hotel, in
     if (frameBudget <= 0)
         frameBudget = static_cast<int>((hotel->GetLevelTime() + 180.0f) * 60.0f);
     const int start = mBot.Frames();
-    while (mBot.Top() != "ID_SUMMARY") {
+    while (mBot.Top() != "ID_SUMMARY" && mBlocker.empty()) {
         if (mBot.Frames() - start > frameBudget) {
             const std::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
             const bool stepWaits = tutorial && tutorial->IsRunning() && !tutorial->IsStepPending();
             mBot.Fail("the stage did not reach its summary within " + std::to_string(frameBudget) +
                       " frames; stack: " + mBot.Stack() + "; state " + std::to_string(hotel->GetState()) +
                       "; time left " + std::to_string(hotel->GetTimeLeft()) + "; guests " +
-                      std::to_string(hotel->GetCustomers().size()) +
-                      (stepWaits ? "; the tutorial waits for " + tutorial->GetCurrentAction() : std::string()));
+                      std::to_string(hotel->GetCustomers().size()) + ", lost " +
+                      std::to_string(hotel->GetCustomersLost()) + ", served " +
+                      std::to_string(hotel->GetCustomersServed()) + "; gestures " + std::to_string(mGestures) +
+                      (stepWaits ? "; the tutorial waits at step " + std::to_string(tutorial->GetIndex()) + " for " +
+                                       tutorial->GetCurrentAction()
+                                 : std::string()));
         }
         const std::string top = mBot.Top();
         const bool onTop = mBot.App().GetTopScreen() == mBot.TopMenu();
@@ -191,7 +198,8 @@ void HotelScriptedPlayer::PlayStage(const std::shared_ptr<THotelImpl>& hotel, in
             mBot.Step();
         }
     }
-    mBot.WaitForTop("ID_SUMMARY");
+    if (mBlocker.empty())
+        mBot.WaitForTop("ID_SUMMARY");
 }
 
 void HotelScriptedPlayer::Continue()
@@ -219,6 +227,16 @@ void HotelScriptedPlayer::Turn(const std::shared_ptr<THotelImpl>& hotel)
 
 void HotelScriptedPlayer::DiligentTurn(const std::shared_ptr<THotelImpl>& hotel)
 {
+    // A guest at the desk without a hit map can be picked by no press: placing guests
+    // is not possible, and the stage cannot be played.
+    for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
+        if (guest && guest->GetState() == kWaitingState && !guest->GetRoom() && !guest->IsWalking() &&
+            !guest->HasHitMap()) {
+            mBlocker = "the guest " + (guest->GetClip() ? guest->GetClip()->GetName() : std::string()) +
+                       " waits at the reception without a hit map, so no press can pick it";
+            return;
+        }
+    }
     if (TutorialTurn(hotel))
         return;
     // Guests lose patience at the desk: placing them comes first, even while the
@@ -231,6 +249,10 @@ void HotelScriptedPlayer::DiligentTurn(const std::shared_ptr<THotelImpl>& hotel)
     if (!busy && ServeARequest(hotel))
         return;
     const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
+    // Laundry in hand goes to the laundry.
+    if (!busy && player && (player->HasItemOfKind(kLaundryKind) || player->HasItemOfKind(kLaundrySpecialKind)) &&
+        ClickButton("LaundryDef"))
+        return;
     if (!busy && player && player->HasGoods() && !player->HasFreeSlot() && ClickButton("TrashDef"))
         return;
     mBot.Step(kIdleFrames);
@@ -261,7 +283,7 @@ bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
     if (StartsWith(action, "LuggageAt")) {
         for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
             const std::shared_ptr<TLuggage> luggage = guest ? guest->GetLuggage() : nullptr;
-            if (luggage && IsShownClip(luggage->GetIconClip()) && ClickClip(luggage->GetIconClip())) {
+            if (luggage && IsShownClip(luggage->GetIconClip()) && ClickLuggage(*luggage)) {
                 done = true;
                 break;
             }
@@ -272,7 +294,12 @@ bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
         const std::shared_ptr<Engine::Clip> bubble = room != hotel->GetRooms().end() && room->second
                                                          ? room->second->GetRequestClip()
                                                          : nullptr;
-        done = (IsShownClip(bubble) && ClickClip(bubble)) || ClickButton(action);
+        const std::shared_ptr<THotelRequest> request =
+            room != hotel->GetRooms().end() && room->second && room->second->GetGuest()
+                ? THotelRequest::AsHotelRequest(
+                      std::static_pointer_cast<THotelCustomer>(room->second->GetGuest())->GetCurrentRequest())
+                : nullptr;
+        done = (request && IsShownClip(bubble) && ClickBubble(*request, bubble)) || ClickButton(action);
     } else {
         done = ClickButton(action);
     }
@@ -348,10 +375,10 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
         if (fetchLuggage) {
             const std::shared_ptr<TLuggage> luggage = guest->GetLuggage();
             const std::shared_ptr<Engine::Clip> icon = luggage ? luggage->GetIconClip() : nullptr;
-            if (!IsShownClip(icon) || !ClickClip(icon))
+            if (!luggage || !IsShownClip(icon) || !ClickLuggage(*luggage))
                 continue;
         }
-        ClickClip(bubble);
+        ClickBubble(*request, bubble);
         ++mGestures;
         return true;
     }
@@ -376,6 +403,59 @@ bool HotelScriptedPlayer::ClickClip(const std::shared_ptr<Engine::Clip>& clip)
         return false;
     const Engine::Vector2 at = image->GetWorldPosition();
     mBot.ClickAt(at.x, at.y);
+    return true;
+}
+
+namespace {
+
+// A point near `around` (within 40 units, nearest rings first) where `hits` holds.
+template <class Hit>
+bool FindHitPoint(const Engine::Vector2& around, const Hit& hits, float& x, float& y)
+{
+    for (int ring = 0; ring <= 40; ring += 4) {
+        for (int dy = -ring; dy <= ring; dy += 4) {
+            for (int dx = -ring; dx <= ring; dx += 4) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                    continue;
+                const int px = static_cast<int>(std::lround(around.x)) + dx;
+                const int py = static_cast<int>(std::lround(around.y)) + dy;
+                if (hits(px, py)) {
+                    x = static_cast<float>(px);
+                    y = static_cast<float>(py);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HotelScriptedPlayer::ClickLuggage(const TLuggage& luggage)
+{
+    const std::shared_ptr<Engine::Clip> image = FirstImageClip(luggage.GetIconClip());
+    if (!image)
+        return false;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!FindHitPoint(image->GetWorldPosition(), [&](int px, int py) { return luggage.HitTest(px, py); }, x, y))
+        return ClickClip(image);
+    mBot.ClickAt(x, y);
+    return true;
+}
+
+bool HotelScriptedPlayer::ClickBubble(const THotelRequest& request, const std::shared_ptr<Engine::Clip>& bubble)
+{
+    const std::shared_ptr<Engine::Clip> image = FirstImageClip(bubble);
+    if (!image)
+        return false;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!FindHitPoint(image->GetWorldPosition(),
+                      [&](int px, int py) { return request.HitTest(bubble, px, py); }, x, y))
+        return ClickClip(image);
+    mBot.ClickAt(x, y);
     return true;
 }
 

@@ -24,7 +24,9 @@
 
 class THotelImpl;
 class THotelCustomer;
+class THotelRequest;
 class THotelRoom;
+class TLuggage;
 
 namespace Engine {
 class Clip;
@@ -58,6 +60,9 @@ public:
     const std::string& HeldGuestSeen() const { return mHeldGuestSeen; }
     // Gestures made in play.
     int Gestures() const { return mGestures; }
+    // Why the diligent player gave up the stage: what in the game keeps it from being
+    // played with the pointer (empty while nothing does). PlayStage returns with it.
+    const std::string& Blocker() const { return mBlocker; }
 
     // The game position inside a guest's figure where a press picks it; none when no
     // point near its feet hits it.
@@ -80,6 +85,10 @@ private:
     // Clicks the middle of the game screen's button of that name.
     bool ClickButton(const std::string& name);
     bool ClickClip(const std::shared_ptr<Engine::Clip>& clip);
+    // Clicks a point where the luggage's (the bubble's) own hit test holds, near its
+    // picture; the picture's position when none is found.
+    bool ClickLuggage(const TLuggage& luggage);
+    bool ClickBubble(const THotelRequest& request, const std::shared_ptr<Engine::Clip>& bubble);
     // Notes a guest that a finished gesture left held.
     void CheckNoGuestHeld(const std::shared_ptr<THotelImpl>& hotel);
 
@@ -87,6 +96,7 @@ private:
     Style mStyle;
     std::mt19937 mRandom;
     std::string mHeldGuestSeen;
+    std::string mBlocker;
     int mGestures = 0;
     float mShift = 0.0f;
 };
