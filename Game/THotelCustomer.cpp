@@ -20,6 +20,7 @@
 #include "engine/app/core/Random.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
 #include "engine/scene/Graph.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool THotelCustomer::Init(const std::shared_ptr<THotelCustomer>& self, const std
     mState = ECustomerState::Reception;
     mLeftRoom = false;
     mLeaving = false;
-    mLuggage = TLuggage::Create(self, clip->FindChildByPath("Luggage"));
+    mLuggage = TLuggage::Create(level, self);
     mStayOver = false;
     mInside = false;
     mLuggageRequests = 0;
@@ -84,7 +85,28 @@ int THotelCustomer::GetOccupancy() const
 
 void THotelCustomer::SetPicked(bool picked)
 {
+    if (picked == mPicked)
+        return;
     mPicked = picked;
+    ApplyStateAnimation(mState);
+}
+
+void THotelCustomer::ApplyStateAnimation(int state)
+{
+    // The other states' looks are set as each state is entered.
+    if (state != ECustomerState::Reception)
+        return;
+    if (!mPicked) {
+        SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
+        return;
+    }
+    const bool wasPicked = GetAnimationState() == EAnimationState::Pick;
+    // A template without a lifted look keeps standing rather than vanish.
+    SetAnimationState(EAnimationState::Pick, EAnimationState::Idle);
+    if (!wasPicked) {
+        Engine::ForEachImageClip(GetAnimationClip(),
+                                 [](const std::shared_ptr<Engine::Clip>& clip) { Engine::PlayClipAnimation(clip, nullptr); });
+    }
 }
 
 bool THotelCustomer::IsFrankenstein() const
@@ -98,7 +120,7 @@ void THotelCustomer::SetState(int state)
     mState = state;
     switch (state) {
     case ECustomerState::Reception: {
-        SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
+        ApplyStateAnimation(state);
         // The patience runs only for a guest that holds its place at the desk.
         if (!GetReceptionSlot())
             break;
@@ -403,24 +425,27 @@ void THotelCustomer::MaybeShowNextRequest()
 
 void THotelCustomer::ShowNextRequest()
 {
-    if (mPendingRequests.empty()) {
-        if (HasPatienceLeft()) {
-            if (const std::shared_ptr<THotelRoom> room = GetRoom())
-                room->LightStars(CountEarnedStars());
-            SetState(ECustomerState::Served);
-        } else {
-            SetState(ECustomerState::Leaving);
+    // A request that cannot be made is skipped: nothing would ever end it, and the
+    // guest would wait in its room for good.
+    while (!mPendingRequests.empty()) {
+        const TRequestConfig next = mPendingRequests.front();
+        mPendingRequests.pop_front();
+        if (AddRequest(next.mKind, next.mDelay)) {
+            if (IsShowRequestStep())
+                GetTutorial()->OnAction(nullptr);
+            return;
         }
-        return;
     }
-    const TRequestConfig next = mPendingRequests.front();
-    mPendingRequests.pop_front();
-    AddRequest(next.mKind, next.mDelay);
-    if (IsShowRequestStep())
-        GetTutorial()->OnAction(nullptr);
+    if (HasPatienceLeft()) {
+        if (const std::shared_ptr<THotelRoom> room = GetRoom())
+            room->LightStars(CountEarnedStars());
+        SetState(ECustomerState::Served);
+    } else {
+        SetState(ECustomerState::Leaving);
+    }
 }
 
-void THotelCustomer::AddRequest(int kind, float delay)
+bool THotelCustomer::AddRequest(int kind, float delay)
 {
     const std::shared_ptr<IGame> level = LockOwner();
     // The tutorial shows its requests at once.
@@ -434,14 +459,14 @@ void THotelCustomer::AddRequest(int kind, float delay)
         ++mLuggageRequests;
         if (!item) {
             Log(Engine::ELogLevel::Warning, this, "No luggage item %d to ask for", mLuggageRequests - 1);
-            return;
+            return false;
         }
         request = THotelRequest::Create(level, mSelfCustomer.lock(), item, delay);
     } else {
         request = THotelRequest::CreateForKind(level, mSelfCustomer.lock(), kind, delay);
     }
     if (!request)
-        return;
+        return false;
     const TItemKind* row = FindItemKind(kind);
     Log(Engine::ELogLevel::Debug, this, "Requesting %s", row ? row->mName.c_str() : "?");
 
@@ -467,6 +492,7 @@ void THotelCustomer::AddRequest(int kind, float delay)
     request->SetHideOnFinish(true);
     request->SetWorkTime(GetPatienceTime());
     SetRequest(request);
+    return true;
 }
 
 bool THotelCustomer::HasPatienceLeft() const

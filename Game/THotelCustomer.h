@@ -109,6 +109,9 @@ public:
     const std::shared_ptr<THotelCustomerConfig>& GetCustomerConfig() const { return mCustomerConfig; }
 
 private:
+    // The look of the state: at the reception "Pick" while marked (its image animations
+    // start afresh when the guest was not already showing it), else "Idle".
+    void ApplyStateAnimation(int state);
     // From the reception place to the room's node, through its doors, into the room.
     void GoToAssignedRoom();
     // Out of sight in the room, the room's guest; the doors close behind it.
@@ -125,7 +128,8 @@ private:
     // The next request, when the tutorial lets one come; none left ends the stay.
     void MaybeShowNextRequest();
     void ShowNextRequest();
-    void AddRequest(int kind, float delay);
+    // False when no request could be made (an unknown kind, a missing luggage item).
+    bool AddRequest(int kind, float delay);
     // The guest has patience left: a level above 0 (a guest without a meter always has).
     bool HasPatienceLeft() const;
     // The record's patience less the penalty for each icon lost; at least 1 s.

@@ -3319,7 +3319,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
         std::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetCustomer() : nullptr;
         if (mPlayer->IsCarrying(item) && owner && owner == guest) {
             mPlayer->RemoveItem(item);
-            luggage->MarkItemServed(item);
+            luggage->ServeItem(item);
             if (luggage->CountUnservedItems() == 0) {
                 if (std::shared_ptr<TLuggageSlot> slot = owner->GetLuggageSlot())
                     slot->Release();
@@ -3358,7 +3358,7 @@ void THotelImpl::OnLuggageReached(std::shared_ptr<TLuggage> luggage)
         DenyAndCancel(mActions);
         return;
     }
-    luggage->MarkItemRequested(item);
+    luggage->RequestItem(item);
     if (luggage->CountUnrequestedItems() == 0 && mLuggageStore)
         mLuggageStore->HideLuggage(slot);
 }

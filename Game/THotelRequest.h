@@ -12,9 +12,13 @@ class Clip;
 }  // namespace Engine
 
 // The point (game coordinates) lies on the first image of the clip's subtree, drawn
-// centred on that image clip's world position.
+// centred on that image clip's world position (its truncated coordinates). False
+// without an image.
 bool IsPointOnClipImage(const std::shared_ptr<Engine::Clip>& clip, int x, int y);
-// The point, relative to the image clip's position, lies on its image drawn centred.
+// The point, relative to the image clip's position, lies on its picture (one cel)
+// drawn centred: with the truncated half size added, 0 <= x < width and
+// 0 <= y < height, so the left and top edges hit and the right and bottom ones miss.
+// False without an image.
 bool IsPointOnCenteredImage(const std::shared_ptr<Engine::Clip>& imageClip, int x, int y);
 
 class THotelRequest : public TVisualRequest {
@@ -24,7 +28,8 @@ public:
                                                  const std::shared_ptr<TRequestSource>& source,
                                                  const std::shared_ptr<TItem>& item, float delay);
     // A request for a new item of the kind, whose source is the request itself. A kind
-    // the item-kind table lacks gives a request with an empty item.
+    // the item-kind table lacks gives no request (and an error line naming the kind):
+    // nothing could serve it.
     static std::shared_ptr<THotelRequest> CreateForKind(const std::shared_ptr<IGame>& owner,
                                                         const std::shared_ptr<TRequestSource>& source, int kind,
                                                         float delay);
@@ -37,8 +42,10 @@ public:
               const std::shared_ptr<TRequestSource>& source, const std::shared_ptr<TItem>& item,
               float delay) override;
 
-    // The point (game coordinates) lies on the request's bubble shown in `origin` (the
-    // room's "Request" clip).
+    // The point (game coordinates) lies on the request's bubble (the first picture of
+    // its item's request clip) shown in `origin` (the room's "Request" clip). A bubble
+    // placed under `origin` is tested where it is drawn; one not placed there is
+    // taken as placed at origin's position.
     bool HitTest(const std::shared_ptr<Engine::Clip>& origin, int x, int y) const;
     // The item of a kind a request asks for, its pictures taken from the level's
     // library ("_library.Items.<kind name>.Item" and ".Request"); empty for a kind the

@@ -89,7 +89,12 @@ protected:
         for (int i = 0; i < 5; ++i)
             health->CreateChild(nullptr, "Place" + std::to_string(i))->CreateChild(nullptr, "Icon");
         std::shared_ptr<Engine::Clip> luggage = vampire->CreateChild(nullptr, "Luggage");
-        luggage->CreateChild(nullptr, "Icon");
+        std::shared_ptr<Engine::Clip> icon = luggage->CreateChild(nullptr, "Icon");
+        for (const char* look : {"Normal", "Highlight"}) {
+            std::shared_ptr<Engine::Clip> pieces = icon->CreateChild(nullptr, look);
+            pieces->CreateChild(nullptr, "Icon00");
+            pieces->CreateChild(nullptr, "Icon01");
+        }
         std::shared_ptr<Engine::Clip> pictures = luggage->CreateChild(nullptr, "Items");
         pictures->CreateChild(nullptr, "Item00");
         pictures->CreateChild(nullptr, "Item01");

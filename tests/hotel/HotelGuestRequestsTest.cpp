@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
+#include "app/TConfig.h"
+#include "app/THotelCustomerConfig.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "tests/hotel/HotelTestSupport.h"
@@ -86,6 +89,8 @@ protected:
         level.replace(level.find(plain), plain.size(), Library(icons));
         OpenHotel(level);
         ASSERT_TRUE(Hotel()) << Log();
+        if (mBeforeArrival)
+            mBeforeArrival();
         Frame();
         ASSERT_EQ(Top(), "ID_BREIFING");
         CloseDialog();
@@ -121,6 +126,8 @@ protected:
 
     std::shared_ptr<THotelCustomer> mGuest;
     std::shared_ptr<THotelRoom> mRoom;
+    // Runs once the stage is built, before the guest arrives.
+    std::function<void()> mBeforeArrival;
 };
 
 TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStarsByPatienceAndLeaves)
@@ -279,6 +286,24 @@ TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilIt
     mRoom->SetGuest(mGuest);
     EXPECT_EQ(mRoom->CountLitStars(), 2);
     EXPECT_FALSE(mRoom->GetClip()->FindChildByPath("Star02")->IsVisible());
+}
+
+TEST_F(HotelGuestRequestsTest, ARequestOfAKindNoItemHasIsSkippedAndTheNextOneComes)
+{
+    // A record that (past its reading) asks first for a kind the table lacks.
+    mBeforeArrival = [this] {
+        auto record = std::dynamic_pointer_cast<THotelCustomerConfig>(Hotel()->GetConfig()->GetConfig("ClientR"));
+        ASSERT_TRUE(record);
+        record->mRequests.insert(record->mRequests.begin(), TRequestConfig(77, 0.0f, 1.0f));
+    };
+    Play("0,Drink", "Patience=\"100\"");
+    EXPECT_EQ(mGuest->GetPendingRequestKinds(), (std::vector<int>{77, kDrink}));
+    CheckIn();
+    EXPECT_EQ(NextShownKind(), kDrink) << Log();
+    EXPECT_NE(Log().find("No request for item kind 77"), std::string::npos);
+    mGuest->GetCurrentRequest()->Handle();
+    // Nothing left to ask for: served.
+    EXPECT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The hotel's items, the player's hands and a guest's luggage: items priced by the
-// level and their delivery sounds; two hands that refuse a third item, give items up
-// by identity, kind and category, and show what they carry in the tray's slots; the
-// luggage's items with their requested and served flags; the hands of the player of
-// a real stage; and the packed levels' trays, laundry bubbles and guests' luggage.
+// The hotel's items and the player's hands: items priced by the level and their
+// delivery sounds; two hands that refuse a third item, give items up by identity, kind
+// and category, and show what they carry in the tray's slots; the hands of the player
+// of a real stage; and the packed levels' trays, laundry bubbles and guests' luggage.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,12 @@
 
 #include "Common/EAnimationState.h"
 #include "Game/TChest.h"
+#include "Game/THotelCustomer.h"
 #include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/TLuggage.h"
+#include "app/THotelCustomerConfig.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/ImageContent.h"
@@ -305,123 +306,6 @@ TEST_F(HotelItemsTest, CombingWalksThereAndCompletesOnlyWithAWay)
     EXPECT_NE(Log().find("no way to the combing place"), std::string::npos);
 }
 
-// ---- Luggage ------------------------------------------------------------------------
-
-// A luggage clip with two item pictures (a third after a gap does not count) and an
-// icon per item.
-const char* const kLuggageScene = R"(<?xml version="1.0" encoding="utf-8"?>
-<scene>
-  <root>
-    <clip name="Luggage">
-      <clip name="Icon">
-        <clip name="Normal"><clip name="Icon00"/><clip name="Icon01"/></clip>
-        <clip name="Highlight"><clip name="Icon00"/><clip name="Icon01"/></clip>
-      </clip>
-      <clip name="Items"><clip name="Item00"/><clip name="Item01"/><clip name="Item03"/></clip>
-      <clip name="Requests"><clip name="Item00"><clip name="Request"/></clip></clip>
-    </clip>
-  </root>
-</scene>)";
-
-class HotelLuggageTest : public GameplayFixture {
-protected:
-    void SetUp() override
-    {
-        GameplayFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        WriteFile("luggage.xml", kLuggageScene);
-        ASSERT_TRUE(Open("luggage.xml"));
-        mLuggage = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage"));
-        ASSERT_TRUE(mLuggage);
-        ASSERT_EQ(mLuggage->GetSlotCount(), 2);
-    }
-
-    bool IconShown(int index) const
-    {
-        const std::string name = "Icon0" + std::to_string(index);
-        return mLuggage->GetIconClip()->FindChildByPath("Normal." + name)->IsVisible() &&
-               mLuggage->GetIconClip()->FindChildByPath("Highlight." + name)->IsVisible();
-    }
-    // Unserved, unrequested, requested.
-    std::vector<int> Counts() const
-    {
-        return {mLuggage->CountUnservedItems(), mLuggage->CountUnrequestedItems(), mLuggage->CountRequestedItems()};
-    }
-
-    std::shared_ptr<TLuggage> mLuggage;
-};
-
-TEST_F(HotelLuggageTest, ItemsComeFromTheLuggagePictures)
-{
-    const std::shared_ptr<TItem> first = mLuggage->GetSlotItem(0);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->GetKind(), 0);
-    EXPECT_EQ(first->GetName(), "Luggage");
-    EXPECT_EQ(first->GetSource(), mLuggage);
-    // The item's pictures are its own copies of the luggage's.
-    ASSERT_TRUE(first->GetItemClip());
-    EXPECT_EQ(first->GetItemClip()->GetName(), "Item00");
-    EXPECT_NE(first->GetItemClip(), Scene()->FindClip("_root.Luggage.Items.Item00"));
-    EXPECT_TRUE(first->GetRequestClip());
-    EXPECT_NE(mLuggage->GetSlotItem(1), first);
-    EXPECT_FALSE(mLuggage->GetSlotItem(2));
-    EXPECT_FALSE(mLuggage->GetSlotItem(-1));
-    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
-
-    // Without item pictures the luggage holds one item; without a luggage clip none.
-    const std::shared_ptr<TLuggage> plain = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage.Icon"));
-    ASSERT_EQ(plain->GetSlotCount(), 1);
-    EXPECT_EQ(plain->GetSlotItem(0)->GetKind(), 0);
-    EXPECT_EQ(plain->GetSlotItem(0)->GetSource(), plain);
-    EXPECT_EQ(TLuggage::Create(nullptr, nullptr)->GetSlotCount(), 0);
-}
-
-TEST_F(HotelLuggageTest, AnItemIsServedOnlyWhenRequestedAndWithdrawnOnlyWhileNotServed)
-{
-    const std::shared_ptr<TItem> first = mLuggage->GetSlotItem(0);
-    const std::shared_ptr<TItem> second = mLuggage->GetSlotItem(1);
-
-    // Not taken yet: a delivery counts for nothing.
-    mLuggage->MarkItemServed(first);
-    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
-
-    mLuggage->MarkItemRequested(first);
-    EXPECT_EQ(Counts(), (std::vector<int>{2, 1, 1}));
-    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), second);
-    EXPECT_EQ(mLuggage->GetFirstRequestedItem(), first);
-    EXPECT_FALSE(IconShown(0));
-    EXPECT_TRUE(IconShown(1));
-
-    // The delivery given up: back on the shelf.
-    mLuggage->CancelItemRequest(first);
-    EXPECT_EQ(Counts(), (std::vector<int>{2, 2, 0}));
-    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), first);
-    EXPECT_FALSE(mLuggage->GetFirstRequestedItem());
-    EXPECT_TRUE(IconShown(0));
-
-    mLuggage->MarkItemRequested(first);
-    mLuggage->MarkItemServed(first);
-    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
-    // A served item stays served: no withdrawal, no new request.
-    mLuggage->CancelItemRequest(first);
-    mLuggage->MarkItemRequested(first);
-    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
-    EXPECT_FALSE(IconShown(0));
-    EXPECT_EQ(mLuggage->GetFirstUnrequestedItem(), second);
-
-    // Items of another luggage, and no item, change nothing.
-    const std::shared_ptr<TLuggage> other = TLuggage::Create(nullptr, Scene()->FindClip("_root.Luggage.Icon"));
-    mLuggage->MarkItemRequested(other->GetSlotItem(0));
-    mLuggage->MarkItemRequested(nullptr);
-    EXPECT_EQ(Counts(), (std::vector<int>{1, 1, 0}));
-
-    mLuggage->MarkItemRequested(second);
-    mLuggage->MarkItemServed(second);
-    EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0}));
-    EXPECT_FALSE(mLuggage->GetFirstUnrequestedItem());
-}
-
 // ---- The hands of a stage's player --------------------------------------------------
 
 class HotelItemsStageTest : public HotelTest::HotelFixture {};
@@ -495,9 +379,11 @@ TEST_F(HotelItemsDataTest, EveryGuestBringsPicturedLuggage)
                               "Scientist", "Invisible", "Devil"}) {
         SCOPED_TRACE(guest);
         const std::string name = guest;
-        const std::shared_ptr<TLuggage> luggage =
-            TLuggage::Create(nullptr, LevelScene()->FindClip("_library." + name + ".Luggage"));
-        ASSERT_TRUE(luggage->GetIconClip());
+        const std::shared_ptr<THotelCustomer> owner = THotelCustomer::Create(
+            Hotel(), LevelScene()->FindClip("_library." + name)->Clone(), std::make_shared<THotelCustomerConfig>());
+        ASSERT_TRUE(owner);
+        const std::shared_ptr<TLuggage> luggage = owner->GetLuggage();
+        ASSERT_TRUE(luggage && luggage->GetIconClip());
         EXPECT_EQ(luggage->GetSlotCount(), name == "Headless" || name == "Frankenstein" ? 2 : 1);
         for (int i = 0; i < luggage->GetSlotCount(); ++i) {
             const std::shared_ptr<TItem> item = luggage->GetSlotItem(i);

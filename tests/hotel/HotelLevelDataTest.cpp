@@ -3,7 +3,8 @@
 // Igor, one reception desk, one elevator, a tutorial (outside endless play, where it is
 // skipped), the stations both tutorial buttons and the HUD the level reads: a watch of
 // twelve cels and, in endless play, a health meter of five places; and the layer and
-// the template of the queued actions' markers.
+// the template of the queued actions' markers; each room's fittings, colour-run
+// multiplier and sparkle, and each guest's look while held.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/ImageContent.h"
+#include "engine/scene/ParticleContent.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/particles/ParticleSystem.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -131,6 +134,20 @@ TEST_P(HotelLevelDataTest, UpgradeClipsAndRoomFittingsAreThere)
             // Stars from served guests lead into the boarding house: the first one shows.
             EXPECT_EQ(clip->IsVisible(), std::string(child) == "Star00") << child;
         }
+        // The colour run's multiplier: nothing for no run, then x2 and x3.
+        for (const char* step : {"M0", "M1", "M2"})
+            EXPECT_TRUE(Clip(name + ".Multipliers." + step)) << step;
+        const auto sparkle = mHotelScreen->GetScene()->FindClipContentAs<Engine::TParticleControler>(
+            "_root." + name + ".ColorMatchParticle");
+        ASSERT_TRUE(sparkle && sparkle->GetSystem());
+        EXPECT_TRUE(sparkle->GetSystem()->IsPaused());
+    }
+    // Every guest has a look for being held by the pointer.
+    for (const char* guest : {"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula", "Frankenstein",
+                              "Scientist", "Invisible", "Devil"}) {
+        EXPECT_TRUE(Engine::GetClipImage(mHotelScreen->GetScene()->FindClip(std::string("_library.") + guest +
+                                                                            ".AnimPick")))
+            << guest;
     }
 }
 
