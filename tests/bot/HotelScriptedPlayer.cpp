@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/TItem.h"
+#include "Common/TLuggageSlot.h"
 #include "Game/EHotelState.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelImpl.h"
@@ -233,7 +234,8 @@ void HotelScriptedPlayer::DiligentTurn(const std::shared_ptr<THotelImpl>& hotel)
         if (guest && guest->GetState() == kWaitingState && !guest->GetRoom() && !guest->IsWalking() &&
             !guest->HasHitMap()) {
             mBlocker = "the guest " + (guest->GetClip() ? guest->GetClip()->GetName() : std::string()) +
-                       " waits at the reception without a hit map, so no press can pick it";
+                       " waits at the reception without a hit map (the game builds none for guests at the "
+                       "desk, and a renderer that loads no pixels cannot build one), so no press can pick it";
             return;
         }
     }
@@ -283,6 +285,8 @@ bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
     if (StartsWith(action, "LuggageAt")) {
         for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
             const std::shared_ptr<TLuggage> luggage = guest ? guest->GetLuggage() : nullptr;
+            if (luggage && NotOnTheShelf(*guest, *luggage))
+                return true;
             if (luggage && IsShownClip(luggage->GetIconClip()) && ClickLuggage(*luggage)) {
                 done = true;
                 break;
@@ -374,6 +378,8 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
             continue;
         if (fetchLuggage) {
             const std::shared_ptr<TLuggage> luggage = guest->GetLuggage();
+            if (luggage && NotOnTheShelf(*guest, *luggage))
+                return true;
             const std::shared_ptr<Engine::Clip> icon = luggage ? luggage->GetIconClip() : nullptr;
             if (!luggage || !IsShownClip(icon) || !ClickLuggage(*luggage))
                 continue;
@@ -383,6 +389,16 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
         return true;
     }
     return false;
+}
+
+bool HotelScriptedPlayer::NotOnTheShelf(const THotelCustomer& guest, const TLuggage& luggage)
+{
+    const std::shared_ptr<TLuggageSlot> place = guest.GetLuggageSlot();
+    if (!place || !place->mClip || place->mClip->GetChildCount() > 0 || luggage.CountUnrequestedItems() == 0)
+        return false;
+    mBlocker = "the luggage of " + (guest.GetClip() ? guest.GetClip()->GetName() : std::string()) +
+               " has a place in the store but is not shown on the shelf, so no press can fetch it";
+    return true;
 }
 
 bool HotelScriptedPlayer::ClickButton(const std::string& name)

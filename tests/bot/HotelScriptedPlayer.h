@@ -82,6 +82,9 @@ private:
     bool DragAWaitingGuest(const std::shared_ptr<THotelImpl>& hotel, int onlyRoom = -1);
     // Fetches what a shown bubble asks for and clicks the bubble.
     bool ServeARequest(const std::shared_ptr<THotelImpl>& hotel);
+    // Notes the blocker when a luggage to be fetched holds a place in the store but
+    // is not on the shelf.
+    bool NotOnTheShelf(const THotelCustomer& guest, const TLuggage& luggage);
     // Clicks the middle of the game screen's button of that name.
     bool ClickButton(const std::string& name);
     bool ClickClip(const std::shared_ptr<Engine::Clip>& clip);

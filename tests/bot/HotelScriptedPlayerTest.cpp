@@ -120,9 +120,7 @@ TEST(HotelBotPlayer, TheDiligentPlayerWinsTheFirstStageAndGoesOn)
         Bot::HotelScriptedPlayer player(bot, Style::Diligent);
         const std::shared_ptr<THotelImpl> hotel = player.PlayFromTheMap();
         if (!player.Blocker().empty())
-            GTEST_SKIP() << "the stage cannot be played with the pointer yet: " << player.Blocker()
-                         << " (guests at the reception get no hit map from the game yet, and the headless "
-                            "renderer loads no picture pixels to build one from)";
+            GTEST_SKIP() << "the stage cannot be played with the pointer yet: " << player.Blocker();
         summary = ReadSummary(bot);
         score = static_cast<int>(hotel->GetScore());
         points = hotel->GetHotelPlayer() ? hotel->GetHotelPlayer()->GetPoints() : -1;
@@ -254,6 +252,66 @@ TEST(HotelBotPlayer, ARetryFromTheSummaryBriefsTheSameStageAfresh)
     EXPECT_EQ(guests, 0u);
     EXPECT_EQ(levelPointsAtSummary, kLevelPoints);
     EXPECT_EQ(levelPointsAfter, kLevelPoints);
+}
+
+// A retry from a won stage's summary: the same stage's briefing on a new level object
+// with counters at 0, and the profile keeps the stage's completion, its best score and
+// the level's points that the summary stored.
+TEST(HotelBotPlayer, ARetryAfterAWinKeepsWhatTheSummaryStored)
+{
+    std::shared_ptr<THotelImpl> first;
+    std::shared_ptr<THotelImpl> second;
+    int stage = -1;
+    int stored[3] = {-1, -1, -1};
+    int kept[3] = {-2, -2, -2};
+    int served = -1;
+    float score = -1.0f;
+    std::string briefingBest;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        ToTheMap(bot);
+        const std::shared_ptr<TGameProfile> profile = CurrentProfile(bot);
+        ASSERT_TRUE(profile);
+        Bot::HotelScriptedPlayer player(bot, Style::Diligent);
+        first = player.PlayFromTheMap();
+        if (!player.Blocker().empty())
+            GTEST_SKIP() << "the stage cannot be played with the pointer yet: " << player.Blocker();
+        ReadSummary(bot);
+        const auto record = [&](int* into) {
+            into[0] = profile->GetBool("Level0Stage0Complete", false) ? 1 : 0;
+            into[1] = profile->GetStagePoints(0, 0);
+            into[2] = profile->GetLevelPoints(0);
+        };
+        record(stored);
+
+        bot.Press("Retry2Button");
+        bot.Until("a new stage's briefing", [&] {
+            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
+        });
+        bot.WaitForTop("ID_BREIFING");
+        bot.Until("the briefing set up", [&] { return bot.TopMenu() && bot.TopMenu()->IsSetUp(); });
+        bot.Step();
+        second = Bot::RunningHotel(bot);
+        stage = bot.App().GetCurrentStage();
+        served = second->GetCustomersServed();
+        score = second->GetScore();
+        briefingBest = Engine::WideToUtf8(ClipText(bot.TopMenu()->GetScene(), "Panel.GoalPanel.HighestScore.Value"));
+        record(kept);
+    });
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(stage, 0);
+    EXPECT_EQ(served, 0);
+    EXPECT_FLOAT_EQ(score, 0.0f);
+    EXPECT_EQ(stored[0], 1);
+    EXPECT_GT(stored[1], 0);
+    EXPECT_EQ(kept[0], stored[0]);
+    EXPECT_EQ(kept[1], stored[1]);
+    EXPECT_EQ(kept[2], stored[2]);
+    // The new briefing shows the best score the summary stored.
+    EXPECT_EQ(briefingBest, std::to_string(stored[1]));
 }
 
 // Seeded chaos on stage 0 (the tutorial declined) and on stage 1.
