@@ -2009,8 +2009,12 @@ bool THotelImpl::PickAt(int x, int y)
     if (mActions && ToggleCancelAt(mActions))
         return true;
 
-    // A press never leaves an earlier drag open: its guest goes back first.
-    CancelDrag();
+    // A press never leaves an earlier drag open: its guest goes back first, and the
+    // marks follow the guests where they stand again.
+    if (mDraggedCustomer) {
+        CancelDrag();
+        HoverCustomers(x, y);
+    }
     mPickedLuggage.reset();
     mPickedTrap.reset();
     mPickedIntruder.reset();
