@@ -323,6 +323,46 @@ void Player::ClickAt(float x, float y)
     Step();
 }
 
+void Player::PressAt(float x, float y, Uint8 button)
+{
+    MoveTo(x, y);
+    const SDL_Point p = ToWindow(x, y);
+    Push(SdlEvents::Button(WindowId(), SDL_MOUSEBUTTONDOWN, button, p.x, p.y));
+    Step();
+}
+
+void Player::MoveTo(float x, float y)
+{
+    const SDL_Point p = ToWindow(x, y);
+    Push(SdlEvents::Motion(WindowId(), p.x, p.y));
+    Step();
+}
+
+void Player::ReleaseAt(float x, float y, Uint8 button)
+{
+    const SDL_Point p = ToWindow(x, y);
+    const Uint32 id = WindowId();
+    Push(SdlEvents::Motion(id, p.x, p.y));
+    Push(SdlEvents::Button(id, SDL_MOUSEBUTTONUP, button, p.x, p.y));
+    Step();
+}
+
+void Player::DragFromTo(float fromX, float fromY, float toX, float toY, int moves)
+{
+    PressAt(fromX, fromY);
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves + 1);
+        MoveTo(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+    }
+    ReleaseAt(toX, toY);
+}
+
+void Player::RightClickAt(float x, float y)
+{
+    PressAt(x, y, SDL_BUTTON_RIGHT);
+    ReleaseAt(x, y, SDL_BUTTON_RIGHT);
+}
+
 void Player::Key(SDL_Keycode key)
 {
     const Uint32 id = WindowId();

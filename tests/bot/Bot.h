@@ -99,6 +99,15 @@ public:
     void Press(const std::string& name);
     // Presses and releases the pointer at a game position, then runs a frame.
     void ClickAt(float x, float y);
+    // The pointer at game positions, as SDL mouse events of the game's window: each
+    // runs the frame that handles it. A press moves the pointer there first (so that
+    // what hovering marks is marked), a move with a button held is a drag.
+    void PressAt(float x, float y, Uint8 button = SDL_BUTTON_LEFT);
+    void MoveTo(float x, float y);
+    void ReleaseAt(float x, float y, Uint8 button = SDL_BUTTON_LEFT);
+    // A left press at `from`, `moves` moves evenly on the way and a release at `to`.
+    void DragFromTo(float fromX, float fromY, float toX, float toY, int moves = 4);
+    void RightClickAt(float x, float y);
     // Presses and releases a key, then runs a frame.
     void Key(SDL_Keycode key);
     void Escape() { Key(SDLK_ESCAPE); }

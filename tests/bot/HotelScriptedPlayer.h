@@ -1,0 +1,107 @@
+#pragma once
+// A player of hotel stages for the scripted runs: it changes the game only with the
+// pointer and keys, as SDL events through the real event path, and reads the level
+// through the level object's queries and the scene's clips.
+//
+//  - diligent: takes the map's "PlayButton", closes the briefing (and the upgrade
+//    shop), follows a running tutorial (its "Next", or its step's action), drags each
+//    waiting guest to a free room that fits, fetches what each shown request bubble
+//    asks for from its station (or the guest's luggage from the store) and then clicks
+//    the bubble;
+//  - idle: declines the tutorial and does nothing in play;
+//  - chaos: declines the tutorial, then presses, drags and right-clicks anywhere, and
+//    presses Escape in the middle of a drag, from its own seeded generator.
+//
+//     Bot::HotelScriptedPlayer player(bot, Bot::HotelScriptedPlayer::Style::Diligent);
+//     const std::shared_ptr<THotelImpl> hotel = player.PlayFromTheMap();
+//     // the summary is on top
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "tests/bot/Bot.h"
+
+class THotelImpl;
+class THotelCustomer;
+class THotelRequest;
+class THotelRoom;
+class TLuggage;
+
+namespace Engine {
+class Clip;
+}
+
+namespace Bot {
+
+class HotelScriptedPlayer {
+public:
+    enum class Style { Diligent, Idle, Chaos };
+
+    HotelScriptedPlayer(Player& bot, Style style, unsigned seed = 1);
+
+    // From the level-select map: its "PlayButton", past the stage's cut-scene, until
+    // the briefing is on top. Returns the stage's level object.
+    std::shared_ptr<THotelImpl> OpenFromTheMap();
+    // OpenFromTheMap, then PlayStage.
+    std::shared_ptr<THotelImpl> PlayFromTheMap();
+    // Tests that need no full shift: the shift's clock is set to that many seconds
+    // when play first starts.
+    void ShortenShift(float seconds) { mShift = seconds; }
+    // From the briefing of a stage (or anywhere on its hotel screen) until its summary
+    // is on top; stops the script when it is not there within `frameBudget` frames
+    // (by default the stage's shift and three minutes more).
+    void PlayStage(const std::shared_ptr<THotelImpl>& hotel, int frameBudget = 0);
+    // On the summary: its "ContinueButton".
+    void Continue();
+
+    // What the player saw go wrong: a guest still held or under "DraggedCustomer"
+    // after a gesture had ended (empty while nothing did).
+    const std::string& HeldGuestSeen() const { return mHeldGuestSeen; }
+    // Gestures made in play.
+    int Gestures() const { return mGestures; }
+    // Why the diligent player gave up the stage: what in the game keeps it from being
+    // played with the pointer (empty while nothing does). PlayStage returns with it.
+    const std::string& Blocker() const { return mBlocker; }
+
+    // The game position inside a guest's figure where a press picks it; none when no
+    // point near its feet hits it.
+    static bool GrabPoint(const THotelCustomer& guest, float& x, float& y);
+    // The middle of the room's drop area (the scene variable "RoomNNDef": its "clip",
+    // "width" and "height").
+    static bool RoomAreaMiddle(const THotelImpl& hotel, int room, float& x, float& y);
+
+private:
+    // One look at the game and at most one gesture.
+    void Turn(const std::shared_ptr<THotelImpl>& hotel);
+    void DiligentTurn(const std::shared_ptr<THotelImpl>& hotel);
+    void ChaosTurn(const std::shared_ptr<THotelImpl>& hotel);
+    // The tutorial's step, when one waits for the player; true when it took the turn.
+    bool TutorialTurn(const std::shared_ptr<THotelImpl>& hotel);
+    // Drags the first waiting guest to a free room that fits (or to `onlyRoom`).
+    bool DragAWaitingGuest(const std::shared_ptr<THotelImpl>& hotel, int onlyRoom = -1);
+    // Fetches what a shown bubble asks for and clicks the bubble.
+    bool ServeARequest(const std::shared_ptr<THotelImpl>& hotel);
+    // Notes the blocker when a luggage to be fetched holds a place in the store but
+    // is not on the shelf.
+    bool NotOnTheShelf(const THotelCustomer& guest, const TLuggage& luggage);
+    // Clicks the middle of the game screen's button of that name.
+    bool ClickButton(const std::string& name);
+    bool ClickClip(const std::shared_ptr<Engine::Clip>& clip);
+    // Clicks a point where the luggage's (the bubble's) own hit test holds, near its
+    // picture; the picture's position when none is found.
+    bool ClickLuggage(const TLuggage& luggage);
+    bool ClickBubble(const THotelRequest& request, const std::shared_ptr<Engine::Clip>& bubble);
+    // Notes a guest that a finished gesture left held.
+    void CheckNoGuestHeld(const std::shared_ptr<THotelImpl>& hotel);
+
+    Player& mBot;
+    Style mStyle;
+    std::mt19937 mRandom;
+    std::string mHeldGuestSeen;
+    std::string mBlocker;
+    int mGestures = 0;
+    float mShift = 0.0f;
+};
+
+}  // namespace Bot
