@@ -1970,7 +1970,7 @@ void THotelImpl::MouseUp(int x, int y, int button)
             const int count = luggage->GetSlotCount();
             bool carried = true;
             for (int i = 0; i < count && carried; ++i)
-                carried = mPlayer && mPlayer->IsCarrying(luggage->GetSlotItem(i));
+                carried = mPlayer && mPlayer->HasItem(luggage->GetSlotItem(i));
             if (!carried)
                 QueueActionAtLuggage("Luggage", "", luggage, place->mNode);
         }

@@ -252,10 +252,10 @@ void HotelScriptedPlayer::DiligentTurn(const std::shared_ptr<THotelImpl>& hotel)
         return;
     const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
     // Laundry in hand goes to the laundry.
-    if (!busy && player && (player->HasItemOfKind(kLaundryKind) || player->HasItemOfKind(kLaundrySpecialKind)) &&
+    if (!busy && player && (player->HasKind(kLaundryKind) || player->HasKind(kLaundrySpecialKind)) &&
         ClickButton("LaundryDef"))
         return;
-    if (!busy && player && player->HasGoods() && !player->HasFreeSlot() && ClickButton("TrashDef"))
+    if (!busy && player && player->HasDeliverable() && !player->HasFreeSlot() && ClickButton("TrashDef"))
         return;
     mBot.Step(kIdleFrames);
 }
@@ -366,8 +366,8 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
         if (!IsShownClip(bubble))
             continue;
         const std::string station = StationOf(kind);
-        const bool fetchGood = !station.empty() && !player->HasItemOfKind(kind);
-        const bool fetchLuggage = kind == kLuggageKind && item && !player->IsCarrying(item);
+        const bool fetchGood = !station.empty() && !player->HasKind(kind);
+        const bool fetchLuggage = kind == kLuggageKind && item && !player->HasItem(item);
         if ((fetchGood || fetchLuggage) && !player->HasFreeSlot()) {
             // Full hands first go to the trash can (luggage goes back to the store).
             if (ClickButton("TrashDef"))
