@@ -14,22 +14,17 @@
 
 namespace Engine {
 
-// No texture, no pixels; every load or create succeeds without doing anything and
-// leaves the image 1 x 1.
+// No texture, no pixels kept; every load or create succeeds. A picture keeps the
+// size of its file, or of what it was made as, so that what the program measures by
+// its pictures (pointer regions, layouts) holds without a display; 1 x 1 otherwise.
 class NullImage : public Image {
 public:
     void Reset() override {}
     bool Apply(int stage) override { return true; }
     bool IsLoaded() override { return true; }
-    bool LoadFromFile(const std::string& path, const std::string& secondName) override
-    {
-        return true;
-    }
-    bool CreateRenderTarget(int width, int height, int flag) override { return true; }
-    bool CreateFromPixels(int width, int height, const uint32_t* pixels) override
-    {
-        return true;
-    }
+    bool LoadFromFile(const std::string& path, const std::string& secondName) override;
+    bool CreateRenderTarget(int width, int height, int flag) override;
+    bool CreateFromPixels(int width, int height, const uint32_t* pixels) override;
     uint32_t* MapPixel(uint32_t* pixel) override { return pixel; }
     bool HasTexture() override { return false; }
 };

@@ -225,13 +225,17 @@ TEST(NullRendererTest, AnswersOfTheNullRenderer)
 
     std::shared_ptr<Image> image = r.CreateImage();
     ASSERT_NE(image, nullptr);
+    // A picture that does not read stays 1 x 1; one made to a size keeps it.
     EXPECT_TRUE(image->LoadFromFile("missing.png", ""));
-    EXPECT_TRUE(image->CreateFromPixels(64, 64, nullptr));
-    EXPECT_TRUE(image->CreateRenderTarget(64, 64, 0));
-    EXPECT_TRUE(image->IsLoaded());
-    EXPECT_FALSE(image->HasTexture());
     EXPECT_EQ(image->GetWidthInt(), 1);
     EXPECT_EQ(image->GetHeightInt(), 1);
+    EXPECT_TRUE(image->CreateFromPixels(64, 32, nullptr));
+    EXPECT_EQ(image->GetWidthInt(), 64);
+    EXPECT_EQ(image->GetHeightInt(), 32);
+    EXPECT_TRUE(image->CreateRenderTarget(16, 8, 0));
+    EXPECT_EQ(image->GetWidthInt(), 16);
+    EXPECT_TRUE(image->IsLoaded());
+    EXPECT_FALSE(image->HasTexture());
     EXPECT_TRUE(image->Apply(0));
     EXPECT_NE(r.CreateCombiner(), nullptr);
 
