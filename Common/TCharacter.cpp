@@ -15,6 +15,8 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Graph.h"
+#include "engine/scene/ImageContent.h"
+#include "Renderer/Renderer/Image.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -423,19 +425,27 @@ bool TCharacter::SetHitMap(const std::vector<ClipHandle>& clips)
     float right = std::numeric_limits<float>::lowest();
     float bottom = std::numeric_limits<float>::lowest();
     for (const ClipHandle& clip : clips) {
-        std::shared_ptr<Engine::cImageHitMap> map = clip ? Engine::CreateClipHitMap(clip) : nullptr;
-        if (!map)
-            continue;
+        float w = 0.0f;
+        float h = 0.0f;
+        std::shared_ptr<Engine::cImageHitMap> map;
+        // Under rectangle tests only the frame size counts, which the picture knows
+        // without its pixels (a renderer that keeps none still gets its regions).
+        if (mRectHitTest) {
+            if (!FramePictureSize(clip, w, h))
+                continue;
+        } else {
+            map = clip ? Engine::CreateClipHitMap(clip) : nullptr;
+            if (!map)
+                continue;
+            w = map->GetWidth();
+            h = map->GetHeight();
+        }
         auto region = std::make_shared<THitMap>();
         region->mClip = clip;
         region->mOffset = clip->GetWorldPosition() - origin;
-        const float w = map->GetWidth();
-        const float h = map->GetHeight();
         region->mWidth = static_cast<int>(w);
         region->mHeight = static_cast<int>(h);
-        // Under rectangle tests only the frame size is kept.
-        if (!mRectHitTest)
-            region->mImageHitMap = std::move(map);
+        region->mImageHitMap = std::move(map);
         left = std::min(left, -region->mOffset.x);
         top = std::min(top, -region->mOffset.y);
         right = std::max(right, -region->mOffset.x + w);
@@ -447,6 +457,19 @@ bool TCharacter::SetHitMap(const std::vector<ClipHandle>& clips)
     mBoundsWidth = right - left;
     mBoundsHeight = bottom - top;
     return true;
+}
+
+bool TCharacter::FramePictureSize(const ClipHandle& clip, float& width, float& height)
+{
+    const std::shared_ptr<Engine::TImageExRenderable> content =
+        Engine::GetClipImage(clip ? Engine::FindImageClip(clip, false) : nullptr);
+    Engine::Image* image = content ? content->GetImage() : nullptr;
+    if (image == nullptr)
+        return false;
+    // One cel of an animated strip, as the pixel map measures it.
+    width = content->IsAnimating() ? image->GetCelWidth() : image->GetWidth();
+    height = content->IsAnimating() ? image->GetCelHeight() : image->GetHeight();
+    return width > 0.0f && height > 0.0f;
 }
 
 bool TCharacter::SetHitClip(const ClipHandle& clip)
