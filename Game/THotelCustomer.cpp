@@ -110,6 +110,23 @@ void THotelCustomer::ApplyStateAnimation(int state)
     }
 }
 
+void THotelCustomer::BuildHitMap()
+{
+    // The pointer takes the guest by the whole frame of its figure; a guest of two
+    // figures (taking two places) by each of them.
+    SetRectHitTest(true);
+    if (HasHitMap())
+        return;
+    std::vector<ClipHandle> clips;
+    const ClipHandle animation = GetAnimationClip();
+    if (animation && GetOccupancy() >= 2 && animation->GetChildCount() >= 2)
+        clips = animation->GetChildren();
+    else
+        clips.push_back(animation);
+    if (!SetHitMap(clips))
+        MV_LOG(Engine::ELogLevel::Error, "Failed to create hit map.");
+}
+
 bool THotelCustomer::IsFrankenstein() const
 {
     return mCustomerConfig && mCustomerConfig->mTemplate == "Frankenstein";
@@ -125,6 +142,7 @@ void THotelCustomer::SetState(int state)
         // The patience runs only for a guest that holds its place at the desk.
         if (!GetReceptionSlot())
             break;
+        BuildHitMap();
         std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
         SetTimer(mCustomerConfig ? mCustomerConfig->mPatience : 30.0f, [weak] {
             if (std::shared_ptr<THotelCustomer> customer = weak.lock(); customer && customer->mState == 0) {

@@ -112,6 +112,9 @@ private:
     // The look of the state: at the reception "Pick" while marked (its image animations
     // start afresh when the guest was not already showing it), else "Idle".
     void ApplyStateAnimation(int state);
+    // The guest's pointer regions, made once: its figure's frame (each figure's, for a
+    // guest of two).
+    void BuildHitMap();
     // From the reception place to the room's node, through its doors, into the room.
     void GoToAssignedRoom();
     // Out of sight in the room, the room's guest; the doors close behind it.

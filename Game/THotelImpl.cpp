@@ -2486,8 +2486,12 @@ void THotelImpl::ArriveCustomer(std::shared_ptr<TCustomerInfo> info)
     }
     customer->TakeReceptionSlot(place);
 
-    if (mLuggageStore)
-        customer->SetLuggageSlot(mLuggageStore->PlaceLuggage(customer->GetLuggage()));
+    if (mLuggageStore) {
+        const std::shared_ptr<TLuggageSlot> slot = mLuggageStore->PlaceLuggage(customer->GetLuggage());
+        customer->SetLuggageSlot(slot);
+        // The luggage waits on the shelf, where the player can take it.
+        mLuggageStore->ShowLuggage(slot);
+    }
     mCustomers.push_back(customer);
     if (screen)
         screen->PlaySound("SOUND_MV_EVENT_CUSTOMER_ARRIVE");

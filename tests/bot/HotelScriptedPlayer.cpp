@@ -480,6 +480,17 @@ bool HotelScriptedPlayer::ClickBubble(const THotelRequest& request, const std::s
 void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
 {
     CheckNoGuestHeld(hotel);
+    // Once the clock is out the mischief stops: laundry in hand keeps the shift open
+    // until it is in the machine, so the player takes it there and waits.
+    if (hotel->GetTimeLeft() <= 0.0f) {
+        const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
+        const bool busy = hotel->GetActions() && !hotel->GetActions()->empty();
+        if (!busy && player && (player->HasKind(kLaundryKind) || player->HasKind(kLaundrySpecialKind)) &&
+            ClickButton("LaundryDef"))
+            return;
+        mBot.Step(kIdleFrames);
+        return;
+    }
     std::uniform_real_distribution<float> anyX(0.0f, kWidth - 1.0f);
     std::uniform_real_distribution<float> anyY(0.0f, kHeight - 1.0f);
     std::uniform_int_distribution<int> choice(0, 9);
