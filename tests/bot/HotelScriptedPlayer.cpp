@@ -133,21 +133,7 @@ std::shared_ptr<THotelImpl> HotelScriptedPlayer::PlayFromTheMap()
 
 std::shared_ptr<THotelImpl> HotelScriptedPlayer::OpenFromTheMap()
 {
-    mBot.WaitForTop("ID_SELECT_LEVEL");
-    mBot.Step();
-    mBot.Press("PlayButton");
-    mBot.Until("the cut-scene or the briefing",
-               [&] { return mBot.Top() == "ID_CUTSCENE" || mBot.Top() == "ID_BREIFING"; });
-    if (mBot.Top() == "ID_CUTSCENE") {
-        mBot.WaitUntilLoaded();
-        mBot.WaitForTop("ID_CUTSCENE");
-        mBot.Press("SkipButton");
-    }
-    mBot.WaitForTop("ID_BREIFING");
-    std::shared_ptr<THotelImpl> hotel = RunningHotel(mBot);
-    if (!hotel)
-        mBot.Fail("the briefing is not over a hotel stage");
-    return hotel;
+    return FromTheMapToTheBriefing(mBot);
 }
 
 void HotelScriptedPlayer::PlayStage(const std::shared_ptr<THotelImpl>& hotel, int frameBudget)

@@ -33,11 +33,10 @@ inline std::shared_ptr<THotelImpl> RunningHotel(const Player& bot)
     return screen ? std::static_pointer_cast<THotelImpl>(screen->GetHotel()) : nullptr;
 }
 
-// From the ready main menu: "NewGameButton", the map's "PlayButton" on a new profile's
-// first stage, past its cut-scene, until the briefing is on top of the hotel screen.
-inline std::shared_ptr<THotelImpl> ToTheFirstBriefing(Player& bot)
+// From the level select: "PlayButton", past the stage's cut-scene, until the briefing
+// is on top of the hotel screen.
+inline std::shared_ptr<THotelImpl> FromTheMapToTheBriefing(Player& bot)
 {
-    bot.Press("NewGameButton");
     bot.WaitForTop("ID_SELECT_LEVEL");
     bot.Step();
     bot.Press("PlayButton");
@@ -53,6 +52,13 @@ inline std::shared_ptr<THotelImpl> ToTheFirstBriefing(Player& bot)
     if (!hotel)
         bot.Fail("the briefing is not over a hotel stage");
     return hotel;
+}
+
+// From the ready main menu: "NewGameButton", then the map's first stage of a new profile.
+inline std::shared_ptr<THotelImpl> ToTheFirstBriefing(Player& bot)
+{
+    bot.Press("NewGameButton");
+    return FromTheMapToTheBriefing(bot);
 }
 
 // On `screen` with a tutorial that may start: answers the question whether to play it

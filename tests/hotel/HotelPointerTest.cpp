@@ -130,6 +130,37 @@ public:
             SetBody(guest, 30, 50);
     }
 
+    // A stage with the rooms' drop areas (`areas`) whose tutorial runs `steps` after
+    // its first guest's arrival; play runs once that guest stands at the desk with a
+    // 30 x 50 body.
+    void PlayTutorial(const std::string& areas, const std::string& steps)
+    {
+        const std::string records = R"(
+    <struct name="TutorialNextButton" clip="NextHost" width="80" height="40"/>
+    <struct name="TutorialSkipButton" clip="SkipHost" width="80" height="40"/>)";
+        const std::string tutorial = R"(
+    <clip name="Tutorial">
+      <clip name="Arrive"><clip name="Action"><clip name="SpawnCustomer"/></clip></clip>)" +
+                                     steps + R"(
+    </clip>
+    <clip name="NextHost" transx="700" transy="600"/>
+    <clip name="SkipHost" transx="900" transy="700"/>)";
+        UseProfile();
+        std::dynamic_pointer_cast<TGameProfile>(mApp->GetProfileManager()->GetCurrentProfile())
+            ->SetAllTutorialFlags(false, true);
+        std::string level = Level(kRecords + areas + records, kRooms + tutorial,
+                                  "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, kNodes);
+        LinkDesks(level);
+        OpenHotel(level);
+        ASSERT_TRUE(Hotel()) << Log();
+        ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
+        ASSERT_TRUE(Hotel()->GetTutorial() && Hotel()->GetTutorial()->IsRunning());
+        ASSERT_TRUE(FramesUntil([&] {
+            return Hotel()->GetCustomers().size() == 1 && !Guest(0)->IsWalking() && Guest(0)->GetReceptionSlot();
+        })) << Log();
+        SetBody(Guest(0), 30, 50);
+    }
+
     // The desk's places lead to rooms 1 and 2.
     static void LinkDesks(std::string& level)
     {
@@ -629,34 +660,12 @@ TEST_F(HotelPointerTest, ABrokenDropAreaIsSkippedAndTheRoomsAfterItStillTakeGues
 
 TEST_F(HotelPointerTest, ATutorialDragStepAcceptsOnlyItsRoom)
 {
-    const std::string records = R"(
-    <struct name="TutorialNextButton" clip="NextHost" width="80" height="40"/>
-    <struct name="TutorialSkipButton" clip="SkipHost" width="80" height="40"/>)";
-    const std::string tutorial = R"(
-    <clip name="Tutorial">
-      <clip name="Arrive"><clip name="Action"><clip name="SpawnCustomer"/></clip></clip>
+    ASSERT_NO_FATAL_FAILURE(PlayTutorial(Area("Room01Def", "Room01") + Area("Room02Def", "Room02"), R"(
       <clip name="Drag"><clip name="Action"><clip name="CustomerToRoom02Def"/></clip></clip>
-      <clip name="Done"><clip name="Action"><clip name="DrinkDef"/></clip></clip>
-    </clip>
-    <clip name="NextHost" transx="700" transy="600"/>
-    <clip name="SkipHost" transx="900" transy="700"/>)";
-    UseProfile();
-    std::dynamic_pointer_cast<TGameProfile>(mApp->GetProfileManager()->GetCurrentProfile())
-        ->SetAllTutorialFlags(false, true);
-    std::string level = Level(kRecords + Area("Room01Def", "Room01") + Area("Room02Def", "Room02") + records,
-                              kRooms + tutorial, "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, kNodes);
-    LinkDesks(level);
-    OpenHotel(level);
-    ASSERT_TRUE(Hotel()) << Log();
-    ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
+      <clip name="Done"><clip name="Action"><clip name="DrinkDef"/></clip></clip>)"));
     const auto tutorialRun = Hotel()->GetTutorial();
-    ASSERT_TRUE(tutorialRun && tutorialRun->IsRunning());
-    ASSERT_TRUE(FramesUntil([&] {
-        return Hotel()->GetCustomers().size() == 1 && !Guest(0)->IsWalking() && Guest(0)->GetReceptionSlot();
-    })) << Log();
     ASSERT_EQ(tutorialRun->GetCurrentAction(), "CustomerToRoom02Def");
     const auto guest = Guest(0);
-    SetBody(guest, 30, 50);
 
     // Room 1 refuses the guest; room 2 takes it and the tutorial moves on.
     Drag(guest, Vec(150.0f, 150.0f));
@@ -670,28 +679,9 @@ TEST_F(HotelPointerTest, ATutorialDragStepAcceptsOnlyItsRoom)
 
 TEST_F(HotelPointerTest, ATutorialStepWaitingForAnotherActionMarksNoGuest)
 {
-    const std::string records = R"(
-    <struct name="TutorialNextButton" clip="NextHost" width="80" height="40"/>
-    <struct name="TutorialSkipButton" clip="SkipHost" width="80" height="40"/>)";
-    const std::string tutorial = R"(
-    <clip name="Tutorial">
-      <clip name="Arrive"><clip name="Action"><clip name="SpawnCustomer"/></clip></clip>
-      <clip name="Serve"><clip name="Action"><clip name="DrinkDef"/></clip></clip>
-    </clip>
-    <clip name="NextHost" transx="700" transy="600"/>
-    <clip name="SkipHost" transx="900" transy="700"/>)";
-    UseProfile();
-    std::dynamic_pointer_cast<TGameProfile>(mApp->GetProfileManager()->GetCurrentProfile())
-        ->SetAllTutorialFlags(false, true);
-    OpenHotel(Level(kRecords + Area("Room01Def", "Room01") + records, kRooms + tutorial,
-                    "<clip name=\"Player\"/><clip name=\"Igor\"/>", true, kNodes));
-    ASSERT_TRUE(Hotel()) << Log();
-    ASSERT_NO_FATAL_FAILURE(PlayFromBriefing());
-    ASSERT_TRUE(FramesUntil([&] {
-        return Hotel()->GetCustomers().size() == 1 && !Guest(0)->IsWalking() && Guest(0)->GetReceptionSlot();
-    })) << Log();
+    ASSERT_NO_FATAL_FAILURE(PlayTutorial(Area("Room01Def", "Room01"), R"(
+      <clip name="Serve"><clip name="Action"><clip name="DrinkDef"/></clip></clip>)"));
     ASSERT_EQ(Hotel()->GetTutorial()->GetCurrentAction(), "DrinkDef");
-    SetBody(Guest(0), 30, 50);
     Move(On(Guest(0)));
     EXPECT_FALSE(Guest(0)->IsPicked());
     Down(On(Guest(0)));
