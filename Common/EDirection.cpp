@@ -23,3 +23,14 @@ std::string DirectionToString(int direction)
         return {};
     }
 }
+
+std::vector<std::string> DirectionalNames(const std::string& base, int direction)
+{
+    std::vector<std::string> names{base + DirectionToString(direction)};
+    if (const int horizontal = direction & ~(EDirection::Up | EDirection::Down); horizontal != 0)
+        names.push_back(base + DirectionToString(horizontal));
+    if (const int vertical = direction & ~(EDirection::Right | EDirection::Left); vertical != 0)
+        names.push_back(base + DirectionToString(vertical));
+    names.push_back(base);
+    return names;
+}

@@ -3,6 +3,7 @@
 // bit. The name is the last part of an animation clip's name ("AnimIdleDownLeft").
 
 #include <string>
+#include <vector>
 
 struct EDirection {
     enum TYPE {
@@ -20,3 +21,7 @@ struct EDirection {
 // "Right", "Left", "Up", "UpRight", "UpLeft", "Down", "DownRight", "DownLeft"; the empty
 // text for any other value.
 std::string DirectionToString(int direction);
+// The names a directional look of `base` may carry, in the order they are tried: with
+// the whole direction, with its horizontal part, with its vertical part, then `base`
+// alone ("IdleUpRight", "IdleRight", "IdleUp", "Idle").
+std::vector<std::string> DirectionalNames(const std::string& base, int direction);

@@ -15,8 +15,6 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Graph.h"
-#include "engine/scene/ImageContent.h"
-#include "Renderer/Renderer/Image.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -306,22 +304,11 @@ TCharacter::ClipHandle TCharacter::FindAnimationClip(int state, int direction) c
     const std::string stateName = AnimationStateToString(state);
     if (state == EAnimationState::None || stateName.empty())
         return nullptr;
-    const std::string base = kAnimPrefix + stateName;
-    auto find = [this](const std::string& name) -> ClipHandle {
-        const auto found = mAnimationClips.find(name);
-        return found == mAnimationClips.end() ? nullptr : found->second;
-    };
-    if (ClipHandle clip = find(base + DirectionToString(direction)))
-        return clip;
-    const int horizontal = direction & ~(EDirection::Up | EDirection::Down);
-    if (horizontal != 0)
-        if (ClipHandle clip = find(base + DirectionToString(horizontal)))
-            return clip;
-    const int vertical = direction & ~(EDirection::Right | EDirection::Left);
-    if (vertical != 0)
-        if (ClipHandle clip = find(base + DirectionToString(vertical)))
-            return clip;
-    return find(base);
+    for (const std::string& name : DirectionalNames(kAnimPrefix + stateName, direction)) {
+        if (const auto found = mAnimationClips.find(name); found != mAnimationClips.end())
+            return found->second;
+    }
+    return nullptr;
 }
 
 bool TCharacter::PlayAnimation(int state, int direction)
@@ -431,7 +418,7 @@ bool TCharacter::SetHitMap(const std::vector<ClipHandle>& clips)
         // Under rectangle tests only the frame size counts, which the picture knows
         // without its pixels (a renderer that keeps none still gets its regions).
         if (mRectHitTest) {
-            if (!FramePictureSize(clip, w, h))
+            if (!Engine::GetClipPictureSize(clip, &w, &h))
                 continue;
         } else {
             map = clip ? Engine::CreateClipHitMap(clip) : nullptr;
@@ -457,19 +444,6 @@ bool TCharacter::SetHitMap(const std::vector<ClipHandle>& clips)
     mBoundsWidth = right - left;
     mBoundsHeight = bottom - top;
     return true;
-}
-
-bool TCharacter::FramePictureSize(const ClipHandle& clip, float& width, float& height)
-{
-    const std::shared_ptr<Engine::TImageExRenderable> content =
-        Engine::GetClipImage(clip ? Engine::FindImageClip(clip, false) : nullptr);
-    Engine::Image* image = content ? content->GetImage() : nullptr;
-    if (image == nullptr)
-        return false;
-    // One cel of an animated strip, as the pixel map measures it.
-    width = content->IsAnimating() ? image->GetCelWidth() : image->GetWidth();
-    height = content->IsAnimating() ? image->GetCelHeight() : image->GetHeight();
-    return width > 0.0f && height > 0.0f;
 }
 
 bool TCharacter::SetHitClip(const ClipHandle& clip)

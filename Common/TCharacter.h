@@ -153,9 +153,6 @@ public:
     // others are skipped. False when none was kept; the box then stays as it was.
     bool SetHitMap(const std::vector<ClipHandle>& clips);
     bool SetHitClip(const ClipHandle& clip);
-    // The frame size of the first picture below the clip (one cel of a strip); false
-    // without a picture.
-    static bool FramePictureSize(const ClipHandle& clip, float& width, float& height);
     void ClearHitMap();
     bool HasHitMap() const;
     // On: regions hit as their whole frame rectangle. Off again: the regions are made

@@ -7,14 +7,6 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 
-namespace {
-
-// Direction bits.
-constexpr int kHorizontalBits = EDirection::Right | EDirection::Left;
-constexpr int kVerticalBits = EDirection::Up | EDirection::Down;
-
-}  // namespace
-
 std::shared_ptr<TChest> TChest::Create(const std::shared_ptr<IGame>& level, const std::shared_ptr<Engine::Clip>& clip)
 {
     auto chest = std::make_shared<TChest>();
@@ -104,16 +96,11 @@ std::shared_ptr<Engine::Clip> TChest::FindStateClip(int state, int direction) co
     const std::string name = GetStateName(state);
     if (!mClip || name.empty())
         return nullptr;
-    if (std::shared_ptr<Engine::Clip> look = mClip->FindChildByPath(name + DirectionToString(direction)))
-        return look;
-    if (const int horizontal = direction & ~kVerticalBits; horizontal != 0)
-        if (std::shared_ptr<Engine::Clip> look = mClip->FindChildByPath(name + DirectionToString(horizontal)))
+    for (const std::string& lookName : DirectionalNames(name, direction)) {
+        if (std::shared_ptr<Engine::Clip> look = mClip->FindChildByPath(lookName))
             return look;
-    if (direction > 3)
-        if (std::shared_ptr<Engine::Clip> look =
-                mClip->FindChildByPath(name + DirectionToString(direction & ~kHorizontalBits)))
-            return look;
-    return mClip->FindChildByPath(name);
+    }
+    return nullptr;
 }
 
 void TChest::ShowState(int state, int direction)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
@@ -1539,9 +1538,7 @@ std::function<void()> THotelImpl::ChooseCompletion(const std::string& name,
 
     if (IsRoomActionName(name)) {
         // Two digits name the room; a room the stage lacks is walked to all the same.
-        if (!std::isdigit(static_cast<unsigned char>(name[4])) || !std::isdigit(static_cast<unsigned char>(name[5])))
-            return nullptr;
-        const auto room = mRooms.find((name[4] - '0') * 10 + (name[5] - '0'));
+        const auto room = mRooms.find(THotelRoom::TwoDigitsAt(name, 4));
         if (room == mRooms.end())
             return nullptr;
         return OnLevel([room = room->second](THotelImpl& level) { level.OnRoomReached(room); });
@@ -1922,7 +1919,7 @@ const char* const kCustomerToAction = "CustomerTo";
 bool IsDropAreaName(const std::string& name)
 {
     return name.size() == 9 && name.compare(0, 4, "Room") == 0 && name.compare(6, 3, "Def") == 0 &&
-           std::isdigit(static_cast<unsigned char>(name[4])) && std::isdigit(static_cast<unsigned char>(name[5]));
+           THotelRoom::TwoDigitsAt(name, 4) >= 0;
 }
 
 }  // namespace
@@ -2212,7 +2209,7 @@ std::shared_ptr<THotelRoom> THotelImpl::FindDropRoom(int x, int y)
         if (px < corner.x || py < corner.y || px > corner.x + static_cast<float>(width) ||
             py > corner.y + static_cast<float>(height))
             continue;
-        const auto found = mRooms.find((name[4] - '0') * 10 + (name[5] - '0'));
+        const auto found = mRooms.find(THotelRoom::TwoDigitsAt(name, 4));
         if (found == mRooms.end())
             continue;
         const std::shared_ptr<THotelRoom>& room = found->second;
@@ -2957,20 +2954,6 @@ void THotelImpl::MoveClip(const std::shared_ptr<Engine::Clip>& clip, const Engin
 }
 // ---- Rooms and services for guests, intruders and screens ---------------------------------
 
-namespace {
-
-// The two decimal digits at `at`; false when the text has no two digits there.
-bool ReadTwoDigits(const std::string& text, std::size_t at, int* number)
-{
-    if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
-        !std::isdigit(static_cast<unsigned char>(text[at + 1])))
-        return false;
-    *number = (text[at] - '0') * 10 + (text[at + 1] - '0');
-    return true;
-}
-
-}  // namespace
-
 void THotelImpl::BuildRooms(Engine::Scene& scene, const std::shared_ptr<THotel>& self)
 {
     const std::shared_ptr<Engine::Clip> root = scene.GetRoot();
@@ -2985,8 +2968,8 @@ void THotelImpl::BuildRooms(Engine::Scene& scene, const std::shared_ptr<THotel>&
         if (Engine::ParseBitString(group, &mask, -1) && (mask & drawMask) == 0)
             continue;
         // A misspelt room must not cost the whole level: the other rooms are built.
-        int number = 0;
-        if (!ReadTwoDigits(name, 4, &number)) {
+        const int number = THotelRoom::TwoDigitsAt(name, 4);
+        if (number < 0) {
             MV_LOG(Engine::ELogLevel::Warning, "%s: the room variable %s has no room number; it is left out",
                    GetLevelFile().c_str(), name.c_str());
             continue;
@@ -3015,10 +2998,9 @@ std::vector<std::shared_ptr<THotelRoom>> THotelImpl::GetRoomsOnFloor(int floor) 
 
 std::shared_ptr<THotelRoom> THotelImpl::FindRoomForDefinition(const std::shared_ptr<Engine::TGraphNode>& node) const
 {
-    int number = 0;
-    if (!node || node->mId.size() != 9 || !ReadTwoDigits(node->mId, 4, &number))
+    if (!node || node->mId.size() != 9)
         return nullptr;
-    const auto room = mRooms.find(number);
+    const auto room = mRooms.find(THotelRoom::TwoDigitsAt(node->mId, 4));
     return room == mRooms.end() ? nullptr : room->second;
 }
 

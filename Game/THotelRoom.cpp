@@ -15,10 +15,7 @@
 #include "engine/scene/ParticleContent.h"
 #include "engine/scene/particles/ParticleSystem.h"
 
-namespace {
-
-// The two decimal digits at `at` of the text; -1 when they are not both there.
-int TwoDigitsAt(const std::string& text, std::size_t at)
+int THotelRoom::TwoDigitsAt(const std::string& text, std::size_t at)
 {
     if (text.size() < at + 2)
         return -1;
@@ -28,8 +25,6 @@ int TwoDigitsAt(const std::string& text, std::size_t at)
         return -1;
     return (high - '0') * 10 + (low - '0');
 }
-
-}  // namespace
 
 std::shared_ptr<THotelRoom> THotelRoom::Create(const std::shared_ptr<IGame>& level,
                                                const std::shared_ptr<Engine::Clip>& clip,

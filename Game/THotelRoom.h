@@ -45,6 +45,9 @@ public:
 
     // -1 when the clip's name has no two digits after "Room".
     int GetNumber() const { return mNumber; }
+    // The two decimal digits at `at` of a name ("Room07Def" at 4 is 7); -1 when they
+    // are not both there.
+    static int TwoDigitsAt(const std::string& text, std::size_t at);
     // -1 without a definition node or when its name has no floor digits.
     int GetFloor() const { return mFloor; }
     std::shared_ptr<Engine::TGraphNode> GetDefinition() const { return mDefinition; }

@@ -7,12 +7,10 @@
 #include "Common/TLuggageSlot.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelItem.h"
-#include "Renderer/Renderer/Image.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
-#include "engine/scene/ImageContent.h"
 
 namespace {
 
@@ -110,13 +108,7 @@ bool TLuggage::Init(const std::shared_ptr<TLuggage>& self, const std::shared_ptr
     // The icon is hit by its rectangle, the size a hit map of its first picture covers
     // (one cel of a sheet). The size is taken from the picture itself, so a renderer
     // that cannot read pixels back still gives the shelf its hit area.
-    const std::shared_ptr<Engine::Clip> imageClip = Engine::FindImageClip(mIconClip, false);
-    const std::shared_ptr<Engine::TImageExRenderable> content = Engine::GetClipImage(imageClip);
-    Engine::Image* image = content ? content->GetImage() : nullptr;
-    if (image) {
-        mHitWidth = content->IsAnimating() ? image->GetCelWidth() : image->GetWidth();
-        mHitHeight = content->IsAnimating() ? image->GetCelHeight() : image->GetHeight();
-    } else {
+    if (!Engine::GetClipPictureSize(mIconClip, &mHitWidth, &mHitHeight)) {
         // Its items still have to reach the room: the luggage is kept, only never hit.
         MV_LOG(Engine::ELogLevel::Warning, "%s: the luggage icon has no picture to be clicked on",
                NameOf(guest).c_str());

@@ -516,6 +516,21 @@ std::shared_ptr<cImageHitMap> CreateClipHitMap(const ClipHandle& clip)
     return map;
 }
 
+bool GetClipPictureSize(const ClipHandle& clip, float* width, float* height)
+{
+    const std::shared_ptr<TImageExRenderable> content = GetClipImage(FindImageClip(clip, false));
+    Image* image = content ? content->GetImage() : nullptr;
+    if (image == nullptr)
+        return false;
+    const float w = content->IsAnimating() ? image->GetCelWidth() : image->GetWidth();
+    const float h = content->IsAnimating() ? image->GetCelHeight() : image->GetHeight();
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return w > 0.0f && h > 0.0f;
+}
+
 bool ParseBitString(const std::string& text, int* out, int defaultValue)
 {
     *out = 0;

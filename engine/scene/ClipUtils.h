@@ -99,6 +99,9 @@ void SwitchToRandomChildAnimation(const std::weak_ptr<Clip>& parent);
 // The alpha of the first image clip as a hit map (one cel of an animating image),
 // threshold 128; empty without an image or when its pixels can't be read.
 std::shared_ptr<cImageHitMap> CreateClipHitMap(const ClipHandle& clip);
+// The drawn size of the first picture below the clip: one cel of a playing strip, else
+// the whole picture. It needs no pixels. False without a picture or with an empty size.
+bool GetClipPictureSize(const ClipHandle& clip, float* width, float* height);
 
 // Digits '0' and '1' read from the right into bits 0 up (at most 32), blanks and
 // dashes skipped; false and the default for an empty text, any other character or no
