@@ -1,36 +1,95 @@
 #include "Game/THotelCatIntruder.h"
 
+#include "app/TItemKind.h"
+#include "Game/THotelItem.h"
+
 std::shared_ptr<THotelCatIntruder> THotelCatIntruder::Create(const std::shared_ptr<IGame>& level,
-                                                             const ClipHandle& clip, const std::shared_ptr<TItem>& item)
+                                                             const ClipHandle& clip,
+                                                             const std::shared_ptr<TCharacterConfig>& config)
 {
     auto cat = std::make_shared<THotelCatIntruder>();
-    if (!cat->Init(cat, level, clip, nullptr))
+    if (!cat->Init(cat, level, clip, config))
         return nullptr;
-    cat->mItem = item;
     return cat;
+}
+
+bool THotelCatIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner,
+                             const ClipHandle& clip, const std::shared_ptr<TCharacterConfig>& config)
+{
+    if (!THotelIntruder::Init(self, owner, clip, config))
+        return false;
+    mHeld = true;
+    mRemoved = false;
+    mStored = false;
+    auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(self);
+    mItem = THotelItem::Create(owner, cat, EItemKind::Cat);
+    return true;
+}
+
+void THotelCatIntruder::SetColorTag(const TColorTag& tag)
+{
+    THotelIntruder::SetColorTag(tag);
+}
+
+void THotelCatIntruder::UpdateIntruder(float dt, float timeLeft)
+{
+    THotelIntruder::UpdateIntruder(dt, timeLeft);
+}
+
+TCharacter::NodeHandle THotelCatIntruder::GetTargetNode() const
+{
+    return mTargetNode;
 }
 
 void THotelCatIntruder::Hold()
 {
-    mHeld = true;
+    Grab();
 }
 
-void THotelCatIntruder::ReleaseHold()
+void THotelCatIntruder::OnHoverChanged() {}
+
+void THotelCatIntruder::Release()
 {
     mHeld = false;
+    mWaitTimer = 0.0f;
 }
 
-void THotelCatIntruder::OnPickedUp()
+void THotelCatIntruder::Grab()
 {
-    mCarried = true;
+    mHeld = true;
+    StopWalking();
 }
 
-void THotelCatIntruder::PutDown(const NodeHandle&)
+bool THotelCatIntruder::IsFree() const
 {
-    mCarried = false;
+    return !mHeld || mStored;
 }
 
-std::shared_ptr<TItem> THotelCatIntruder::GetCarriedItem() const
+void THotelCatIntruder::Store()
 {
-    return mCarried ? mItem : nullptr;
+    if (IsWalking())
+        return;
+    mStored = true;
+    mTargetNode.reset();
+}
+
+void THotelCatIntruder::Restore(const NodeHandle& node)
+{
+    if (!mStored)
+        return;
+    mTargetNode.reset();
+    mHeld = false;
+    mStored = false;
+    mWaitTimer = 0.0f;
+    SetHomeNode(node);
+}
+
+void THotelCatIntruder::RemoveFromScene()
+{
+    mRemoved = true;
+}
+
+TCharacter::NodeHandle THotelCatIntruder::ChooseRoomNode(const NodeHandle&)
+{
+    return nullptr;
 }

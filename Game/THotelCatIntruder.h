@@ -1,37 +1,65 @@
 #pragma once
-// The cat a guest may bring. It roams the hotel; the player catches it (it waits while
-// the player walks up), carries it as an item and hands it back to its guest.
+// The cat a guest may bring. It waits with its owner until the owner asks for it,
+// then wanders from room to room; the player catches it (it stops while the player
+// walks up), carries it in the chest as an item and hands it back to its owner.
 
 #include <memory>
 
 #include "Common/TItemSource.h"
 #include "Game/THotelIntruder.h"
 
+class THotelCatIntruderConfig;
+class THotelItem;
 class TItem;
 
 class THotelCatIntruder : public THotelIntruder, public TItemSource {
 public:
-    // A cat on the clip (its record named like the clip) whose item, the one the player
-    // carries it as, is given; empty when the set-up fails (no clip).
+    // A cat on the clip with the record (the record named like the clip when empty);
+    // empty when the set-up fails.
     static std::shared_ptr<THotelCatIntruder> Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip,
-                                                  const std::shared_ptr<TItem>& item);
+                                                  const std::shared_ptr<TCharacterConfig>& config);
 
-    // The player is on the way: the cat stops and waits.
-    void Hold();
-    virtual void ReleaseHold();
-    bool IsFree() const { return !mHeld; }
-    bool IsCarried() const { return mCarried; }
-    // The player takes the cat: it leaves the floor and becomes its item in his hands.
-    void OnPickedUp();
-    // The carried cat is put down at the node.
-    void PutDown(const NodeHandle& node);
-    // The item under which the player carries the cat; empty while it is not carried.
-    std::shared_ptr<TItem> GetCarriedItem() const;
-    // The cat's item (made with the cat).
-    const std::shared_ptr<TItem>& GetItem() const { return mItem; }
+    bool Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner, const ClipHandle& clip,
+              const std::shared_ptr<TCharacterConfig>& config) override;
+    void SetColorTag(const TColorTag& tag) override;
+
+    void UpdateIntruder(float dt, float timeLeft) override;
+    NodeHandle GetTargetNode() const override;
+    // Grabs the cat.
+    void Hold() override;
+    void DriveAway() override {}
+    void OnHoverChanged() override;
+
+    // The cat moves by itself again (its next walk starts at once).
+    virtual void Release();
+    // The cat stops where it is and does not move by itself.
+    virtual void Grab();
+    // True unless the cat is held and not in the chest.
+    virtual bool IsFree() const;
+    // Into the player's chest: invisible, its update skipped; ignored while it walks.
+    virtual void Store();
+    // Out of the chest at the node, wandering again; ignored unless stored.
+    virtual void Restore(const NodeHandle& node);
+    virtual bool IsStored() const { return mStored; }
+    virtual bool IsReleased() const { return !mHeld; }
+    virtual void SetHomeNode(const NodeHandle& node) { mHomeNode = node; }
+    virtual NodeHandle GetHomeNode() const { return mHomeNode; }
+    // The cat as an item of kind "Cat", its source the cat itself.
+    virtual std::shared_ptr<THotelItem> GetItem() const { return mItem; }
+
+    // Out of the scene for good: placed far off and taken from its parent clip.
+    void RemoveFromScene();
+    bool IsRemoved() const { return mRemoved; }
+    // A room definition node to walk to from the node; empty when none qualifies.
+    NodeHandle ChooseRoomNode(const NodeHandle& from);
 
 protected:
-    std::shared_ptr<TItem> mItem;
-    bool mHeld = false;
-    bool mCarried = false;
+    float mWaitTimer = 0.0f;
+    NodeHandle mHomeNode;
+    NodeHandle mFromNode;
+    NodeHandle mChosenNode;
+    bool mHeld = true;
+    bool mRemoved = false;
+    bool mStored = false;
+    std::shared_ptr<THotelItem> mItem;
 };

@@ -63,8 +63,7 @@ bool THotelCustomer::Init(const std::shared_ptr<THotelCustomer>& self, const std
     for (int i = 0; i < luggageItems; ++i)
         mPendingRequests.emplace_back(0, i == 0 ? 0.1f : 0.0f, 1.0f);
     for (const TRequestConfig& request : config->mRequests) {
-        const float draw = static_cast<float>(Engine::CRand()) / static_cast<float>(Engine::CRAND_MAX);
-        if (draw <= request.mChance)
+        if (Engine::CRandFraction() < request.mChance)
             mPendingRequests.push_back(request);
     }
     return true;

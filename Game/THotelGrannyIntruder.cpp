@@ -16,7 +16,7 @@ bool THotelGrannyIntruder::IsInHitState() const
     return GetAnimationState() == EAnimationState::Hit;
 }
 
-void THotelGrannyIntruder::OnHandled()
+void THotelGrannyIntruder::DriveAway()
 {
     if (IsWalking())
         return;

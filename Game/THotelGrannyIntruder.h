@@ -18,5 +18,5 @@ public:
     // Her animation state is "Hit": she is plaguing the room of her marker node.
     bool IsInHitState() const;
     // Unless she is walking she ends her visit: back to her idle animation.
-    void OnHandled() override;
+    void DriveAway() override;
 };

@@ -673,7 +673,7 @@ void THotelImpl::UpdatePlay(float dt)
     // Over a copy: a guest's cat joins the intruders when its guest arrives.
     const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
     for (const std::shared_ptr<THotelIntruder>& intruder : intruders)
-        intruder->UpdateInLevel(dt, mTimeLeft);
+        intruder->UpdateIntruder(dt, mTimeLeft);
 
     // Over a copy: a trap may lay another or go while it is updated.
     const std::vector<std::shared_ptr<THotelTrap>> traps = mTraps;
@@ -1550,7 +1550,7 @@ std::function<void()> THotelImpl::ChooseCompletion(const std::string& name,
     if (StartsWith(name, "IntruderAt")) {
         if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(mPickedIntruder)) {
             // A cat is met where it is, whatever node the name carries.
-            target = cat->GetMarkerNode();
+            target = cat->GetTargetNode();
             return OnLevel([cat](THotelImpl& level) { level.OnCatReached(cat); });
         }
         target = FindNodeByName(name.substr(10));
@@ -1977,7 +1977,7 @@ void THotelImpl::MouseUp(int x, int y, int button)
             QueueActionAtTrap("Trap", "", trap, trap->GetNode());
         mPickedTrap.reset();
     } else if (const std::shared_ptr<THotelIntruder> intruder = mPickedIntruder) {
-        if (std::shared_ptr<Engine::TGraphNode> node = intruder->GetMarkerNode(); node && intruder->HitTest(x, y))
+        if (std::shared_ptr<Engine::TGraphNode> node = intruder->GetTargetNode(); node && intruder->HitTest(x, y))
             QueueActionAtCharacter("Intruder", "", intruder, node);
         mPickedIntruder.reset();
     } else if (const std::shared_ptr<THotelCustomer> sleeper = mPickedCustomer) {
@@ -2056,7 +2056,7 @@ bool THotelImpl::PickAt(int x, int y)
             // A cat a queued action already holds is taken care of.
             if (!cat->IsFree())
                 continue;
-        } else if (!intruder->GetMarkerNode()) {
+        } else if (!intruder->GetTargetNode()) {
             continue;
         }
         // The huckster is never walked to: the press arms his trap and goes on.
@@ -2065,7 +2065,7 @@ bool THotelImpl::PickAt(int x, int y)
             continue;
         }
         mPickedIntruder = intruder;
-        intruder->SetTargeted();
+        intruder->Hold();
         return true;
     }
 
@@ -2527,7 +2527,7 @@ void THotelImpl::OnCustomerLost(std::shared_ptr<THotelCustomer> customer)
     // The guest's cat leaves with it, out of the player's hands too.
     if (std::shared_ptr<THotelCatIntruder> cat = customer->GetCat()) {
         mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), cat), mIntruders.end());
-        if (std::shared_ptr<TItem> item = cat->GetCarriedItem(); item && mPlayer)
+        if (std::shared_ptr<TItem> item = cat->IsStored() ? cat->GetItem() : nullptr; item && mPlayer)
             mPlayer->RemoveItem(item);
     }
 
@@ -2538,8 +2538,8 @@ void THotelImpl::OnCustomerLost(std::shared_ptr<THotelCustomer> customer)
         const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
         for (const std::shared_ptr<THotelIntruder>& intruder : intruders) {
             auto granny = std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
-            if (granny && granny->GetMarkerNode() == definition && granny->IsInHitState()) {
-                granny->OnHandled();
+            if (granny && granny->GetTargetNode() == definition && granny->IsInHitState()) {
+                granny->DriveAway();
                 break;
             }
         }
@@ -2588,7 +2588,7 @@ std::shared_ptr<THotelIntruder> THotelImpl::FindHittingGranny(std::shared_ptr<TH
         return nullptr;
     for (const std::shared_ptr<THotelIntruder>& intruder : mIntruders) {
         auto granny = std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
-        if (granny && granny->IsInHitState() && FindRoomForDefinition(granny->GetMarkerNode()) == room)
+        if (granny && granny->IsInHitState() && FindRoomForDefinition(granny->GetTargetNode()) == room)
             return granny;
     }
     return nullptr;
@@ -2793,10 +2793,10 @@ bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)
         const std::shared_ptr<Engine::TGraphNode> node = FindNodeByName(action->mName.substr(10));
         const std::vector<std::shared_ptr<THotelIntruder>> intruders = mIntruders;
         for (const std::shared_ptr<THotelIntruder>& intruder : intruders) {
-            if (!intruder || intruder->GetMarkerNode() != node)
+            if (!intruder || intruder->GetTargetNode() != node)
                 continue;
             if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder))
-                cat->ReleaseHold();
+                cat->Release();
             else if (auto huckster = std::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
                 huckster->SetTrapArmed(false);
         }
@@ -2807,7 +2807,7 @@ bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)
 void THotelImpl::OnGrannyHandled(std::shared_ptr<THotelIntruder> intruder)
 {
     if (intruder)
-        intruder->OnHandled();
+        intruder->DriveAway();
     SendIgorHome();
 }
 
@@ -2821,9 +2821,9 @@ void THotelImpl::OnCatReached(std::shared_ptr<THotelCatIntruder> cat)
         DenyAndCancel(mActions);
         return;
     }
-    if (cat->IsCarried())
+    if (cat->IsRemoved())
         return;
-    cat->OnPickedUp();
+    cat->Store();
     PlayerTryPickUp(item);
 }
 
@@ -2831,7 +2831,7 @@ void THotelImpl::OnIntruderReached(std::shared_ptr<THotelIntruder> intruder, std
 {
     if (!intruder)
         return;
-    const std::shared_ptr<THotelRoom> room = FindRoomForDefinition(intruder->GetMarkerNode());
+    const std::shared_ptr<THotelRoom> room = FindRoomForDefinition(intruder->GetTargetNode());
     auto guest = std::dynamic_pointer_cast<THotelCustomer>(room ? room->GetGuest() : nullptr);
     const std::shared_ptr<Engine::Clip> clip = guest ? guest->GetClip() : nullptr;
     const std::string name = clip ? clip->GetName() : std::string();
@@ -3164,7 +3164,7 @@ void THotelImpl::OnTrashReached(bool silent)
         std::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : nullptr;
         if (cat && cat->GetItem() && mPlayer->HasItem(cat->GetItem())) {
             mPlayer->RemoveItem(cat->GetItem());
-            cat->PutDown(here);
+            cat->Restore(here);
         }
     }
     // Luggage is never thrown away: what the player fetched for a guest goes back to

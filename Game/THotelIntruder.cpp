@@ -23,6 +23,7 @@ bool THotelIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::sh
     if (!TCharacter::Init(self, owner, clip, record))
         return false;
     mTargeted = false;
+    mHovered = false;
     SetAnimationState(EAnimationState::Idle, 0);
     // The idle picture is the pointer region; its rectangle is enough to pick an
     // intruder, so the pixel data is not kept.
@@ -31,17 +32,25 @@ bool THotelIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::sh
     return true;
 }
 
-void THotelIntruder::UpdateInLevel(float dt, float)
+void THotelIntruder::UpdateIntruder(float dt, float)
 {
     TCharacter::Update(dt);
 }
 
-TCharacter::NodeHandle THotelIntruder::GetMarkerNode() const
+TCharacter::NodeHandle THotelIntruder::GetTargetNode() const
 {
-    return mMarkerNode;
+    return mTargetNode;
 }
 
-void THotelIntruder::SetTargeted()
+void THotelIntruder::Hold()
 {
     mTargeted = true;
+}
+
+void THotelIntruder::SetHovered(bool hovered)
+{
+    if (hovered == mHovered)
+        return;
+    mHovered = hovered;
+    OnHoverChanged();
 }

@@ -24,3 +24,12 @@ const TItemKind* FindItemKind(int kind);
 // Exact, case-sensitive match of the whole name; on success the row's kind goes to
 // *kind, otherwise *kind is left as it was.
 bool FindItemKindByName(int* kind, const std::string& name);
+
+// The kinds by name, for the code that makes or serves a particular one.
+struct EItemKind {
+    enum TYPE {
+        Luggage = 0, Potion, Drink, Food, Book, Cash, Gift, Perfume, Charm, Laundry, LaundrySpecial,
+        Reception, Trap, IgorMess, IgorPool, Cat, Granny, GrannyAnnoy, WakeUp, Elvis, ElvisAnnoy,
+        DevilAnnoy, Yeti, Flasher, Sleepwalk
+    };
+};

@@ -183,9 +183,7 @@ protected:
 
     std::shared_ptr<THotelCatIntruder> Cat()
     {
-        auto item = std::make_shared<TItem>();
-        EXPECT_TRUE(item->Init(item, Hotel(), nullptr, "Cat", 15, 0, 0, nullptr, nullptr));
-        return THotelCatIntruder::Create(Hotel(), Clip("Characters.Cat"), item);
+        return THotelCatIntruder::Create(Hotel(), Clip("Characters.Cat"), nullptr);
     }
 
     bool IgorAtHome() const
@@ -407,7 +405,7 @@ TEST_F(HotelIgorTrapsTest, ReleasingAnIntruderActionLetsGoTheCatAndTheHucksterBu
     const Node spot = Hotel()->FindNodeByName("Floor00CatSpot");
     const auto cat = Cat();
     ASSERT_TRUE(cat);
-    cat->SetMarkerNode(spot);
+    cat->SetTargetNode(spot);
     cat->Hold();
     Hotel()->AddIntruder(cat);
     auto huckster = std::dynamic_pointer_cast<THotelHucksterIntruder>(Hotel()->GetIntruders().back());
@@ -417,14 +415,14 @@ TEST_F(HotelIgorTrapsTest, ReleasingAnIntruderActionLetsGoTheCatAndTheHucksterBu
     ASSERT_TRUE(huckster);
     const auto trap = Trap("TrapB");
     huckster->SetTrap(trap);
-    huckster->SetMarkerNode(spot);
+    huckster->SetTargetNode(spot);
     huckster->SetTrapArmed(true);
     const auto granny = Granny("Granny");
-    granny->SetMarkerNode(spot);
+    granny->SetTargetNode(spot);
     granny->SetAnimationState(EAnimationState::Hit, EAnimationState::None);
     // A granny at another node is no target either way.
     const auto other = Granny("GrannyB");
-    other->SetMarkerNode(Hotel()->FindDefinition("Room01Def"));
+    other->SetTargetNode(Hotel()->FindDefinition("Room01Def"));
 
     // The marker leaves its parent; one that never had a parent is left alone.
     auto action = std::make_shared<THotelImpl::TAction>();
@@ -498,7 +496,7 @@ TEST_F(HotelIgorTrapsTest, OnlyTheFirstHittingGrannyOfALostGuestsRoomLeaves)
     const Node room1 = Room(1)->GetDefinition();
     for (const char* name : {"Granny", "GrannyB", "GrannyC"}) {
         ASSERT_TRUE(Granny(name)) << name;
-        Granny(name)->SetMarkerNode(room1);
+        Granny(name)->SetTargetNode(room1);
     }
     // GrannyC visits the room without hitting: she is never the one.
     Granny("Granny")->SetAnimationState(EAnimationState::Hit, EAnimationState::None);
@@ -520,7 +518,7 @@ TEST_F(HotelIgorTrapsTest, ALostGuestsCarriedCatLeavesTheIntrudersAndThePlayersH
     const auto cat = Cat();
     Guest(0)->SetCat(cat);
     Hotel()->AddIntruder(cat);
-    cat->OnPickedUp();
+    cat->Store();
     Hotel()->PlayerTryPickUp(cat->GetItem());
 
     Guest(0)->SetState(ECustomerState::Leaving);

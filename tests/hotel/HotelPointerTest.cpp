@@ -451,7 +451,7 @@ TEST_F(HotelPointerTest, APressOnAHucksterArmsHisTrapAndFallsThroughToTheGuestBe
     Clip("Huckster")->SetWorldPosition(At(guest->GetClip()).x, At(guest->GetClip()).y);
     const auto huckster = THotelHucksterIntruder::Create(Hotel(), Clip("Huckster"), false);
     ASSERT_TRUE(huckster);
-    huckster->SetMarkerNode(Hotel()->FindDefinition("StartDef"));
+    huckster->SetTargetNode(Hotel()->FindDefinition("StartDef"));
     Hotel()->AddIntruder(huckster);
     ASSERT_TRUE(huckster->HitTest(static_cast<int>(On(guest).x), static_cast<int>(On(guest).y)));
 
@@ -469,9 +469,7 @@ TEST_F(HotelPointerTest, OnlyAFreeCatIsPicked)
         ASSERT_NO_FATAL_FAILURE(Play(true, "", "", "<clip name=\"Cat\" transx=\"800\" transy=\"300\">"
                                                    "<clip name=\"AnimIdle\"/></clip>"));
         Clip("Cat.AnimIdle")->SetContent(Picture(40, 40));
-        auto item = std::make_shared<TItem>();
-        ASSERT_TRUE(item->Init(item, Hotel(), nullptr, "Cat", 15, 0, 0, nullptr, nullptr));
-        const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), item);
+        const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), nullptr);
         ASSERT_TRUE(cat);
         Hotel()->AddIntruder(cat);
         if (held)
@@ -524,7 +522,7 @@ TEST_F(HotelPointerTest, ASleepwalkerOrAGrannyIsWalkedToOnlyWhenTheReleaseIsOnIt
             Clip("Granny.AnimIdle")->SetContent(Picture(40, 40));
             const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"), false);
             ASSERT_TRUE(granny);
-            granny->SetMarkerNode(Hotel()->FindDefinition("StartDef"));
+            granny->SetTargetNode(Hotel()->FindDefinition("StartDef"));
             Hotel()->AddIntruder(granny);
             at = Vec(800.0f, 290.0f);
         } else {

@@ -94,7 +94,7 @@ TEST_F(HotelStageBuildTest, IntrudersAreTheNamedCharactersOfTheStagesDrawMask)
             EXPECT_EQ(!huckster, std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder) != nullptr);
             EXPECT_FLOAT_EQ(intruder->GetSpeed(), 100.0f);
             EXPECT_EQ(intruder->GetAnimationState(), EAnimationState::Idle);
-            EXPECT_FALSE(intruder->GetMarkerNode());
+            EXPECT_FALSE(intruder->GetTargetNode());
         }
     }
 }
@@ -110,7 +110,7 @@ TEST_F(HotelStageBuildTest, IntrudersStandStillThroughPlay)
     EXPECT_FALSE(granny->IsWalking());
     EXPECT_FLOAT_EQ(granny->GetClip()->GetPosition().x, 40.0f);
     EXPECT_FLOAT_EQ(granny->GetClip()->GetPosition().y, 600.0f);
-    granny->SetTargeted();
+    granny->Hold();
     EXPECT_TRUE(granny->IsTargeted());
 }
 

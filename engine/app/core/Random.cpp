@@ -105,6 +105,11 @@ int CRand()
     return static_cast<int>((next >> 16) & 0x7FFFu);
 }
 
+double CRandFraction()
+{
+    return static_cast<double>(CRand()) / (CRAND_MAX + 1.0);
+}
+
 void CSrand(unsigned seed)
 {
     gCRandState.store(seed, std::memory_order_relaxed);

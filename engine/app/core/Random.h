@@ -57,6 +57,9 @@ std::string CreateGuidString();
 constexpr int CRAND_MAX = 32767;
 int CRand();
 void CSrand(unsigned seed);
+// The next CRand value as a fraction in [0, 1): CRand() / (CRAND_MAX + 1). A chance c
+// comes up when CRandFraction() < c, so chance 1 always does and chance 0 never.
+double CRandFraction();
 
 // Adapter so that standard algorithms (std::shuffle) draw from CRand.
 struct CRandEngine {
