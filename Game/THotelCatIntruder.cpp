@@ -26,7 +26,7 @@ bool THotelCatIntruder::Init(const std::shared_ptr<TCharacter>& self, const std:
     return true;
 }
 
-void THotelCatIntruder::SetColorTag(const TColorTag& tag)
+void THotelCatIntruder::SetColorTag(TColorTag tag)
 {
     THotelIntruder::SetColorTag(tag);
 }

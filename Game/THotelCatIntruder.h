@@ -21,7 +21,7 @@ public:
 
     bool Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner, const ClipHandle& clip,
               const std::shared_ptr<TCharacterConfig>& config) override;
-    void SetColorTag(const TColorTag& tag) override;
+    void SetColorTag(TColorTag tag) override;
 
     void UpdateIntruder(float dt, float timeLeft) override;
     NodeHandle GetTargetNode() const override;
