@@ -26,6 +26,7 @@
 #include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelIgor.h"
 #include "Game/THotelIntruder.h"
+#include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelPointEffect.h"
 #include "Game/THotelRequest.h"
