@@ -17,6 +17,7 @@
 #include "Common/TRequest.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelCatIntruder.h"
+#include "Game/THotelItem.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelHucksterIntruder.h"
