@@ -338,7 +338,7 @@ void THotelCustomer::EnterRoom()
     if (mPatience)
         mPatience->SetVisible(false);
     if (room) {
-        room->SetFlowers(false);
+        room->ShowFlowers(false);
         // The level makes the guest the room's guest when it gives the room; a guest
         // sent in otherwise takes it here.
         if (room->GetGuest() != mSelfCustomer.lock())
@@ -548,7 +548,7 @@ void THotelCustomer::OnRequestShown(const std::shared_ptr<TRequest>& request)
     if (request != mCurrentRequest || mStayOver)
         return;
     if (const std::shared_ptr<THotelRoom> room = GetRoom())
-        room->ShowRequest(request);
+        room->ShowRequest(request, true);
     PlaySound("SOUND_MV_EVENT_NEW_REQUEST");
     if (mPatience)
         mPatience->SetVisible(true);

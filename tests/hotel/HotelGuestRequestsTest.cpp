@@ -160,7 +160,7 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
 
     // Four of five patience icons: two full thirds, two of the room's three stars.
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
-    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 2);
     EXPECT_EQ(mRoom->GetVisibleStars().back()->GetName(), "Star01");
     EXPECT_FALSE(mRoom->GetGuest());
     EXPECT_EQ(mGuest->GetRoom(), mRoom);
@@ -194,7 +194,7 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
     EXPECT_EQ(Hotel()->GetCustomersServed(), 1);
-    EXPECT_EQ(Hotel()->GetStarCount(), mRoom->CountLitStars());
+    EXPECT_EQ(Hotel()->GetStarCount(), mRoom->CountVisibleStars());
     EXPECT_GT(Hotel()->GetStarCount(), 0);
     EXPECT_EQ(Hotel()->GetLongestServiceChain(), 3);
 }
@@ -216,7 +216,7 @@ TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
     EXPECT_FALSE(mGuest->GetCurrentRequest());
     EXPECT_FALSE(Bubble()->IsVisible());
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
-    EXPECT_EQ(mRoom->CountLitStars(), 3);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 3);
 
     // Lost and served again later count nothing more; the Food request never comes.
     mGuest->SetState(ECustomerState::Leaving);
@@ -245,7 +245,7 @@ TEST_F(HotelGuestRequestsTest, AGuestServedWithoutPatienceLeftIsLostAndLightsNoS
     Frame();
     EXPECT_EQ(mGuest->GetState(), ECustomerState::Leaving);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
-    EXPECT_EQ(mRoom->CountLitStars(), 3);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 3);
 }
 
 TEST_F(HotelGuestRequestsTest, SleepwalkersAreWokenBackIntoTheirRoomCombedGuestsWaitInside)
@@ -281,10 +281,10 @@ TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilIt
     const std::vector<std::pair<int, int>> cases{{3, 2}, {2, 2}, {1, 1}, {0, 0}, {-1, 0}};
     for (const auto& [earned, lit] : cases) {
         mRoom->LightStars(earned);
-        EXPECT_EQ(mRoom->CountLitStars(), lit) << earned;
+        EXPECT_EQ(mRoom->CountVisibleStars(), lit) << earned;
     }
     mRoom->SetGuest(mGuest);
-    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 2);
     EXPECT_FALSE(mRoom->GetClip()->FindChildByPath("Star02")->IsVisible());
 }
 
