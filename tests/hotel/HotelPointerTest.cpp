@@ -472,10 +472,12 @@ TEST_F(HotelPointerTest, OnlyAFreeCatIsPicked)
         const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), nullptr);
         ASSERT_TRUE(cat);
         Hotel()->AddIntruder(cat);
-        if (held)
-            cat->Hold();
+        // A cat waits with its owner (held) until it is let go.
+        if (!held)
+            cat->Release();
         EXPECT_EQ(Hotel()->PickAt(800, 290), !held);
-        EXPECT_EQ(cat->IsTargeted(), !held);
+        // The pick grabs a free cat.
+        EXPECT_FALSE(cat->IsReleased());
     }
 }
 
