@@ -144,7 +144,7 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
         // Registered under the guest's clip name; the bubble shows the item's picture.
         EXPECT_EQ(Hotel()->FindRunningRequest(Name()), request);
         EXPECT_TRUE(Bubble()->IsVisible());
-        EXPECT_EQ(request->GetItem()->GetRequestClip()->GetParent(), Bubble());
+        EXPECT_TRUE(Bubble()->FindChildByPath(request->GetItem()->GetRequestClip()->GetName()));
         EXPECT_TRUE(mGuest->GetPatience()->IsVisible());
 
         if (kind == kCash)

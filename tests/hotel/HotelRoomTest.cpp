@@ -513,7 +513,8 @@ TEST_F(HotelRoomTest, AProgressRunFillsTheBarOverItsTimeAndCallsBackOnce)
 
 TEST_F(HotelRoomTest, RequestsShowCopiesOfTheirPicturesAndLaundryAlsoInTheRoom)
 {
-    Open(kStage0 + RoomVariable("Room01Def"), RoomClip("Room01", kDisplayParts) + RoomClip("Room02"));
+    Open(kStage0 + RoomVariable("Room01Def") + RoomVariable("Room02Def"),
+         RoomClip("Room01", kDisplayParts) + RoomClip("Room02"));
     const auto room = Room(1);
     const auto request = [this](int kind, const std::string& name) {
         auto item = std::make_shared<TItem>();
