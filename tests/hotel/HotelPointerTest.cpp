@@ -472,10 +472,14 @@ TEST_F(HotelPointerTest, OnlyAFreeCatIsPicked)
         const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), nullptr);
         ASSERT_TRUE(cat);
         Hotel()->AddIntruder(cat);
+        // A new cat waits with its owner until let go.
+        EXPECT_FALSE(Hotel()->PickAt(800, 290));
+        cat->Release();
         if (held)
             cat->Hold();
         EXPECT_EQ(Hotel()->PickAt(800, 290), !held);
-        EXPECT_EQ(cat->IsTargeted(), !held);
+        // Picked, it is held.
+        EXPECT_FALSE(cat->IsReleased());
     }
 }
 
@@ -515,12 +519,13 @@ TEST_F(HotelPointerTest, ASleepwalkerOrAGrannyIsWalkedToOnlyWhenTheReleaseIsOnIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_NO_FATAL_FAILURE(Play(true, "", "", "<clip name=\"Granny\" transx=\"800\" transy=\"300\">"
+        ASSERT_NO_FATAL_FAILURE(Play(true, "", "<struct name=\"GrannyCfg\" MinTime=\"1000\" MaxTime=\"1000\"/>",
+                                     "<clip name=\"Granny\" transx=\"800\" transy=\"300\">"
                                                    "<clip name=\"AnimIdle\"/></clip>"));
         Vec at;
         if (c.granny) {
             Clip("Granny.AnimIdle")->SetContent(Picture(40, 40));
-            const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"), false);
+            const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"));
             ASSERT_TRUE(granny);
             granny->SetTargetNode(Hotel()->FindDefinition("StartDef"));
             Hotel()->AddIntruder(granny);
