@@ -14,6 +14,12 @@ class TItem;
 
 class THotelCatIntruder : public THotelIntruder, public TItemSource {
 public:
+    // Seconds a wandering cat stands at each room before it moves on; the record's
+    // wait range does not apply to the cat.
+    static constexpr float kWaitAtRoom = 5.0f;
+    // Where a cat taken out of the scene is put (both coordinates).
+    static constexpr float kOffScene = -1000.0f;
+
     // A cat on the clip with the record (the record named like the clip when empty);
     // empty when the set-up fails.
     static std::shared_ptr<THotelCatIntruder> Create(const std::shared_ptr<IGame>& level, const ClipHandle& clip,
@@ -21,13 +27,19 @@ public:
 
     bool Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner, const ClipHandle& clip,
               const std::shared_ptr<TCharacterConfig>& config) override;
+    // Tints the cat, and its item's chest and request pictures, with the tag's colour.
     void SetColorTag(TColorTag tag) override;
 
+    // Nothing while in the chest. A free cat counts its wait down while it stands;
+    // when the wait is over it walks to a room chosen from its home node (placed at
+    // the home node first when it has not walked since it was let out) and waits
+    // kWaitAtRoom there.
     void UpdateIntruder(float dt, float timeLeft) override;
     NodeHandle GetTargetNode() const override;
-    // Grabs the cat.
+    // Marks the cat picked and grabs it.
     void Hold() override;
     void DriveAway() override {}
+    // A free cat standing still shows "Pick" while the pointer is over it, else idle.
     void OnHoverChanged() override;
 
     // The cat moves by itself again (its next walk starts at once).
@@ -50,7 +62,8 @@ public:
     // Out of the scene for good: placed far off and taken from its parent clip.
     void RemoveFromScene();
     bool IsRemoved() const { return mRemoved; }
-    // A room definition node to walk to from the node; empty when none qualifies.
+    // A room definition node ("RoomNNDef") of the scene's draw mask to walk to, never
+    // the node given nor the home node, drawn at random; empty when none qualifies.
     NodeHandle ChooseRoomNode(const NodeHandle& from);
 
 protected:

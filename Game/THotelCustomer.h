@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "Common/TCustomer.h"
+#include "Game/ECustomerState.h"
 #include "app/TRequestConfig.h"
 
 class THotelCatIntruder;
 class THotelCustomerConfig;
+class THotelIntruder;
 class THotelRoom;
 class THotelTrap;
 class TRequest;
@@ -74,6 +76,11 @@ public:
     std::shared_ptr<TLuggageSlot> GetLuggageSlot() const { return mLuggageSlot.lock(); }
     // The cat that came with the guest; empty when none.
     std::shared_ptr<THotelCatIntruder> GetCat() const { return mCat; }
+    // Outside its room asking for something (the granny knocks only then).
+    bool IsRequesting() const { return mState == ECustomerState::Requesting; }
+    // A granny knocks at the guest's door / has been driven away from it.
+    void OnGrannyArrived(const std::shared_ptr<THotelIntruder>& granny) {}
+    void OnGrannyLeft(const std::shared_ptr<THotelIntruder>& granny) {}
     // The request the guest is asking for now; empty when none.
     std::shared_ptr<TRequest> GetCurrentRequest() const { return mCurrentRequest; }
     // Makes the request the current one and registers it with the level under the

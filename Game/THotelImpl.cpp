@@ -287,7 +287,7 @@ void THotelImpl::BuildStage()
         if (name.compare(0, 8, "Huckster") == 0)
             intruder = THotelHucksterIntruder::Create(self, clip, false);
         else if (name.compare(0, 6, "Granny") == 0)
-            intruder = THotelGrannyIntruder::Create(self, clip, false);
+            intruder = THotelGrannyIntruder::Create(self, clip);
         else
             continue;
         if (intruder)
@@ -1978,8 +1978,12 @@ void THotelImpl::MouseUp(int x, int y, int button)
             QueueActionAtTrap("Trap", "", trap, trap->GetNode());
         mPickedTrap.reset();
     } else if (const std::shared_ptr<THotelIntruder> intruder = mPickedIntruder) {
+        const std::size_t queued = mActions ? mActions->size() : 0;
         if (std::shared_ptr<Engine::TGraphNode> node = intruder->GetTargetNode(); node && intruder->HitTest(x, y))
             QueueActionAtCharacter("Intruder", "", intruder, node);
+        // A cat the press grabbed but no action went for is let go: nothing else would.
+        if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder); cat && (!mActions || mActions->size() <= queued))
+            cat->Release();
         mPickedIntruder.reset();
     } else if (const std::shared_ptr<THotelCustomer> sleeper = mPickedCustomer) {
         if (std::shared_ptr<Engine::TGraphNode> node = sleeper->GetCurrentNode(); node && sleeper->HitTest(x, y))
@@ -2051,11 +2055,11 @@ bool THotelImpl::PickAt(int x, int y)
 
     for (const std::shared_ptr<THotelIntruder>& intruder :
          std::vector<std::shared_ptr<THotelIntruder>>(mIntruders)) {
-        if (intruder->IsWalking() || !intruder->HitTest(x, y))
+        if ((intruder->IsWalking() && !intruder->IsClickableWhileWalking()) || !intruder->HitTest(x, y))
             continue;
         if (const auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder)) {
-            // A cat a queued action already holds is taken care of.
-            if (!cat->IsFree())
+            // Only a wandering cat: one still with its owner, caught or in the chest is not.
+            if (!cat->IsReleased() || cat->IsStored())
                 continue;
         } else if (!intruder->GetTargetNode()) {
             continue;

@@ -1,9 +1,13 @@
 #include "Game/THotelIntruder.h"
 
+#include <cmath>
+
 #include "Common/EAnimationState.h"
 #include "app/IGame.h"
 #include "app/TConfig.h"
 #include "app/THotelIntruderConfig.h"
+#include "engine/app/core/System.h"
+#include "engine/app/core/ZoomManager.h"
 #include "engine/scene/Clip.h"
 
 float THotelIntruder::GetSpeed() const
@@ -35,6 +39,12 @@ bool THotelIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::sh
 void THotelIntruder::UpdateIntruder(float dt, float)
 {
     TCharacter::Update(dt);
+    const std::shared_ptr<Engine::IZoomManager> zoom = Engine::System::GetZoomManager();
+    const Engine::Vector2 mouse = zoom ? zoom->GetGameMousePos() : Engine::Vector2(0.0f, 0.0f);
+    // A position no int holds (a pointer far off, or none) is over nothing.
+    const bool inRange = std::fabs(mouse.x) < 1.0e9f && std::fabs(mouse.y) < 1.0e9f;
+    SetHovered(inRange && HitTest(static_cast<int>(mouse.x), static_cast<int>(mouse.y)));
+    OnHoverChanged();
 }
 
 TCharacter::NodeHandle THotelIntruder::GetTargetNode() const

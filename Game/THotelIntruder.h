@@ -20,14 +20,16 @@ public:
     static constexpr float kSpeed = 100.0f;
 
     float GetSpeed() const override;
-    // With no record, the character record named like the clip. The character's
-    // set-up first (false when it fails), then idle, not hovered, with a pointer region
-    // from the idle clip tested as a rectangle.
+    // With no record, the character record named like the clip (none is fine here; a
+    // kind that needs its record checks it). The character's set-up first (false when
+    // it fails), then idle, not hovered, with a pointer region from the idle clip
+    // tested as a rectangle.
     bool Init(const std::shared_ptr<TCharacter>& self, const std::shared_ptr<IGame>& owner, const ClipHandle& clip,
               const std::shared_ptr<TCharacterConfig>& config) override;
 
     // One frame in the level; timeLeft is the shift's clock in seconds. The base
-    // updates the character and its hover flag from the pointer.
+    // updates the character and its hover flag from the pointer's game position, then
+    // runs OnHoverChanged whether or not the flag changed.
     virtual void UpdateIntruder(float dt, float timeLeft);
     // The node where the intruder is busy (where the player deals with it); empty while
     // it has none.

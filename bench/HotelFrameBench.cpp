@@ -344,9 +344,10 @@ public:
         std::shared_ptr<Engine::Clip> granny = scene->FindClip("_library.Zombie");
         for (int i = 0; characters && granny && i < 3; ++i) {
             std::shared_ptr<Engine::Clip> clip = characters->AddChildCopy(granny);
-            clip->SetName("BenchGranny" + std::to_string(i));
+            // Named like the sample's granny, whose record the figure's name selects.
+            clip->SetName("Granny");
             clip->SetPosition(200.0f + 150.0f * i, 630.0f);
-            mHotel.AddIntruder(THotelGrannyIntruder::Create(bot.App().GetCurrentGame(), clip, false));
+            mHotel.AddIntruder(THotelGrannyIntruder::Create(bot.App().GetCurrentGame(), clip));
         }
     }
 

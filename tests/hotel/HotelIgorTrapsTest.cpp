@@ -38,11 +38,14 @@ using HotelTest::HotelFixture;
 using HotelTest::Level;
 using Node = std::shared_ptr<Engine::TGraphNode>;
 
-// Fast walkers, a long shift and two guests at once.
+// Fast walkers, a long shift and two guests at once; grannies that never set out.
 const std::string kRecords = R"(
     <struct name="CharacterIgorCfg" Speed="400"/>
     <struct name="CharacterPlayerCfg" Speed="400"/>
     <struct name="Level00Cfg" Time="100" GoalPoints="5000" ExpertPoints="9000" Customers="0,ClientA,0,ClientA"/>
+    <struct name="GrannyCfg" MinTime="1000" MaxTime="1000"/>
+    <struct name="GrannyBCfg" MinTime="1000" MaxTime="1000"/>
+    <struct name="GrannyCCfg" MinTime="1000" MaxTime="1000"/>
 )";
 
 // Rooms 1-3 on floor 1, room 4 on floor 2; room 5's node is named by a short floor

@@ -419,13 +419,13 @@ TEST_F(HotelPointerTest, FlowersAndAColourRunPayOnOneCaption)
         }
         guest->SetColorTag(c.run > 0 ? red : TColorTag().Set(4));
         if (c.flowers) {
-            Room(1)->ShowFlowers(true);
+            Room(1)->SetFlowers(true);
             guest->GetPatience()->SetLevel(1);
         }
         Drag(guest, Vec(150.0f, 150.0f));
         Up(Vec(150.0f, 150.0f));
         ASSERT_EQ(guest->GetRoom(), Room(1));
-        EXPECT_EQ(Room(1)->GetMultiplier(), c.run);
+        EXPECT_EQ(Room(1)->GetColorMatchCount(), c.run);
         EXPECT_EQ(Hotel()->GetHotelPlayer()->GetPoints(), c.points);
         const auto captions = Captions();
         if (c.lines.empty()) {
@@ -472,11 +472,13 @@ TEST_F(HotelPointerTest, OnlyAFreeCatIsPicked)
         const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), nullptr);
         ASSERT_TRUE(cat);
         Hotel()->AddIntruder(cat);
-        // A cat waits with its owner (held) until it is let go.
-        if (!held)
-            cat->Release();
+        // A new cat waits with its owner until let go.
+        EXPECT_FALSE(Hotel()->PickAt(800, 290));
+        cat->Release();
+        if (held)
+            cat->Hold();
         EXPECT_EQ(Hotel()->PickAt(800, 290), !held);
-        // The pick grabs a free cat.
+        // Picked, it is held.
         EXPECT_FALSE(cat->IsReleased());
     }
 }
@@ -517,12 +519,13 @@ TEST_F(HotelPointerTest, ASleepwalkerOrAGrannyIsWalkedToOnlyWhenTheReleaseIsOnIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_NO_FATAL_FAILURE(Play(true, "", "", "<clip name=\"Granny\" transx=\"800\" transy=\"300\">"
+        ASSERT_NO_FATAL_FAILURE(Play(true, "", "<struct name=\"GrannyCfg\" MinTime=\"1000\" MaxTime=\"1000\"/>",
+                                     "<clip name=\"Granny\" transx=\"800\" transy=\"300\">"
                                                    "<clip name=\"AnimIdle\"/></clip>"));
         Vec at;
         if (c.granny) {
             Clip("Granny.AnimIdle")->SetContent(Picture(40, 40));
-            const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"), false);
+            const auto granny = THotelGrannyIntruder::Create(Hotel(), Clip("Granny"));
             ASSERT_TRUE(granny);
             granny->SetTargetNode(Hotel()->FindDefinition("StartDef"));
             Hotel()->AddIntruder(granny);

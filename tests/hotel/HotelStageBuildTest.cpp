@@ -85,6 +85,7 @@ TEST_F(HotelStageBuildTest, IntrudersAreTheNamedCharactersOfTheStagesDrawMask)
         SCOPED_TRACE(std::to_string(c.stage) + (c.endless ? " endless" : ""));
         std::string records = kStage0;
         records += R"(<struct name="Level02Cfg" Time="10" GoalPoints="50" ExpertPoints="90" Customers="1,ClientA"/>)";
+        records += R"(<struct name="Granny01Cfg"/><struct name="GrannyNightCfg"/>)";
         OpenHotel(Level(records, "", characters), c.stage, c.endless);
         ASSERT_TRUE(Hotel()) << Log();
         EXPECT_EQ(IntruderNames(), c.intruders);
@@ -101,7 +102,8 @@ TEST_F(HotelStageBuildTest, IntrudersAreTheNamedCharactersOfTheStagesDrawMask)
 
 TEST_F(HotelStageBuildTest, IntrudersStandStillThroughPlay)
 {
-    OpenHotel(Level(kStage0, "", R"(<clip name="Player"/><clip name="Granny" transx="40" transy="600"/>)"));
+    OpenHotel(Level(std::string(kStage0) + R"(<struct name="GrannyCfg"/>)", "",
+                    R"(<clip name="Player"/><clip name="Granny" transx="40" transy="600"/>)"));
     ASSERT_TRUE(Hotel()) << Log();
     ASSERT_EQ(Hotel()->GetIntruders().size(), 1u);
     const std::shared_ptr<THotelIntruder> granny = Hotel()->GetIntruders().front();
