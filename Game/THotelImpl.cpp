@@ -285,7 +285,7 @@ void THotelImpl::BuildStage()
         const std::string& name = clip->GetName();
         std::shared_ptr<THotelIntruder> intruder;
         if (name.compare(0, 8, "Huckster") == 0)
-            intruder = THotelHucksterIntruder::Create(self, clip, false);
+            intruder = THotelHucksterIntruder::Create(self, clip);
         else if (name.compare(0, 6, "Granny") == 0)
             intruder = THotelGrannyIntruder::Create(self, clip);
         else
@@ -679,7 +679,7 @@ void THotelImpl::UpdatePlay(float dt)
     // Over a copy: a trap may lay another or go while it is updated.
     const std::vector<std::shared_ptr<THotelTrap>> traps = mTraps;
     for (const std::shared_ptr<THotelTrap>& trap : traps)
-        trap->Update(dt);
+        trap->UpdateHover();
 
     UpdatePointEffects(dt);
     UpdateCustomers(dt);
@@ -746,7 +746,9 @@ void THotelImpl::UpdateRequestQueues(float dt)
 void THotelImpl::RemoveFinishedTraps()
 {
     mTraps.erase(std::remove_if(mTraps.begin(), mTraps.end(),
-                                [](const std::shared_ptr<THotelTrap>& trap) { return trap && trap->IsFinished(); }),
+                                [](const std::shared_ptr<THotelTrap>& trap) {
+                                    return trap && trap->IsRemoved() && !trap->IsAnimating();
+                                }),
                  mTraps.end());
 }
 
@@ -2706,11 +2708,11 @@ void THotelImpl::AddTrap(std::shared_ptr<THotelTrap> trap)
     if (!trap)
         return;
     mTraps.push_back(trap);
-    trap->Start(nullptr);
+    trap->Deploy(nullptr);
     // The trap keeps its handlers: they hold it and the level weakly.
     const std::weak_ptr<THotel> weak = mSelf;
     const std::weak_ptr<THotelTrap> weakTrap = trap;
-    trap->AddGoneHandler([weak, weakTrap] {
+    trap->AddOnStop([weak, weakTrap] {
         auto level = std::static_pointer_cast<THotelImpl>(weak.lock());
         if (std::shared_ptr<THotelTrap> gone = weakTrap.lock(); level && gone)
             level->OnTrapRemoved(gone);
@@ -2780,7 +2782,7 @@ void THotelImpl::OnTrapClicked(std::shared_ptr<THotelTrap> trap, std::function<v
 void THotelImpl::StopTrap(std::shared_ptr<THotelTrap> trap)
 {
     if (trap && mIgor)
-        trap->Stop(nullptr, nullptr);
+        trap->RequestRemove(nullptr, nullptr);
 }
 
 bool THotelImpl::ReleaseAction(std::shared_ptr<TAction> action)

@@ -15,11 +15,13 @@
 //
 // The busy play frame: the game itself, headless on the null renderer and the packed
 // archives (the scripted player's run), in Level_00 stage 1 after its tutorial, with
-// guests in rooms asking for things and more waiting at the desks (as many as the desk
-// and the luggage store take), intruders standing about, the player's queue kept at twenty actions with their
-// markers (so he walks and rides the elevator between the stations), and captions and
-// star flights running. A frame is the real loop's whole frame: input, the screens'
-// update (the level's play frame), the drawing. Same target: below 1 ms a frame.
+// ten guests, one of each kind, in the rooms asking for things and at the desks (as
+// many as the desk and the luggage store take), the real intruders at work (a cat
+// wandering between the rooms, the granny walking her floor, the huckster with a trap
+// looping on floor 1), the player's queue kept at twenty actions with their markers
+// (so he walks and rides the elevator between the stations), and captions and star
+// flights running. A frame is the real loop's whole frame: input, the screens' update
+// (the level's play frame), the drawing. Same target: below 1 ms a frame.
 //
 // The boarding house's frame: the packed house (BoardingHouse.xml) with four more
 // visitor records beside its three, in the mode's own screen on a widget manager. The
@@ -50,10 +52,13 @@
 #include "Common/TPlayerCharacter.h"
 #include "Common/TPointEffect.h"
 #include "Common/TRoomBase.h"
+#include "Game/THotelCatIntruder.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelGrannyIntruder.h"
+#include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelImpl.h"
 #include "Game/THotelRoom.h"
+#include "Game/THotelTrap.h"
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/NullRenderer.h"
 #include "app/TBoardingHouseItemConfig.h"
@@ -313,21 +318,21 @@ void BM_HotelFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HotelFrame)->Name("HotelFrame/10guests+player")->Unit(benchmark::kMicrosecond);
 
-// Fills the stage and keeps it busy while the frames are timed: guests sent to the
-// rooms (each walks in and asks for things) and more at the desks, as many as the desk
-// and the luggage store take (the counters say how many), three grannies standing
-// about, the player's queue refilled to twenty actions between the stations,
-// a caption now and then and a room's stars flying to the star count.
+// Fills the stage and keeps it busy while the frames are timed: guests of the ten
+// kinds sent to the rooms (each walks in and asks for things) and more at the desks,
+// as many as the desk and the luggage store take (the counters say how many), a cat,
+// the granny and the huckster with his trap, the player's queue refilled to twenty
+// actions between the stations, a caption now and then and a room's stars flying to
+// the star count.
 class BusyStage {
 public:
     explicit BusyStage(THotelImpl& hotel) : mHotel(hotel) {}
 
     void Fill(Bot::Player& bot)
     {
-        static const char* const kGuests[] = {"Vampire", "Werewolf", "Zombie"};
         int index = 100;
         for (const auto& [number, room] : mHotel.GetRooms()) {
-            std::shared_ptr<THotelCustomer> guest = Arrive(index, kGuests[index % 3]);
+            std::shared_ptr<THotelCustomer> guest = Arrive(index, kKinds[index % 10]);
             ++index;
             if (!guest)
                 continue;
@@ -336,18 +341,67 @@ public:
             bot.Step();
         }
         for (int i = 0; i < 4; ++i, ++index)
-            Arrive(index, kGuests[index % 3]);
+            Arrive(index, kKinds[index % 10]);
 
+        const std::shared_ptr<IGame> level = bot.App().GetCurrentGame();
         std::shared_ptr<Engine::Scene> scene = bot.TopMenu()->GetScene();
         std::shared_ptr<Engine::Clip> characters = scene->GetRoot()->FindChildByPath("Characters");
-        // The sample levels have no intruder figures yet: the grannies wear a guest's.
-        std::shared_ptr<Engine::Clip> granny = scene->FindClip("_library.Zombie");
-        for (int i = 0; characters && granny && i < 3; ++i) {
-            std::shared_ptr<Engine::Clip> clip = characters->AddChildCopy(granny);
-            // Named like the sample's granny, whose record the figure's name selects.
-            clip->SetName("Granny");
-            clip->SetPosition(200.0f + 150.0f * i, 630.0f);
-            mHotel.AddIntruder(THotelGrannyIntruder::Create(bot.App().GetCurrentGame(), clip));
+        if (!characters)
+            return;
+        // The intruders of the later stages join: their figures where the sample data
+        // has them, else a guest's.
+        const auto figure = [&](const char* name, const char* library) {
+            std::shared_ptr<Engine::Clip> look = scene->FindClip(std::string("_library.") + library);
+            if (!look)
+                look = scene->FindClip("_library.Zombie");
+            std::shared_ptr<Engine::Clip> clip = look ? characters->AddChildCopy(look) : nullptr;
+            if (clip)
+                clip->SetName(name);
+            return clip;
+        };
+        // A cat set free from its owner's room (unless the Wizard's came with him).
+        bool cat = false;
+        for (const std::shared_ptr<THotelIntruder>& intruder : mHotel.GetIntruders())
+            cat = cat || std::dynamic_pointer_cast<THotelCatIntruder>(intruder) != nullptr;
+        const std::shared_ptr<Engine::TGraphNode> home = mHotel.FindDefinition("Room01Def");
+        if (!cat && home) {
+            std::shared_ptr<Engine::Clip> clip = figure("BenchCat", "Cat");
+            const auto record = mHotel.GetConfig() ? mHotel.GetConfig()->GetCharacterConfig("Cat") : nullptr;
+            if (std::shared_ptr<THotelCatIntruder> stray = THotelCatIntruder::Create(level, clip, record)) {
+                stray->PlaceAt(home);
+                stray->SetHomeNode(home);
+                stray->Release();
+                mHotel.AddIntruder(stray);
+            }
+        }
+        if (std::shared_ptr<Engine::Clip> clip = figure("Granny", "GrannyTemplate"))
+            mHotel.AddIntruder(THotelGrannyIntruder::Create(level, clip));
+        std::shared_ptr<THotelHucksterIntruder> huckster;
+        if (std::shared_ptr<Engine::Clip> clip = figure("Huckster", "HucksterTemplate"))
+            huckster = THotelHucksterIntruder::Create(level, clip);
+        if (!huckster)
+            return;
+        mHotel.AddIntruder(huckster);
+        // His trap on floor 1, its looks from the library (a guest's idle picture for
+        // each where the sample data has none).
+        std::shared_ptr<Engine::Clip> looks = scene->FindClip("_library.HucksterTrap");
+        if (!looks) {
+            looks = Engine::Clip::Create("BenchTrap");
+            std::shared_ptr<Engine::Clip> idle = scene->FindClip("_library.Zombie.AnimIdle");
+            for (const char* name : {"Start", "Run", "Stop", "Pick"}) {
+                std::shared_ptr<Engine::Clip> look = idle ? looks->AddChildCopy(idle) : nullptr;
+                if (look)
+                    look->SetName(name);
+                else
+                    looks->CreateChild(nullptr, name);
+            }
+        }
+        if (!scene->GetRoot()->FindChildByPath("Floor01Trap"))
+            scene->GetRoot()->InsertChildBefore(characters, Engine::Clip::CreateForScene("Floor01Trap", scene));
+        if (std::shared_ptr<THotelTrap> trap =
+                THotelTrap::Create(level, mHotel.FindNodeByName("Floor01TrapA"), looks)) {
+            mHotel.AddTrap(trap);
+            huckster->SetTrap(trap);
         }
     }
 
@@ -415,6 +469,7 @@ void BM_HotelPlayFrame(benchmark::State& state)
             state.counters["guests"] = static_cast<double>(hotel->GetCustomers().size());
             state.counters["captions"] = static_cast<double>(hotel->GetPointEffects().size());
             state.counters["intruders"] = static_cast<double>(hotel->GetIntruders().size());
+            state.counters["traps"] = static_cast<double>(hotel->GetTraps().size());
         },
         options);
     if (!run.Finished())

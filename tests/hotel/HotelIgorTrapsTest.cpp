@@ -51,7 +51,7 @@ const std::string kRecords = R"(
 // Rooms 1-3 on floor 1, room 4 on floor 2; room 5's node is named by a short floor
 // label alone, room 6's begins with it.
 const char* const kRoomNodes[] = {"Floor01Room01", "Floor01Room02", "Floor01Room03",
-                                  "Floor02Room04", "Flr1",          "Flr1Room06"};
+                                  "Floor02Room04", "Floor1",        "Floor1Room06"};
 
 std::string Rooms()
 {
@@ -115,8 +115,10 @@ protected:
     // Opens the stage, plays on from the briefing and waits for the two guests.
     void Play(bool endless = false)
     {
+        // The traps' looks, and the trap layers of the floors they lie on.
         OpenHotel(Level(kRecords + Rooms(), RoomClips() + "<clip name=\"Traps\">" + TrapClip("TrapA") +
-                                                TrapClip("TrapB") + TrapClip("TrapShort") + "</clip>",
+                                                TrapClip("TrapB") + TrapClip("TrapShort") + "</clip>" +
+                                                "<clip name=\"Floor01Trap\"/><clip name=\"Floor1Trap\"/>",
                         kCharacters, true, Nodes()),
                   0, endless);
         ASSERT_TRUE(Hotel()) << Log();
@@ -154,11 +156,16 @@ protected:
         return rooms;
     }
 
-    // The trap clip of that name lying on the node of that id (by default the same).
+    // A trap with the looks of that clip lying on the node of that id (by default the
+    // same).
     std::shared_ptr<THotelTrap> Trap(const std::string& name, const std::string& node = "")
     {
-        return THotelTrap::Create(Hotel(), Clip("Traps." + name), Hotel()->FindDefinition(node.empty() ? name : node));
+        return THotelTrap::Create(Hotel(), Hotel()->FindDefinition(node.empty() ? name : node), Clip("Traps." + name));
     }
+
+    // The level's command queue once: a trap's loop takes its next turn there, and a
+    // removal asked for begins its stop.
+    void NextTurn() { Hotel()->GetCommandManager()->Update(0.0f); }
 
     std::shared_ptr<TRequest> Request(int kind)
     {
@@ -294,7 +301,7 @@ TEST_F(HotelIgorTrapsTest, ATrapBlocksTheGuestsOfItsFloorAndSignsItsEmptyRooms)
 
     EXPECT_EQ(Hotel()->GetTraps(), std::vector<std::shared_ptr<THotelTrap>>{trap});
     EXPECT_TRUE(trap->IsAnimating());
-    EXPECT_TRUE(Clip("Traps.TrapA.Run")->IsVisible());
+    EXPECT_TRUE(trap->GetClip()->FindChildByPath("Run")->IsVisible());
     // Floor 1: the occupied room is blocked through its guest, the empty ones signed.
     EXPECT_EQ(Signs(), (std::vector<int>{2, 3}));
     EXPECT_EQ(Guest(0)->GetBlockingTraps(), std::vector<std::shared_ptr<THotelTrap>>{trap});
@@ -326,6 +333,7 @@ TEST_F(HotelIgorTrapsTest, ARemovedTrapClearsItsFloorAndTheNextFrameShowsTheTrap
         if (c.jobWaiting)
             Hotel()->RingIgor("Customer01", nullptr, Hotel()->FindDefinition("Reception00Slot01"), nullptr);
         Hotel()->StopTrap(first);
+        NextTurn();
         EXPECT_TRUE(first->IsGone());
         EXPECT_EQ(igor->IsWalking(), c.igorWalksHome);
         // Every sign of the floor goes, although the second trap lies there.
@@ -347,9 +355,10 @@ TEST_F(HotelIgorTrapsTest, AGoneTrapWhoseStopStillPlaysBlocksNothing)
     AttachStrip(Clip("Traps.TrapA.Stop"));
     const auto trap = Trap("TrapA");
     Hotel()->AddTrap(trap);
-    trap->Stop(nullptr, nullptr);
+    trap->RequestRemove(nullptr, nullptr);
+    NextTurn();
     ASSERT_TRUE(trap->IsGone());
-    ASSERT_FALSE(trap->IsFinished());
+    ASSERT_FALSE(trap->IsRemoved());
 
     // A guest placed on the floor meanwhile gets nothing, no room is signed again.
     PutIn(Guest(0), 2);
@@ -360,16 +369,16 @@ TEST_F(HotelIgorTrapsTest, AGoneTrapWhoseStopStillPlaysBlocksNothing)
     EXPECT_TRUE(Guest(0)->GetBlockingTraps().empty());
 
     ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetTraps().empty(); }, 120));
-    EXPECT_TRUE(trap->IsFinished());
+    EXPECT_TRUE(trap->IsRemoved());
     EXPECT_FALSE(trap->IsAnimating());
 }
 
 TEST_F(HotelIgorTrapsTest, AShortFloorKeyMatchesOnlyANodeNamedExactlyLikeIt)
 {
     Play();
-    // Node names are unique: the short key's trap lies on room 5's node "Flr1" itself.
+    // Node names are unique: the short key's trap lies on room 5's node "Floor1" itself.
     Hotel()->AddTrap(Trap("TrapShort", "Room05Def"));
-    // "Flr1" matches the room node "Flr1", not "Flr1Room06" which merely begins so.
+    // "Floor1" matches the room node "Floor1", not "Floor1Room06" which merely begins so.
     EXPECT_EQ(Signs(), std::vector<int>{5});
 }
 

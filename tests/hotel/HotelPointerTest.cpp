@@ -66,8 +66,8 @@ std::string RoomClip(int number, int x, int y)
 }
 
 const std::string kRooms = RoomClip(1, 100, 100) + RoomClip(2, 300, 100) + RoomClip(3, 250, 500) +
-                           "<clip name=\"DraggedCustomer\"/><clip name=\"Traps\"><clip name=\"TrapA\" "
-                           "transx=\"700\" transy=\"400\"><clip name=\"Run\"/></clip></clip>";
+                           "<clip name=\"DraggedCustomer\"/><clip name=\"Traps\"><clip name=\"TrapA\"><clip name=\"Start\"/>"
+                           "<clip name=\"Run\"/><clip name=\"Stop\"/></clip></clip><clip name=\"Floor00Trap\"/>";
 
 // The rooms' nodes beside the desk; the guests walk in from there.
 const std::string kNodes = R"(
@@ -449,7 +449,7 @@ TEST_F(HotelPointerTest, APressOnAHucksterArmsHisTrapAndFallsThroughToTheGuestBe
     Clip("Huckster.AnimIdle")->SetContent(Picture(40, 40));
     const auto guest = Guest(0);
     Clip("Huckster")->SetWorldPosition(At(guest->GetClip()).x, At(guest->GetClip()).y);
-    const auto huckster = THotelHucksterIntruder::Create(Hotel(), Clip("Huckster"), false);
+    const auto huckster = THotelHucksterIntruder::Create(Hotel(), Clip("Huckster"));
     ASSERT_TRUE(huckster);
     huckster->SetTargetNode(Hotel()->FindDefinition("StartDef"));
     Hotel()->AddIntruder(huckster);
@@ -489,10 +489,10 @@ TEST_F(HotelPointerTest, ATrapIsWalkedToOnlyWhenTheReleaseIsOnIt)
         SCOPED_TRACE(onIt ? "released on the trap" : "released beside it");
         ASSERT_NO_FATAL_FAILURE(Play(true));
         Clip("Traps.TrapA.Run")->SetContent(Picture(40, 20));
-        const auto trap = THotelTrap::Create(Hotel(), Clip("Traps.TrapA"), Hotel()->FindDefinition("TrapSpot"));
+        const auto trap = THotelTrap::Create(Hotel(), Hotel()->FindDefinition("TrapSpot"), Clip("Traps.TrapA"));
         ASSERT_TRUE(trap);
-        ASSERT_TRUE(trap->IsAnimating());
         Hotel()->AddTrap(trap);
+        ASSERT_TRUE(trap->IsAnimating());
         // The picture stands on the clip's bottom centre (700, 400).
         Down(Vec(700.0f, 390.0f));
         EXPECT_TRUE(Hotel()->GetActions()->empty());
