@@ -1,4 +1,5 @@
-// The walking figures: the ten guest kinds and the player, in strips of 64 x 96 cels
+// The walking figures: the ten guest kinds, the player, Igor and the two intruders
+// (the granny and the huckster), in strips of 64 x 96 cels
 // facing right (the left walk is the same strip mirrored by the scene). Feet stand on
 // the bottom edge, centred, under a soft shadow. One drawer serves every figure: a
 // figure is a few flat shapes (legs, body, arms, head and the kind's marks) moved by
@@ -39,6 +40,8 @@ Look LookOf(Figure figure)
     case Figure::Devil: return {Rgb(0xC8262E), Rgb(0xE04040), Rgb(0x8A1A20), 11.0f, 30.0f};
     case Figure::Player: return {Rgb(0xB0303A), Rgb(0xF0C8A0), Rgb(0x2A2A3A), 11.0f, 30.0f};
     case Figure::Igor: return {Rgb(0x5A5468), Rgb(0xC8D0A8), Rgb(0x3A3448), 12.0f, 38.0f};
+    case Figure::Granny: return {Rgb(0x8A4A8A), Rgb(0xF0D0B8), Rgb(0x5A4A5A), 11.0f, 36.0f};
+    case Figure::Huckster: return {Rgb(0xC08A2A), Rgb(0xF0C8A0), Rgb(0x5A3A1A), 12.0f, 30.0f};
     }
     return {};
 }
@@ -87,12 +90,20 @@ std::vector<Layer> BodyLayers(Figure figure, float x0, float bob, float stride)
     if (figure == Figure::Igor)
         layers.push_back({Ellipse(cx - w + 2.0f, shoulderY + 4.0f, 9.0f, 10.0f), look.body});
     // The body: a robe for the wizard, a coat for the others.
-    if (figure == Figure::Wizard)
+    if (figure == Figure::Wizard || figure == Figure::Granny)
         layers.push_back({Polygon({{cx - 8.0f, shoulderY}, {cx + 8.0f, shoulderY}, {cx + w + 3.0f, 86.0f},
                                    {cx - w - 3.0f, 86.0f}}),
                           look.body});
     else
         layers.push_back({RoundedRectangle(cx - w, shoulderY, cx + w, hipY + 4.0f, 5.0f), look.body});
+    if (figure == Figure::Huckster) {
+        // A loud checked suit: dark stripes across it, a red tie.
+        for (float y = shoulderY + 5.0f; y < hipY; y += 8.0f)
+            layers.push_back({Rectangle(cx - w, y, cx + w, y + 2.0f), Rgb(0x6A4A1A)});
+        layers.push_back({Polygon({{cx - 2.0f, shoulderY}, {cx + 2.0f, shoulderY}, {cx + 3.0f, shoulderY + 14.0f},
+                                   {cx, shoulderY + 17.0f}, {cx - 3.0f, shoulderY + 14.0f}}),
+                          Rgb(0xD0282E)});
+    }
     if (figure == Figure::Player) {
         // A bellboy's jacket: a gold stripe of buttons.
         layers.push_back({Rectangle(cx - 1.5f, shoulderY + 3.0f, cx + 1.5f, hipY + 2.0f), Rgb(0xFFD54A)});
@@ -173,6 +184,16 @@ std::vector<Layer> BodyLayers(Figure figure, float x0, float bob, float stride)
     case Figure::Invisible:  // only the hat shows for sure
         layers.push_back({Rectangle(cx - 14.0f, hy - 9.0f, cx + 14.0f, hy - 6.0f), Rgb(0x2A2A30)});
         layers.push_back({Rectangle(cx - 9.0f, hy - 22.0f, cx + 9.0f, hy - 8.0f), Rgb(0x2A2A30)});
+        break;
+    case Figure::Granny:  // grey hair in a bun, round spectacles
+        layers.push_back({Difference(Circle(cx, hy - 2.0f, 11.5f), Rectangle(cx - 20.0f, hy - 4.0f, cx + 20.0f, hy + 20.0f)),
+                          Rgb(0xC8C8D0)});
+        layers.push_back({Circle(cx - 8.0f, hy - 12.0f, 5.0f), Rgb(0xC8C8D0)});
+        break;
+    case Figure::Huckster:  // a bowler hat
+        layers.push_back({Ellipse(cx, hy - 8.0f, 15.0f, 2.5f), Rgb(0x2A2020)});
+        layers.push_back({Difference(Ellipse(cx, hy - 8.0f, 10.0f, 10.0f), Rectangle(cx - 12.0f, hy - 8.0f, cx + 12.0f, hy + 4.0f)),
+                          Rgb(0x2A2020)});
         break;
     case Figure::Player:  // a bellboy's cap
         layers.push_back({Rectangle(cx - 8.0f, hy - 15.0f, cx + 8.0f, hy - 7.0f), Rgb(0xB0303A)});
@@ -293,6 +314,15 @@ std::vector<Layer> ChoreLayers(Pose pose, float x0, int cel)
         const float y = 18.0f - 3.0f * static_cast<float>(cel);
         layers.push_back({Ellipse(cx + 4.0f, y, 12.0f, 9.0f), Rgb(0x9A7A4A)});
         layers.push_back({Rectangle(cx + 2.0f, y - 11.0f, cx + 6.0f, y - 7.0f), Rgb(0x6A4A2A)});
+        break;
+    }
+    case Pose::Hit: {
+        // A handbag swung up and down against the door in front.
+        const float y = cel % 2 == 0 ? 40.0f : 58.0f;
+        const float bx = cx + 22.0f;
+        layers.push_back({Rectangle(cx + 12.0f, y - 1.0f, bx - 4.0f, y + 1.0f), Rgb(0x5A3A1A)});
+        layers.push_back({RoundedRectangle(bx - 6.0f, y - 2.0f, bx + 7.0f, y + 9.0f, 2.5f), Rgb(0x3A2A1A)});
+        layers.push_back({Rectangle(bx - 1.0f, y + 1.0f, bx + 2.0f, y + 3.0f), Rgb(0xFFD54A)});
         break;
     }
     case Pose::Ring: {

@@ -154,16 +154,34 @@ void DrawQueueChecked(Canvas& canvas);
 void DrawQueueCanceled(Canvas& canvas);
 
 // The walking figures, in cels of 64 x 96 facing right, feet on the bottom edge: the
-// ten guest kinds, the player and Igor (hunched, with a hump). Idle is two cels (standing, breathing), Walk four (a
-// whole step); the mood gives the face. The chores are four cels of the standing
-// figure at work: Clean sweeps a broom, Wash splashes a bucket, GetOut heaves a sack
-// over the head, Ring shakes a hand bell.
+// ten guest kinds, the player, Igor (hunched, with a hump), the granny (grey bun,
+// dress) and the huckster (checked suit, bowler hat). Idle is two cels (standing,
+// breathing), Walk four (a whole step); the mood gives the face. The chores are four
+// cels of the standing figure at work: Clean sweeps a broom, Wash splashes a bucket,
+// GetOut heaves a sack over the head, Ring shakes a hand bell, Hit swings a handbag
+// at a door.
 enum class Figure {
-    Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player, Igor
+    Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player, Igor,
+    Granny, Huckster
 };
-enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring };
+enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring, Hit };
 enum class Mood { Normal, Irritated, Angry };
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood);
+
+// The guest's cat, in cels of 48 x 40 facing right, feet on the bottom edge, drawn
+// light so that its owner's colour tints it: Idle two cels (the tail sways), Walk
+// four, Pick two (sitting up, ringed by a glow: it can be caught).
+enum class CatPose { Idle, Walk, Pick };
+void DrawCat(Canvas& canvas, CatPose pose);
+
+// The huckster's trap, a spring trap in cels of 56 x 40 standing on the bottom edge:
+// Start four cels (it springs open), Run four (open, its teeth glinting), Stop four
+// (it snaps shut and sinks), Pick two (open, ringed by a glow).
+enum class TrapPose { Start, Run, Stop, Pick };
+void DrawTrap(Canvas& canvas, TrapPose pose);
+
+// A sleeping guest's sign: three cels of 32 x 32, small "z" shapes rising.
+void DrawZzz(Canvas& canvas);
 
 // The hand cursor over buttons, 32 x 32, its fingertip at (10, 2).
 void DrawHandCursor(Canvas& canvas);

@@ -373,9 +373,9 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
                              "MENU id=ID_INTRO;action=enter;kind=dialog",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
-                             "Resource group \"CommonGame\" loaded in the background: 71 resources",
+                             "Resource group \"CommonGame\" loaded in the background: 76 resources",
                              "Resource group \"CommonGameBackgrounds\" loaded in the background: 21 resources",
-                             "Resource group \"CharacterAnimation\" loaded in the background: 49 resources",
+                             "Resource group \"CharacterAnimation\" loaded in the background: 57 resources",
                              kFinished})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // Loaded once: the title groups are not queued again.
