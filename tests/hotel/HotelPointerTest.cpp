@@ -419,13 +419,13 @@ TEST_F(HotelPointerTest, FlowersAndAColourRunPayOnOneCaption)
         }
         guest->SetColorTag(c.run > 0 ? red : TColorTag().Set(4));
         if (c.flowers) {
-            Room(1)->SetFlowers(true);
+            Room(1)->ShowFlowers(true);
             guest->GetPatience()->SetLevel(1);
         }
         Drag(guest, Vec(150.0f, 150.0f));
         Up(Vec(150.0f, 150.0f));
         ASSERT_EQ(guest->GetRoom(), Room(1));
-        EXPECT_EQ(Room(1)->GetColorMatchCount(), c.run);
+        EXPECT_EQ(Room(1)->GetMultiplier(), c.run);
         EXPECT_EQ(Hotel()->GetHotelPlayer()->GetPoints(), c.points);
         const auto captions = Captions();
         if (c.lines.empty()) {
