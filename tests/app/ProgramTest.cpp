@@ -360,7 +360,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
         fs::copy_file(fs::path(MV_BINARY_DIR) / "game" / archive, gameDir / archive);
     Process process(executable, home, root / "errors.txt");
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    const char kFinished[] = "Background resource loading finished: 141 resources";
+    const char kFinished[] = "Background resource loading finished: 154 resources";
     auto end = std::chrono::steady_clock::now() + 30s;
     while (ReadFile(userDir / "log.txt").find(kFinished) == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);

@@ -14,6 +14,8 @@
 #include "app/TBoardingHouseVisitorConfig.h"
 #include "app/THotelConfig.h"
 #include "app/THotelCustomerConfig.h"
+#include "app/THotelGrannyIntruderConfig.h"
+#include "app/THotelHucksterIntruderConfig.h"
 #include "app/THotelRoomConfig.h"
 #include "app/TItemKind.h"
 #include "engine/app/core/StringUtils.h"
@@ -72,6 +74,11 @@ TEST_F(SampleLevelDataTest, TheArchiveHoldsTheLevelFiles)
 
 TEST_F(SampleLevelDataTest, HotelLevels)
 {
+    // Over all levels' schedules: every guest kind, and with them the cat and the
+    // sleepwalker, come to the hotel in at least one stage.
+    std::set<std::string> kinds;
+    bool cat = false;
+    bool sleepwalker = false;
     const std::set<std::string> servable = {"Drink", "Food",  "Book",     "Potion",   "Gift", "Cash",
                                             "WakeUp", "Elvis", "IgorMess", "IgorPool", "Cat",  "Sleepwalk"};
     for (int level = 0; level < kLevelCount; ++level) {
@@ -143,6 +150,10 @@ TEST_F(SampleLevelDataTest, HotelLevels)
                 EXPECT_EQ(s.mCustomerArgs[i], 0) << "the reception's desk 0";
                 ASSERT_EQ(guests.count(s.mCustomerNames[i]), 1u) << "a guest record";
                 const THotelCustomerConfig& guest = *guests[s.mCustomerNames[i]];
+                kinds.insert(guest.mTag);
+                cat = cat || !guest.mCatTemplate.empty();
+                for (const TRequestConfig& request : guest.mRequests)
+                    sleepwalker = sleepwalker || (request.mKind == 24 && request.mChance == 1.0f);
                 EXPECT_LE(guest.mOccupancy, largestRoom[stage]) << "a room of the stage fits the guest";
                 // 10 per luggage item and for the laundry; each sure request pays its kind.
                 points += 10.0f * (LuggageItems(guest.mTemplate) + 1);
@@ -176,6 +187,22 @@ TEST_F(SampleLevelDataTest, HotelLevels)
         EXPECT_GE(shafts, 1);
         for (const char* name : {"Player", "Igor"})
             EXPECT_TRUE(config->GetCharacterConfig(name)) << name;
+        // The intruders' records, found by their clips' names: the granny walks a room
+        // floor (the lobby has no off-screen ends), the huckster lays the library's
+        // trap; their waits are drawn from a range that is one.
+        const auto granny = std::dynamic_pointer_cast<THotelGrannyIntruderConfig>(config->GetCharacterConfig("Granny"));
+        ASSERT_TRUE(granny);
+        EXPECT_EQ(granny->mFloor, 1);
+        const auto huckster =
+            std::dynamic_pointer_cast<THotelHucksterIntruderConfig>(config->GetCharacterConfig("Huckster"));
+        ASSERT_TRUE(huckster);
+        EXPECT_EQ(huckster->mTrap, "HucksterTrap");
+        EXPECT_TRUE(scene->FindClip("_library." + huckster->mTrap));
+        for (const auto& intruder : {std::static_pointer_cast<THotelIntruderConfig>(granny),
+                                     std::static_pointer_cast<THotelIntruderConfig>(huckster)}) {
+            EXPECT_GE(intruder->mMaxTime, intruder->mMinTime);
+        }
+        EXPECT_TRUE(config->GetCharacterConfig("Cat")) << "the guests' cats";
 
         // Upgrades: scaling values above 0, a free first step shows nothing of its own,
         // only first steps are free, dependencies lead to records without a cycle.
@@ -209,6 +236,10 @@ TEST_F(SampleLevelDataTest, HotelLevels)
             }
         }
     }
+    EXPECT_EQ(kinds, (std::set<std::string>{"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula",
+                                            "Frankenstein", "Scientist", "Invisible", "Devil"}));
+    EXPECT_TRUE(cat);
+    EXPECT_TRUE(sleepwalker);
 }
 
 TEST_F(SampleLevelDataTest, BoardingHouse)

@@ -1,12 +1,14 @@
 // The hotel building of the packed Game.pak as the first level loads it: the walking
 // graph keeps no player trapped (shaft nodes name an elevator and a floor it stops at,
 // every stage's rooms and reception places reach one another both ways, the entrance
-// is on the ground floor), and the rooms, the player and the ten guest kinds have what
-// the game reads of them.
+// is on the ground floor) and gives the intruders and sleepwalkers their nodes, and
+// the rooms, the player, the intruders, the trap and the ten guest kinds have what the
+// game reads of them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReception.h"
 #include "Common/TReceptionSlot.h"
+#include "app/THotelCustomerConfig.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Graph.h"
@@ -31,6 +35,20 @@ using NodeHandle = TGraph::NodeHandle;
 
 const std::vector<std::string> kGuestKinds = {"Vampire",  "Werewolf",     "Zombie",    "Wizard",    "Headless",
                                               "Dracula",  "Frankenstein", "Scientist", "Invisible", "Devil"};
+
+// The figures a look of a figure shows: its picture, or one per child that holds one
+// (a guest taking two places is two figures side by side).
+int FigureCount(const std::shared_ptr<Engine::Clip>& look)
+{
+    if (!look)
+        return 0;
+    if (Engine::GetClipImage(look))
+        return 1;
+    int count = 0;
+    for (const auto& child : look->GetChildren())
+        count += Engine::FindImageClip(child, false) ? 1 : 0;
+    return count;
+}
 
 // The draw masks of a level's stages: 1 << stage for stages 0-9, 1024 for endless play.
 std::vector<int> StageMasks()
@@ -214,15 +232,16 @@ TEST_F(HotelBuildingDataTest, RoomsOpenWithTheirDoorStrip)
     }
 }
 
-// Each figure (guests, the player, Igor) shows a picture for standing and for walking
-// either way, and each guest carries a patience meter of five hearts.
+// Each figure (guests, the player, Igor, the intruders and the guests' cat) shows a
+// picture for standing and for walking either way, and each guest carries a patience
+// meter of five hearts.
 TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
 {
     ASSERT_TRUE(Scene()->GetRoot()->FindChildByPath("Characters.Player"));
     ASSERT_TRUE(Scene()->GetRoot()->FindChildByPath("Characters.Igor"));
     std::vector<std::string> figures = kGuestKinds;
-    figures.push_back("PlayerTemplate");
-    figures.push_back("IgorTemplate");
+    for (const char* other : {"PlayerTemplate", "IgorTemplate", "GrannyTemplate", "HucksterTemplate", "Cat"})
+        figures.push_back(other);
     for (const std::string& name : figures) {
         SCOPED_TRACE(name);
         const auto figure = Figure(name);
@@ -237,7 +256,7 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
         figure->SetAnimation(EAnimationState::Idle, EDirection::Right, EAnimationState::None);
         ASSERT_TRUE(figure->GetAnimationClip());
         EXPECT_EQ(figure->GetAnimationClip()->GetName(), "AnimIdle");
-        if (name == "PlayerTemplate" || name == "IgorTemplate")
+        if (std::find(kGuestKinds.begin(), kGuestKinds.end(), name) == kGuestKinds.end())
             continue;
         // Guests walk to their rooms at a pace (a record without "Speed" crawls at 1).
         ASSERT_TRUE(Config()->GetCustomerConfig("Client" + name));
@@ -261,8 +280,9 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
 
 }  // namespace
 
-// Igor's chores and the player's ring have pictures of their own, four cels each: the
-// game waits for their end (the request handled, the rung job queued).
+// Igor's chores, the player's ring and the granny's knock have pictures of their own,
+// four cels each: the game waits for the end of the first ones (the request handled,
+// the rung job queued).
 TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingHaveTheirPictures)
 {
     const struct {
@@ -274,6 +294,7 @@ TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingHaveTheirPictures)
         {"IgorTemplate", EAnimationState::Wash, "AnimWash"},
         {"IgorTemplate", EAnimationState::GetOut, "AnimGetOut"},
         {"PlayerTemplate", EAnimationState::Ring, "AnimRing"},
+        {"GrannyTemplate", EAnimationState::Hit, "AnimHit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -286,4 +307,138 @@ TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingHaveTheirPictures)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->GetFrameCount(), 4);
     }
+}
+
+// Each guest kind has every look its stay shows, in each of them as many figures as the
+// places it takes (its hit map is made of them), a look of its own act per mood, a
+// sleepwalking one where its record asks to sleepwalk, a particle spot, and luggage
+// whose every item has its shelf icons and its bubble's plate; a guest with a cat
+// finds the cat's template.
+TEST_F(HotelBuildingDataTest, GuestsHaveTheLooksOfTheirStayAndTheirWishes)
+{
+    for (const std::string& kind : kGuestKinds) {
+        SCOPED_TRACE(kind);
+        const auto config = std::dynamic_pointer_cast<THotelCustomerConfig>(Config()->GetCustomerConfig("Client" + kind));
+        ASSERT_TRUE(config);
+        const auto guest = Scene()->FindClip("_library." + kind);
+        ASSERT_TRUE(guest);
+        EXPECT_TRUE(guest->FindChildByPath("Particle"));
+        for (const char* name :
+             {"AnimIdle", "AnimWalkRight", "AnimWalkLeft", "AnimPick", "AnimJoy", "AnimSorrow", "AnimSpecial"}) {
+            const auto look = guest->FindChildByPath(name);
+            ASSERT_TRUE(look) << name;
+            bool moods = false;
+            for (const char* mood : {"Normal", "Irritated", "Angry"}) {
+                if (const auto variant = look->FindChildByPath(mood)) {
+                    moods = true;
+                    EXPECT_EQ(FigureCount(variant), config->mOccupancy) << name << "." << mood;
+                    EXPECT_EQ(variant->IsVisible(), std::string(mood) == "Normal") << name << "." << mood;
+                }
+            }
+            if (!moods)
+                EXPECT_EQ(FigureCount(look), config->mOccupancy) << name;
+        }
+        const bool sleepwalks = std::any_of(config->mRequests.begin(), config->mRequests.end(),
+                                            [](const TRequestConfig& request) { return request.mKind == 24; });
+        const auto sleepwalk = guest->FindChildByPath("AnimSpecial.Sleepwalk");
+        EXPECT_EQ(static_cast<bool>(sleepwalk), sleepwalks);
+        if (sleepwalk) {
+            EXPECT_FALSE(sleepwalk->IsVisible());
+            EXPECT_TRUE(Engine::FindImageClip(sleepwalk, false));
+        }
+
+        const auto items = guest->FindChildByPath("Luggage.Items");
+        ASSERT_TRUE(items);
+        ASSERT_GE(items->GetChildCount(), 1);
+        for (int item = 0; item < items->GetChildCount(); ++item) {
+            const std::string number = Engine::StrFormat("%02d", item);
+            EXPECT_TRUE(items->FindChildByPath("Item" + number)) << number;
+            for (const char* look : {"Normal", "Highlight"})
+                EXPECT_TRUE(Engine::FindImageClip(
+                    guest->FindChildByPath("Luggage.Icon." + std::string(look) + ".Icon" + number), false))
+                    << look << number;
+            EXPECT_TRUE(guest->FindChildByPath("Luggage.Requests.Item" + number + ".Request.Plate")) << number;
+        }
+        if (!config->mCatTemplate.empty()) {
+            const auto cat = Figure(config->mCatTemplate);
+            ASSERT_TRUE(cat) << config->mCatTemplate;
+            cat->SetAnimation(EAnimationState::Pick, EDirection::Right, EAnimationState::None);
+            ASSERT_TRUE(cat->GetAnimationClip());
+            EXPECT_EQ(cat->GetAnimationClip()->GetName(), "AnimPick");
+        }
+    }
+}
+
+// What the intruders and the sleepwalkers walk on: each room floor has an "Offscreen"
+// node at both of its ends, between which the granny's visit runs without leaving the
+// floor, two trap spots and the floor's empty trap layer for the traps laid there, and
+// two sleepwalk nodes; under every stage's mask at least three room definition nodes
+// are there for a wandering cat to choose from.
+TEST_F(HotelBuildingDataTest, IntrudersAndSleepwalkersFindTheirNodes)
+{
+    for (const int floor : {1, 2}) {
+        const std::string label = Engine::StrFormat("Floor%02d", floor);
+        SCOPED_TRACE(label);
+        float left = 1e9f;
+        float right = -1e9f;
+        for (const NodeHandle& node : Graph().GetNodes()) {
+            if (node->mName.compare(0, 7, label) == 0 && !TCharacter::IsElevatorShaftNode(node)) {
+                left = std::min(left, node->mX);
+                right = std::max(right, node->mX);
+            }
+        }
+        const TGraph::NodeList ends = Graph().FindNodes("Offscreen", -1);
+        std::vector<NodeHandle> onFloor;
+        std::copy_if(ends.begin(), ends.end(), std::back_inserter(onFloor),
+                     [&label](const NodeHandle& node) { return node->mName.compare(0, 7, label) == 0; });
+        ASSERT_EQ(onFloor.size(), 2u);
+        EXPECT_EQ(std::min(onFloor[0]->mX, onFloor[1]->mX), left);
+        EXPECT_EQ(std::max(onFloor[0]->mX, onFloor[1]->mX), right);
+        const TGraph::NodeList visit = Graph().FindPath(onFloor[0], onFloor[1], -1);
+        ASSERT_FALSE(visit.empty());
+        for (const NodeHandle& node : visit)
+            EXPECT_EQ(node->mName.compare(0, 7, label), 0) << node->mName;
+
+        int traps = 0;
+        for (const NodeHandle& node : Graph().FindNodes("Trap", -1))
+            traps += node->mName.compare(0, 7, label) == 0 ? 1 : 0;
+        EXPECT_EQ(traps, 2);
+        const auto layer = Scene()->GetRoot()->FindChildByPath(label + "Trap");
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->GetChildCount(), 0);
+
+        const TGraph::NodeList sleepwalk = Graph().FindNodes(label + "Sleepwalk", -1);
+        EXPECT_EQ(sleepwalk.size(), 2u);
+        for (const NodeHandle& node : sleepwalk)
+            EXPECT_EQ(node->mName.compare(0, 7, label), 0) << node->mName;
+    }
+    for (const int mask : StageMasks()) {
+        int rooms = 0;
+        for (const NodeHandle& node : Graph().GetNodes()) {
+            const std::string& id = node->mId;
+            rooms += id.size() == 9 && id.compare(0, 4, "Room") == 0 && id.compare(6, 3, "Def") == 0 &&
+                             (node->mMask & mask) != 0
+                         ? 1
+                         : 0;
+        }
+        EXPECT_GE(rooms, 3) << "mask " << mask;
+    }
+}
+
+// The huckster's trap: "Start", "Run" and "Stop" animate, so the trap can wait for
+// their ends, "Pick" too; the run look's picture (one cel) is the trap's hit area.
+TEST_F(HotelBuildingDataTest, TheTrapHasItsFourLooks)
+{
+    const auto trap = Scene()->FindClip("_library.HucksterTrap");
+    ASSERT_TRUE(trap);
+    for (const char* name : {"Start", "Run", "Stop", "Pick"}) {
+        const auto look = trap->FindChildByPath(name);
+        ASSERT_TRUE(look) << name;
+        EXPECT_TRUE(Engine::IsClipAnimating(look)) << name;
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    ASSERT_TRUE(Engine::GetClipPictureSize(trap->FindChildByPath("Run"), &width, &height));
+    EXPECT_GT(width, 0.0f);
+    EXPECT_GT(height, 0.0f);
 }

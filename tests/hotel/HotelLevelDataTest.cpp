@@ -2,9 +2,10 @@
 // 0-9 and the endless stage of every level builds without an error, with the player,
 // Igor, one reception desk, one elevator, a tutorial (outside endless play, where it is
 // skipped), the stations both tutorial buttons and the HUD the level reads: a watch of
-// twelve cels and, in endless play, a health meter of five places; and the layer and
-// the template of the queued actions' markers; each room's fittings, colour-run
-// multiplier and sparkle, and each guest's look while held.
+// twelve cels and, in endless play, a health meter of five places; the intruders of
+// the stages that have them; and the layer and the template of the queued actions'
+// markers; each room's fittings, progress bar, colour-run multiplier and sparkle, and
+// each guest's look while held.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <thread>
 
 #include "Common/TPatience.h"
+#include "Game/THotelGrannyIntruder.h"
+#include "Game/THotelHucksterIntruder.h"
+#include "Game/THotelProgressBar.h"
 #include "app/TTutorial.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
@@ -97,6 +101,15 @@ TEST_P(HotelLevelDataTest, EveryStageAndEndlessBuilds)
         } else {
             EXPECT_FALSE(hotel->GetHealth());
         }
+        // The granny comes from stage 3 on, the huckster from stage 5 on.
+        int grannies = 0;
+        int hucksters = 0;
+        for (const std::shared_ptr<THotelIntruder>& intruder : hotel->GetIntruders()) {
+            grannies += std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder) ? 1 : 0;
+            hucksters += std::dynamic_pointer_cast<THotelHucksterIntruder>(intruder) ? 1 : 0;
+        }
+        EXPECT_EQ(grannies, stage >= 3 ? 1 : 0);
+        EXPECT_EQ(hucksters, stage >= 5 ? 1 : 0);
         EXPECT_EQ(Hotel()->GetState(), EHotelState::Briefing);
     }
     const std::string log = Log();
@@ -134,6 +147,19 @@ TEST_P(HotelLevelDataTest, UpgradeClipsAndRoomFittingsAreThere)
             // Stars from served guests lead into the boarding house: the first one shows.
             EXPECT_EQ(clip->IsVisible(), std::string(child) == "Star00") << child;
         }
+        // What the guests put into and onto the room: their patience meter, their
+        // plates, their laundry and Igor's chores, a second wish, their sleep.
+        for (const char* child : {"Health", "Plates.Icon", "Plates.Item", "Plates.Request", "Item", "BackItem",
+                                  "SecondRequest", "Particle"})
+            EXPECT_TRUE(Clip(name + "." + child)) << child;
+        ASSERT_TRUE(Clip(name + ".ZzzParticle"));
+        EXPECT_FALSE(Clip(name + ".ZzzParticle")->IsVisible());
+        // The progress bar of a wake-up call, hidden until the room runs it.
+        const auto bar = Clip(name + ".ProgressBar");
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->IsVisible());
+        EXPECT_TRUE(THotelProgressBar::Create({}, bar));
+        EXPECT_TRUE(Engine::IsClipAnimating(Clip(name + ".ProgressBar.Icon")));
         // The colour run's multiplier: nothing for no run, then x2 and x3.
         for (const char* step : {"M0", "M1", "M2"})
             EXPECT_TRUE(Clip(name + ".Multipliers." + step)) << step;
@@ -145,8 +171,8 @@ TEST_P(HotelLevelDataTest, UpgradeClipsAndRoomFittingsAreThere)
     // Every guest has a look for being held by the pointer.
     for (const char* guest : {"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula", "Frankenstein",
                               "Scientist", "Invisible", "Devil"}) {
-        EXPECT_TRUE(Engine::GetClipImage(mHotelScreen->GetScene()->FindClip(std::string("_library.") + guest +
-                                                                            ".AnimPick")))
+        EXPECT_TRUE(Engine::FindImageClip(
+            mHotelScreen->GetScene()->FindClip(std::string("_library.") + guest + ".AnimPick"), false))
             << guest;
     }
 }
