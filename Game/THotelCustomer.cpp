@@ -1487,9 +1487,9 @@ void THotelCustomer::OnSleepwalkerCaught()
         return;
     }
     const std::shared_ptr<THotelCustomer> keep = LockSelf();
-    StopWalking();
-    AbortCurrentRequest(false, true);
+    // Held where it is (busy: its walk does not go on); the walk home starts from there.
     SetBusy();
+    AbortCurrentRequest(false, true);
     SetAnimationState(EAnimationState::Special, EAnimationState::Idle);
     std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
     // Awake, the guest walks home, goes in and asks for its next wish.

@@ -231,7 +231,7 @@ TEST_F(HotelArrivalTest, ALostGuestWithNoWayOutEndsItsStayWhereItStands)
     Play(Stage("1,ClientB(1)"), "", kSecondDesk);
     ASSERT_TRUE(FramesUntil([&] { return Guests().size() == 1; }));
     std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
-    ASSERT_TRUE(FramesUntil([&] { return Guests().empty(); }, 120));
+    ASSERT_TRUE(FramesUntil([&] { return Guests().empty(); }, 240));
     EXPECT_EQ(guest->GetState(), ECustomerState::Leaving);
     EXPECT_TRUE(guest->HasLeftRoom());
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);

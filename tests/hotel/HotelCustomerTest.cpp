@@ -347,6 +347,7 @@ TEST_F(HotelCustomerTest, TheInvisibleFlashesARequestingNeighbourOncePerStay)
     EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, kDrink);
     EXPECT_FLOAT_EQ(mGuest->GetPendingRequests().front().mDelay, 5.0f);
 
+    ASSERT_TRUE(FramesUntil([&] { return mOther->GetCurrentRequestKind() == kFlasher; })) << Log();
     ASSERT_EQ(NextShownKind(mOther), kFlasher) << Log();
     mOther->GetCurrentRequest()->Handle();
     // The flasher goes home; its wish comes back, the Food one after it, and no second
@@ -369,7 +370,8 @@ TEST_F(HotelCustomerTest, ASleepwalkerWandersBetweenItsFloorsNodesAndIsCaughtHom
     std::vector<std::string> reached;
     ASSERT_TRUE(FramesUntil([&] {
         const auto node = mGuest->GetCurrentNode();
-        if (!mGuest->IsWalking() && node && node->mId == "Floor00Sleepwalk" &&
+        // While walking, the node walked to.
+        if (node && node->mId == "Floor00Sleepwalk" &&
             (reached.empty() || reached.back() != node->mName))
             reached.push_back(node->mName);
         return reached.size() >= 3;
@@ -438,9 +440,9 @@ TEST_F(HotelCustomerTest, TheCatComesWithItsGuestAndAMissingOrUnplaceableTemplat
     const auto characters = mHotelScreen->GetScene()->GetRoot()->FindChildByPath("Characters");
     const auto tryCreate = [&](const std::string& catTemplate) {
         config->mCatTemplate = catTemplate;
-        const auto clip = characters->AddChildCopy(mGuest->GetClip());
-        if (clip)
-            clip->SetName("Probe" + catTemplate);
+        const auto clip = mGuest->GetClip()->Clone();
+        clip->SetName("Probe" + catTemplate);
+        characters->AddChild(clip);
         const auto guest = THotelCustomer::Create(Hotel(), clip, config);
         characters->RemoveChild(clip);
         return guest != nullptr;

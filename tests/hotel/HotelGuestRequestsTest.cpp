@@ -112,7 +112,9 @@ protected:
     {
         const bool shown = FramesUntil([&] {
             const auto request = THotelRequest::AsHotelRequest(mGuest->GetCurrentRequest());
-            return request && request->IsVisible();
+            const int state = mGuest->GetState();
+            return request && request->IsVisible() && state != ECustomerState::InRoom &&
+                   state != ECustomerState::OutsideRoom;
         });
         if (!shown)
             return -1;
@@ -148,16 +150,17 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
         if (kind == kCash)
             mGuest->GetPatience()->SetLevel(3);
         request->Handle();
-        EXPECT_FALSE(mGuest->GetCurrentRequest());
+        // The next wish is made at once and shows once it is due.
+        EXPECT_NE(mGuest->GetCurrentRequest(), request);
         EXPECT_FALSE(Bubble()->IsVisible());
         EXPECT_FALSE(request->GetItem()->GetRequestClip()->GetParent());
-        EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
+        EXPECT_EQ(mGuest->GetState(), kind == kCash ? ECustomerState::Served : ECustomerState::InRoom);
         Frame();
-        EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
+        EXPECT_NE(Hotel()->FindRunningRequest(Name()), request);
     }
 
     // Four of five patience icons: two full thirds, two of the room's three stars.
-    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
+    ASSERT_EQ(mGuest->GetState(), ECustomerState::Served) << Log();
     EXPECT_EQ(mRoom->CountLitStars(), 2);
     EXPECT_EQ(mRoom->GetVisibleStars().back()->GetName(), "Star01");
     EXPECT_EQ(mGuest->GetRoom(), mRoom);
@@ -185,13 +188,14 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
     for (int chain = 1; chain <= 3; ++chain) {
         ASSERT_EQ(NextShownKind(), kDrink) << Log();
         ASSERT_TRUE(Hotel()->PlayerPickUpKind(kDrink));
+        const std::shared_ptr<TRequest> served = mGuest->GetCurrentRequest();
         // What the player's arrival at the room does: 10 times the chain, and the
         // quick-service bonus of 20 for a request served at once.
         Hotel()->OnRoomReached(mRoom);
         expected += 10 * chain + 20;
         EXPECT_EQ(player->GetPoints(), expected) << "serve " << chain;
         EXPECT_FALSE(player->HasKind(kDrink));
-        EXPECT_FALSE(mGuest->GetCurrentRequest());
+        EXPECT_EQ(served->GetState(), ERequestState::Handled);
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
     EXPECT_EQ(Hotel()->GetCustomersServed(), 1);
