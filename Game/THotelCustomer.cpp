@@ -1441,9 +1441,10 @@ void THotelCustomer::BuildHitMap()
         clips = animation->GetChildren();
     else
         clips.push_back(animation);
+    // Regions without pixel data: the pointer takes the guest by its figure's frame.
+    SetRectHitTest(true);
     if (!HasHitMap() && !SetHitMap(clips))
         Log(Engine::ELogLevel::Error, "Failed to create hit map.");
-    SetRectHitTest(true);
 }
 
 void THotelCustomer::CompleteRequestThen(Continuation continuation)
