@@ -1376,8 +1376,10 @@ void THotelCustomer::LeaveHotel()
     if (mCurrentRequest)
         AbortCurrentRequest(false, true);
     PlayClipThen(GetAnimationClip(), Weakly(&THotelCustomer::OnLeftHotel));
+    // A lost guest leaves no laundry: nobody would be bound to collect it, and the
+    // guest waiting for it would keep the shift open for good. It gives its room up.
     if (GetRoom())
-        LeaveLaundry();
+        DetachFromRoom();
     ReleaseCat();
 }
 

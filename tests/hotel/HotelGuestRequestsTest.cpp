@@ -221,12 +221,11 @@ TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
     EXPECT_EQ(mRoom->CountLitStars(), 3);
 
-    // Lost again later counts nothing more; the Food request never comes, the laundry
-    // does.
+    // Lost again later counts nothing more; the Food request never comes, and the room
+    // is free at once: a lost guest leaves no laundry.
     mGuest->SetState(ECustomerState::Leaving);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
-    ASSERT_EQ(NextShownKind(), 9) << Log();
-    mGuest->GetCurrentRequest()->Handle();
+    EXPECT_FALSE(mRoom->GetGuest());
     ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
     EXPECT_TRUE(mGuest->HasLeftRoom());
     EXPECT_FALSE(mGuest->GetCurrentRequest());
