@@ -200,7 +200,6 @@ bool THotelCustomer::Init(const std::shared_ptr<THotelCustomer>& self, const std
     mDisturbanceQueued = false;
     mSuppressDisturbanceNotice = false;
     mSecondRequest.reset();
-    mWakeUpTimer = -1.0f;
 
     mParticleClip = ChildNamed(clip, "Particle");
     if (!mParticleClip)
@@ -345,22 +344,22 @@ TCharacter::NodeHandle THotelCustomer::ChooseNode(const std::vector<NodeHandle>&
     return nodes[static_cast<std::size_t>(Engine::CRand()) % nodes.size()];
 }
 
-std::shared_ptr<Engine::Clip> THotelCustomer::RoomChild(const std::string& path) const
+std::shared_ptr<Engine::Clip> THotelCustomer::RoomSpot(std::shared_ptr<Engine::Clip> (THotelRoom::*spot)() const) const
 {
     const std::shared_ptr<THotelRoom> room = GetRoom();
-    const std::shared_ptr<Engine::Clip> clip = room ? room->GetClip() : nullptr;
-    return clip ? clip->FindChildByPath(path) : nullptr;
+    return room ? (room.get()->*spot)() : nullptr;
 }
 
 void THotelCustomer::ShowZzz(bool show)
 {
-    if (const std::shared_ptr<Engine::Clip> zzz = RoomChild("ZzzParticle"))
-        zzz->SetVisible(show);
+    if (const std::shared_ptr<THotelRoom> room = GetRoom())
+        room->ShowZzz(show);
 }
 
 void THotelCustomer::StopRoomProgress()
 {
-    mWakeUpTimer = -1.0f;
+    if (const std::shared_ptr<THotelRoom> room = GetRoom())
+        room->StopProgress();
 }
 
 void THotelCustomer::PlaySound(const char* id)
@@ -506,12 +505,6 @@ void THotelCustomer::Update(float dt)
     }
 
     TCustomer::Update(dt);
-
-    if (mWakeUpTimer >= 0.0f) {
-        mWakeUpTimer -= dt;
-        if (mWakeUpTimer < 0.0f)
-            OnNewRequestShown();
-    }
 
     if (const std::shared_ptr<TRequest> second = mSecondRequest)
         second->Update(dt);
@@ -835,9 +828,8 @@ void THotelCustomer::OnRequestHidden(const std::shared_ptr<TRequest>& request)
         room->HideRequest(request);
     const int kind = KindOf(request);
     if (kind == kIgorMess || kind == kIgorPool) {
-        std::shared_ptr<Engine::Clip> back = RoomChild("BackItem");
-        if (!back)
-            back = RoomChild("Item");
+        const std::shared_ptr<THotelRoom> room = GetRoom();
+        const std::shared_ptr<Engine::Clip> back = room ? room->GetBackItemClip() : nullptr;
         if (back) {
             const std::vector<std::shared_ptr<Engine::Clip>> children = back->GetChildren();
             for (const std::shared_ptr<Engine::Clip>& child : children)
@@ -936,9 +928,12 @@ std::shared_ptr<TRequest> THotelCustomer::StartSecondRequest(int kind)
         return nullptr;
     mSecondRequest = request;
     std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-    request->SetActivatedHandler([weak](std::shared_ptr<TRequest>) {
-        if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+    request->SetActivatedHandler([weak](std::shared_ptr<TRequest> activated) {
+        if (const std::shared_ptr<THotelCustomer> customer = weak.lock()) {
+            if (const std::shared_ptr<THotelRoom> room = customer->GetRoom())
+                room->ShowSecondRequest(activated);
             customer->UpdateRequestSpeed();
+        }
     });
     const auto ended = [weak](std::shared_ptr<TRequest> ended) {
         if (const std::shared_ptr<THotelCustomer> customer = weak.lock(); customer && customer->mSecondRequest == ended)
@@ -954,6 +949,8 @@ std::shared_ptr<TRequest> THotelCustomer::StartSecondRequest(int kind)
 
 void THotelCustomer::EndSecondRequest()
 {
+    if (const std::shared_ptr<THotelRoom> room = GetRoom())
+        room->HideSecondRequest(mSecondRequest);
     UpdateRequestSpeed();
     mSecondRequest.reset();
     // The clock runs at its own pace again.
@@ -1085,8 +1082,10 @@ void THotelCustomer::ShowNewRequest(Continuation continuation)
 {
     PlaySound("SOUND_MV_EVENT_NEW_REQUEST");
     const std::shared_ptr<THotelRoom> room = GetRoom();
+    // Laundry shows in the room itself and the song needs no bubble.
+    const int kind = KindOf(mCurrentRequest);
     if (room && mCurrentRequest)
-        room->ShowRequest(mCurrentRequest);
+        room->ShowRequest(mCurrentRequest, kind != kLaundry && kind != kElvis);
     if (continuation)
         continuation();
 }
@@ -1155,7 +1154,7 @@ void THotelCustomer::OpenRoomDoors(Continuation continuation)
 
 void THotelCustomer::AttachPatienceToRoom(Continuation continuation)
 {
-    if (const std::shared_ptr<Engine::Clip> health = RoomChild("Health"); health && mPatience) {
+    if (const std::shared_ptr<Engine::Clip> health = RoomSpot(&THotelRoom::GetHealthClip); health && mPatience) {
         mPatience->AttachTo(health);
         mPatience->SetPosition(health->GetWorldPosition());
     }
@@ -1226,9 +1225,9 @@ void THotelCustomer::GoToAssignedRoom()
 
     // The room's plates go onto the luggage's icon and its items (once: a copy of a name
     // already there is not added).
-    const std::shared_ptr<Engine::Clip> platesIcon = RoomChild("Plates.Icon");
-    const std::shared_ptr<Engine::Clip> platesItem = RoomChild("Plates.Item");
-    const std::shared_ptr<Engine::Clip> platesRequest = RoomChild("Plates.Request");
+    const std::shared_ptr<Engine::Clip> platesIcon = RoomSpot(&THotelRoom::GetPlatesIconClip);
+    const std::shared_ptr<Engine::Clip> platesItem = RoomSpot(&THotelRoom::GetPlatesItemClip);
+    const std::shared_ptr<Engine::Clip> platesRequest = RoomSpot(&THotelRoom::GetPlatesRequestClip);
     if (mLuggage) {
         if (const std::shared_ptr<Engine::Clip> icon = mLuggage->GetIconClip(); icon && platesIcon) {
             const std::vector<std::shared_ptr<Engine::Clip>> children = icon->GetChildren();
@@ -1314,7 +1313,7 @@ void THotelCustomer::EnterRoom(Continuation continuation)
         mPatience->SetVisible(false);
     SetAnimationState(EAnimationState::None, EAnimationState::None);
     if (room)
-        room->SetFlowers(false);
+        room->ShowFlowers(false);
 
     const int kind = GetCurrentRequestKind();
     const std::shared_ptr<TTutorial> tutorial = GetTutorial();
@@ -1337,7 +1336,7 @@ void THotelCustomer::ComeOutOfRoom(Continuation continuation)
         mPatience->SetVisible(true);
     if (const std::shared_ptr<THotelRoom> room = GetRoom()) {
         ShowZzz(false);
-        if (const NodeHandle node = room->GetCombingNode())
+        if (const NodeHandle node = room->GetCustomerNode())
             PlaceAt(node);
     }
     SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
@@ -1573,7 +1572,7 @@ void THotelCustomer::FlashAt(const std::shared_ptr<THotelCustomer>& target)
     target->OnFlashed(LockSelf());
     SetAnimationState(EAnimationState::Special, EAnimationState::Idle);
     const std::shared_ptr<THotelRoom> targetRoom = target->GetRoom();
-    const NodeHandle node = targetRoom ? targetRoom->GetCombingNode() : nullptr;
+    const NodeHandle node = targetRoom ? targetRoom->GetCustomerNode() : nullptr;
     if (node && mClip) {
         const Engine::Vector2 here = mClip->GetWorldPosition();
         Engine::Vector2 towards(node->mX - here.x, node->mY - here.y);
@@ -1631,8 +1630,14 @@ void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request
 {
     const int kind = KindOf(request);
     if (kind == kWakeUp) {
-        if (GetRoom())
-            mWakeUpTimer = kWakeUpSeconds;
+        // The room's bar runs while the guest wakes; the wish shows once it is full.
+        if (const std::shared_ptr<THotelRoom> room = GetRoom()) {
+            std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+            room->StartProgress(kWakeUpSeconds, [weak] {
+                if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+                    customer->OnNewRequestShown();
+            });
+        }
         return;
     }
     if (kind == kSleepwalk) {
@@ -1679,9 +1684,8 @@ void THotelCustomer::OnRequestShown(const std::shared_ptr<TRequest>& request)
 {
     const int kind = KindOf(request);
     if (kind == kIgorMess || kind == kIgorPool) {
-        std::shared_ptr<Engine::Clip> back = RoomChild("BackItem");
-        if (!back)
-            back = RoomChild("Item");
+        const std::shared_ptr<THotelRoom> room = GetRoom();
+        const std::shared_ptr<Engine::Clip> back = room ? room->GetBackItemClip() : nullptr;
         const std::shared_ptr<Engine::Clip> itemClip = request->GetItem()->GetItemClip();
         if (back && itemClip)
             back->AddChildCopy(itemClip);

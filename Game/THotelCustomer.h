@@ -215,8 +215,8 @@ private:
                                           std::string* name = nullptr) const;
     NodeHandle ChooseNode(const std::vector<NodeHandle>& nodes) const;
     static int KindOf(const std::shared_ptr<TRequest>& request);
-    // The guest's room's clip child, empty without one.
-    ClipHandle RoomChild(const std::string& path) const;
+    // One of the room's spots (its patience place, plates ...); empty without a room.
+    ClipHandle RoomSpot(ClipHandle (THotelRoom::*spot)() const) const;
     void ShowZzz(bool show);
     void StopRoomProgress();
     int CountElvisListeners() const;
@@ -262,5 +262,4 @@ private:
     int mPassCount = 0;
     bool mAsleep = false;
     // The wake-up call's wait in the room (the room's bar would run it).
-    float mWakeUpTimer = -1.0f;
 };

@@ -2249,12 +2249,12 @@ void THotelImpl::PlaceInRoom(const std::shared_ptr<THotelCustomer>& guest, const
         AddPlayerPoints(kFlowerPoints);
     }
 
-    const int run = room->GetColorMatchCount();
+    const int run = room->GetMultiplier();
     if (run > 0) {
         const int bonus = kColorMatchBonusPoints * run;
         AddPlayerPoints(bonus);
         PlaySound("SOUND_MV_BONUS_COLOR_MATCH");
-        room->PlayColorMatchEffect();
+        room->PlayColorMatchParticle();
         if (!effect)
             effect = PointEffectAtObject(room);
         if (effect && run > 1)
@@ -2574,7 +2574,7 @@ void THotelImpl::OnCustomerServed(std::shared_ptr<THotelCustomer> customer)
     ++mCustomersServed;
     const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
     if (room)
-        AddPoints(room->CountLitStars());
+        AddPoints(room->CountVisibleStars());
     if (std::shared_ptr<THotelCatIntruder> cat = customer ? customer->GetCat() : nullptr)
         mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), cat), mIntruders.end());
     if (room)
@@ -3208,7 +3208,7 @@ void THotelImpl::OnRoomReached(std::shared_ptr<THotelRoom> room)
     FinishTutorialStep(mTutorial);
     if (mPlayer && room && mPlayer->HasKind(kGiftKind) && !room->HasFlowers() && !room->GetGuest()) {
         mPlayer->RemoveKind(kGiftKind);
-        room->SetFlowers(true);
+        room->ShowFlowers(true);
         return;
     }
     std::shared_ptr<THotelCustomer> guest =
@@ -3375,7 +3375,7 @@ void THotelImpl::StartCombing(std::shared_ptr<THotelCustomer> customer, std::sha
     std::function<void()> done =
         OnLevel([customer, request](THotelImpl& level) { level.OnCombingDone(customer, request); });
     if (mPlayer)
-        mPlayer->CombAt(room ? room->GetCombingNode() : nullptr, std::move(done));
+        mPlayer->CombAt(room ? room->GetCustomerNode() : nullptr, std::move(done));
     else
         done();
 }

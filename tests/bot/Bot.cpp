@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "Game/THotelGame.h"
@@ -256,10 +258,22 @@ void Player::WaitForQuit()
 
 void Player::WaitUntilLoaded()
 {
-    Until("the end of loading", [&] {
+    // The loader runs on its own thread, so how many frames it takes depends on how busy
+    // the machine is: past the frame budget the wait goes on for up to three minutes,
+    // giving the loader the processor between frames.
+    const auto loaded = [&] {
         return !mApp.IsLoading() && !mApp.IsLoadingResources() && Top() != "ID_LOADING" &&
                mApp.GetTopScreen() == TopMenu();
-    });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (int frame = 0; !loaded(); ++frame) {
+        if (frame >= mOptions.maxFrames) {
+            if (std::chrono::steady_clock::now() > deadline)
+                Fail("waited " + std::to_string(frame) + " frames for the end of loading; stack: " + Stack());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Step();
+    }
 }
 
 void Player::Fail(const std::string& why) const

@@ -1,6 +1,7 @@
 // The hotel game screen in the running game: opened from the main menu through its
-// registry row, on the packed sample level, past the stage's cut-scene; and stage 1
-// of the first level started from the map, whose guests nobody serves.
+// registry row, on the packed sample level, past the stage's cut-scene; stage 1 of the
+// first level started from the map, whose guests nobody serves; and that stage's
+// fixtures, a station and the trash can.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,12 @@
 #include "app/IGame.h"
 #include "app/TApplication.h"
 #include "app/TMenuManager.h"
+#include "Common/TElevator.h"
+#include "Game/TChest.h"
+#include "Game/THotelDoor.h"
+#include "Game/THotelElevator.h"
 #include "Game/THotelPlayer.h"
+#include "Game/THotelRoom.h"
 #include "app/TTutorial.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/PlayerProfile.h"
@@ -38,6 +44,23 @@ namespace {
 bool HasLine(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool SameColour(const Engine::Color& a, const Engine::Color& b)
+{
+    return a.GetRed() == b.GetRed() && a.GetGreen() == b.GetGreen() && a.GetBlue() == b.GetBlue() &&
+           a.GetAlpha() == b.GetAlpha();
+}
+
+// The chest's looks that have slots, and for each whether its first slot shows an item.
+std::map<std::string, bool> FirstSlotsFilled(const TChest& chest)
+{
+    std::map<std::string, bool> looks;
+    for (const std::shared_ptr<Engine::Clip>& look : chest.GetClip()->GetChildren()) {
+        if (const std::shared_ptr<Engine::Clip> slot = look->FindChildByPath("Slots.Slot00"))
+            looks[look->GetName()] = slot->FindChildByPath("Item") != nullptr;
+    }
+    return looks;
 }
 
 TEST(HotelBotTest, TheHotelRowOpensTheHotelScreenOnTheSampleLevel)
@@ -164,11 +187,39 @@ TEST(HotelBotTest, AClickOnTheDrinkStationFetchesADrinkUnderAMarkerAndTheTrashCa
     std::size_t markersLeft = 99;
     bool drinkTaken = false;
     bool handsEmptied = false;
+    std::string chestName;
+    std::map<std::string, bool> slotsWithDrink;
+    std::map<std::string, bool> slotsAfterTrash;
+    std::vector<std::string> rooms;
     const Bot::Result run = Bot::Run(
         [&](Bot::Player& bot) {
             Bot::ToTheMainMenu(bot);
             const std::shared_ptr<THotelImpl> hotel = Bot::ToStageOnePlay(bot);
             bot.WaitForTop("ID_HOTEL_GAME");
+
+            // The stage's fixtures: rooms behind closed doors tinted in their colour with
+            // their signs down, the elevator's hotel door, Igor, and the host with the
+            // first chest.
+            for (const auto& [number, room] : hotel->GetRooms()) {
+                const std::shared_ptr<THotelDoor> door = room->GetDoor();
+                const std::shared_ptr<Engine::Clip> frame = room->GetClip()->FindChildByPath("Frame");
+                std::string line = room->GetClip()->GetName();
+                line += door && door->GetState() == TDoorBase::EDoorState::Closed ? " closed" : " open";
+                if (frame && room->GetColorTag().Get() != 0 &&
+                    SameColour(frame->GetInheritedColor(), room->GetColorTag().GetColor()))
+                    line += " tinted";
+                if (room->IsDoNotDisturbShown() || room->IsTrapDenyShown())
+                    line += " signs";
+                rooms.push_back(line);
+            }
+            ASSERT_FALSE(hotel->GetElevators().empty());
+            const auto& floors = hotel->GetElevators()[0]->GetFloors();
+            ASSERT_FALSE(floors.empty());
+            EXPECT_TRUE(std::dynamic_pointer_cast<THotelDoor>(floors[0].mLeftDoor));
+            EXPECT_TRUE(hotel->GetIgor());
+            const std::shared_ptr<TChest> chest = hotel->GetHotelPlayer()->GetChest();
+            ASSERT_TRUE(chest);
+            chestName = chest->GetClip()->GetName();
 
             bot.Press("DrinkDef");
             const std::shared_ptr<Engine::Clip> markers =
@@ -185,11 +236,13 @@ TEST(HotelBotTest, AClickOnTheDrinkStationFetchesADrinkUnderAMarkerAndTheTrashCa
                 arrivedAt = node->mId;
             markersLeft = static_cast<std::size_t>(markers->GetChildCount());
             drinkTaken = player->HasKind(2);
+            slotsWithDrink = FirstSlotsFilled(*chest);
 
             // The trash can takes what the hands carry.
             bot.Press("TrashDef");
             bot.Until("the trash can reached", [&] { return hotel->GetActions()->empty(); });
             handsEmptied = !player->HasDeliverable();
+            slotsAfterTrash = FirstSlotsFilled(*chest);
         },
         options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
@@ -200,6 +253,17 @@ TEST(HotelBotTest, AClickOnTheDrinkStationFetchesADrinkUnderAMarkerAndTheTrashCa
     EXPECT_EQ(markersLeft, 0u);
     EXPECT_TRUE(drinkTaken);
     EXPECT_TRUE(handsEmptied);
+    EXPECT_EQ(chestName, "Chest0");
+    // Every look of the chest shows what the hands hold, and nothing once trashed.
+    EXPECT_EQ(slotsWithDrink, (std::map<std::string, bool>{{"Eat", true}, {"Idle", true}, {"Move", true}}));
+    EXPECT_EQ(slotsAfterTrash, (std::map<std::string, bool>{{"Eat", false}, {"Idle", false}, {"Move", false}}));
+    ASSERT_FALSE(rooms.empty());
+    for (const std::string& room : rooms)
+        EXPECT_NE(room.find(" closed tinted"), std::string::npos) << room;
+    EXPECT_EQ(std::count_if(rooms.begin(), rooms.end(),
+                            [](const std::string& room) { return room.find("signs") != std::string::npos; }),
+              0);
+    EXPECT_EQ(run.log.find(":E:"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("show no marker"), std::string::npos) << run.log;
 }
 

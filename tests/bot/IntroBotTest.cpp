@@ -18,8 +18,8 @@ TEST(IntroBot, WithoutInputTheSlidesRunTheirTimeThenTheMainMenuOpens)
     int loadedAt = -1;
     int mainAt = -1;
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
-        bot.WaitForTop("ID_INTRO");
         bot.WaitUntilLoaded();
+        bot.WaitForTop("ID_INTRO");
         loadedAt = bot.Frames();
         bot.Until("the main menu", [&] {
             const std::vector<std::string> lines = bot.MenuLines();

@@ -84,8 +84,8 @@ TEST(MenuBot, TypedTextAndKeysReachTheWidgetWithTheFocus)
 {
     auto taker = std::make_shared<KeyTaker>();
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
-        bot.WaitForTop("ID_INTRO");
         bot.WaitUntilLoaded();
+        bot.WaitForTop("ID_INTRO");
         taker->SetWeakSelf(taker);
         taker->Resize(10, 10, 20, 20);
         std::shared_ptr<Engine::WidgetManager> widgets = bot.App().GetWidgetManager();

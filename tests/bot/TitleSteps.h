@@ -22,8 +22,9 @@ inline bool MainMenuReady(const Player& bot)
 // run their time.
 inline void SkipTheIntro(Player& bot)
 {
-    bot.WaitForTop("ID_INTRO");
+    // The loading screen covers the intro until the game's resources are in.
     bot.WaitUntilLoaded();
+    bot.WaitForTop("ID_INTRO");
     for (;;) {
         std::shared_ptr<TMenuIntro> intro = bot.TopMenuAs<TMenuIntro>();
         TMenuIntro::SlidePtr slide = intro ? intro->GetCurrentSlide() : nullptr;

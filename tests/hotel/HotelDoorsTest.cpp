@@ -186,41 +186,6 @@ Engine::Clip::Handle BarClip(bool bar = true, bool icon = true)
     return clip;
 }
 
-// Drives a bar the way its room does: a timed run that calls back once when full.
-class BarRun {
-public:
-    explicit BarRun(std::shared_ptr<THotelProgressBar> bar) : mBar(std::move(bar)) {}
-
-    void Start(float duration, std::function<void()> onFull)
-    {
-        mBar->SetVisible(true);
-        mBar->SetProgress(0.0f);
-        mDuration = duration < 0.01f ? 0.0f : duration;
-        mDone = false;
-        mBar->SetOnFull(std::move(onFull));
-    }
-    void Frame(float dt)
-    {
-        const float progress = mDuration <= 0.01f ? 1.0f : std::min(mBar->GetProgress() + dt / mDuration, 1.0f);
-        mBar->SetProgress(progress);
-        if (!mDone && progress > 0.99f && mBar->GetOnFull()) {
-            mDone = true;
-            mBar->GetOnFull()();
-        }
-    }
-    void Stop()
-    {
-        mBar->SetVisible(false);
-        mBar->SetProgress(0.0f);
-        mBar->SetOnFull(nullptr);
-    }
-
-private:
-    std::shared_ptr<THotelProgressBar> mBar;
-    float mDuration = 0.0f;
-    bool mDone = false;
-};
-
 TEST_F(HotelDoorTest, TheProgressIsTheBarsHorizontalScaleClampedToOne)
 {
     Engine::Clip::Handle clip = BarClip();
@@ -264,56 +229,6 @@ TEST_F(HotelDoorTest, TheBarRestartsItsIconAndEmptiesAtSetUp)
     EXPECT_EQ(icon->GetElapsedTime(), 0.0f);
     bar->RestartIcon();
     EXPECT_FALSE(icon->IsPaused());
-}
-
-TEST_F(HotelDoorTest, AFiveSecondRunFillsTheBarAndCallsBackOnceWhenItPasses99Percent)
-{
-    auto bar = THotelProgressBar::Create({}, BarClip());
-    ASSERT_TRUE(bar);
-    bar->SetVisible(false);
-    BarRun run(bar);
-    std::vector<int> calls;
-    int frame = 0;
-    run.Start(5.0f, [&calls, &frame]() { calls.push_back(frame); });
-    EXPECT_TRUE(bar->IsVisible());
-    EXPECT_EQ(bar->GetProgress(), 0.0f);
-
-    int firstPast = -1;
-    int firstFull = -1;
-    for (frame = 1; frame <= 400; ++frame) {
-        run.Frame(1.0f / 60.0f);
-        if (firstPast < 0 && bar->GetProgress() > 0.99f)
-            firstPast = frame;
-        if (firstFull < 0 && bar->GetProgress() == 1.0f)
-            firstFull = frame;
-    }
-    // 300 frames of 1/60 s; the sum of the steps may be a frame off in float.
-    EXPECT_EQ(calls, std::vector<int>{firstPast});
-    EXPECT_NEAR(firstPast, 298, 1);
-    EXPECT_NEAR(firstFull, 300, 1);
-
-    run.Stop();
-    EXPECT_FALSE(bar->IsVisible());
-    EXPECT_EQ(bar->GetProgress(), 0.0f);
-    EXPECT_FALSE(bar->GetOnFull());
-}
-
-TEST_F(HotelDoorTest, RunsOfNoTimeAreFullOnTheNextFrame)
-{
-    for (float duration : {0.0f, 0.005f}) {
-        SCOPED_TRACE(duration);
-        auto bar = THotelProgressBar::Create({}, BarClip());
-        ASSERT_TRUE(bar);
-        BarRun run(bar);
-        int calls = 0;
-        run.Start(duration, [&calls]() { ++calls; });
-        EXPECT_EQ(bar->GetProgress(), 0.0f);
-        run.Frame(1.0f / 60.0f);
-        EXPECT_EQ(bar->GetProgress(), 1.0f);
-        EXPECT_EQ(calls, 1);
-        run.Frame(1.0f / 60.0f);
-        EXPECT_EQ(calls, 1);
-    }
 }
 
 class HotelElevatorTest : public HotelFixture {};

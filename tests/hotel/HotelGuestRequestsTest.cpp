@@ -143,7 +143,7 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
         // Registered under the guest's clip name; the bubble shows the item's picture.
         EXPECT_EQ(Hotel()->FindRunningRequest(Name()), request);
         EXPECT_TRUE(Bubble()->IsVisible());
-        EXPECT_EQ(request->GetItem()->GetRequestClip()->GetParent(), Bubble());
+        EXPECT_TRUE(Bubble()->FindChildByPath(request->GetItem()->GetRequestClip()->GetName()));
         EXPECT_TRUE(mGuest->GetPatience()->IsVisible());
 
         // A served request gives an icon back: four of five are left.
@@ -161,7 +161,7 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
 
     // Four of five patience icons: two full thirds, two of the room's three stars.
     ASSERT_EQ(mGuest->GetState(), ECustomerState::Served) << Log();
-    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 2);
     EXPECT_EQ(mRoom->GetVisibleStars().back()->GetName(), "Star01");
     EXPECT_EQ(mGuest->GetRoom(), mRoom);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 0);
@@ -199,7 +199,7 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
     EXPECT_EQ(Hotel()->GetCustomersServed(), 1);
-    EXPECT_EQ(Hotel()->GetStarCount(), mRoom->CountLitStars());
+    EXPECT_EQ(Hotel()->GetStarCount(), mRoom->CountVisibleStars());
     EXPECT_GT(Hotel()->GetStarCount(), 0);
     EXPECT_EQ(Hotel()->GetLongestServiceChain(), 3);
 }
@@ -219,7 +219,7 @@ TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
     EXPECT_EQ(request->GetCompletionCount(), 2);
     EXPECT_EQ(request->GetState(), ERequestState::Canceled);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
-    EXPECT_EQ(mRoom->CountLitStars(), 3);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 3);
 
     // Lost again later counts nothing more; the Food request never comes, and the room
     // is free at once: a lost guest leaves no laundry.
@@ -249,7 +249,7 @@ TEST_F(HotelGuestRequestsTest, ALastRequestServedAtNoPatienceGivesOneIconBackAnd
     EXPECT_EQ(mGuest->GetPatience()->GetLevel(), 1);
     EXPECT_EQ(mGuest->GetState(), ECustomerState::Served);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 0);
-    EXPECT_EQ(mRoom->CountLitStars(), 0);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 0);
 }
 
 TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilItsNextGuest)
@@ -259,10 +259,10 @@ TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilIt
     const std::vector<std::pair<int, int>> cases{{3, 2}, {2, 2}, {1, 1}, {0, 0}, {-1, 0}};
     for (const auto& [earned, lit] : cases) {
         mRoom->LightStars(earned);
-        EXPECT_EQ(mRoom->CountLitStars(), lit) << earned;
+        EXPECT_EQ(mRoom->CountVisibleStars(), lit) << earned;
     }
     mRoom->SetGuest(mGuest);
-    EXPECT_EQ(mRoom->CountLitStars(), 2);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 2);
     EXPECT_FALSE(mRoom->GetClip()->FindChildByPath("Star02")->IsVisible());
 }
 

@@ -133,9 +133,8 @@ TEST_F(HotelRequestTest, APressOnTheBubbleShownInTheRoomHitsIt)
     ASSERT_TRUE(request);
     const std::shared_ptr<Engine::Clip> place = mRoom->GetRequestClip();
 
-    // The picture spans 260-279 x 233-242 around the bubble place. Before the room
-    // shows it the bubble is taken as standing there; once shown it is tested where
-    // it is drawn: the same spot.
+    // The picture spans 260-279 x 233-242 around the bubble place, whether or not the
+    // room shows a copy of it there.
     const struct {
         int x, y;
         bool hit;
@@ -143,8 +142,8 @@ TEST_F(HotelRequestTest, APressOnTheBubbleShownInTheRoomHitsIt)
                  {280, 238, false}, {259, 238, false}, {270, 243, false}, {10, 8, false}};
     for (const bool shown : {false, true}) {
         if (shown) {
-            mRoom->ShowRequest(request);
-            ASSERT_EQ(request->GetItem()->GetRequestClip()->GetParent(), place);
+            mRoom->ShowRequest(request, true);
+            ASSERT_TRUE(place->FindChildByPath(request->GetItem()->GetRequestClip()->GetName()));
         }
         for (const auto& c : cases) {
             EXPECT_EQ(request->HitTest(place, c.x, c.y), c.hit)

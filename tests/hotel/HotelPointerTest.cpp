@@ -419,13 +419,13 @@ TEST_F(HotelPointerTest, FlowersAndAColourRunPayOnOneCaption)
         }
         guest->SetColorTag(c.run > 0 ? red : TColorTag().Set(4));
         if (c.flowers) {
-            Room(1)->SetFlowers(true);
+            Room(1)->ShowFlowers(true);
             guest->GetPatience()->SetLevel(1);
         }
         Drag(guest, Vec(150.0f, 150.0f));
         Up(Vec(150.0f, 150.0f));
         ASSERT_EQ(guest->GetRoom(), Room(1));
-        EXPECT_EQ(Room(1)->GetColorMatchCount(), c.run);
+        EXPECT_EQ(Room(1)->GetMultiplier(), c.run);
         EXPECT_EQ(Hotel()->GetHotelPlayer()->GetPoints(), c.points);
         const auto captions = Captions();
         if (c.lines.empty()) {
@@ -472,10 +472,12 @@ TEST_F(HotelPointerTest, OnlyAFreeCatIsPicked)
         const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Cat"), nullptr);
         ASSERT_TRUE(cat);
         Hotel()->AddIntruder(cat);
-        if (held)
-            cat->Hold();
+        // A cat waits with its owner (held) until it is let go.
+        if (!held)
+            cat->Release();
         EXPECT_EQ(Hotel()->PickAt(800, 290), !held);
-        EXPECT_EQ(cat->IsTargeted(), !held);
+        // The pick grabs a free cat.
+        EXPECT_FALSE(cat->IsReleased());
     }
 }
 

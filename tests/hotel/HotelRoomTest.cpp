@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "Common/TCharacter.h"
+#include "Common/TItem.h"
 #include "Common/TReception.h"
 #include "Common/TRequest.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotelCustomer.h"
 #include "Game/THotelDoor.h"
+#include "Game/THotelProgressBar.h"
 #include "Game/THotelRoom.h"
 #include "app/TApplication.h"
 #include "app/TConfig.h"
@@ -176,7 +178,7 @@ TEST_F(HotelRoomTest, ARoomReadsItsNumberFloorDefinitionAndRecord)
     EXPECT_EQ(seven->GetFloor(), 1);
     ASSERT_TRUE(seven->GetDefinition());
     EXPECT_EQ(seven->GetDefinition()->mId, "Room07Def");
-    EXPECT_EQ(seven->GetCombingNode(), seven->GetDefinition());
+    EXPECT_EQ(seven->GetCustomerNode(), seven->GetDefinition());
     EXPECT_EQ(seven->GetCapacity(), 2);
     EXPECT_EQ(seven->GetColorTag().Get(), 3);
     EXPECT_EQ(seven->GetConfig(), Hotel()->GetConfig()->GetRoomConfig("HotelRoom07"));
@@ -190,8 +192,8 @@ TEST_F(HotelRoomTest, ARoomReadsItsNumberFloorDefinitionAndRecord)
     const auto three = Room(3);
     EXPECT_FALSE(three->GetDefinition());
     EXPECT_EQ(three->GetFloor(), -1);
-    ASSERT_TRUE(three->GetCombingNode());
-    EXPECT_EQ(three->GetCombingNode()->mId, "Room03Customer");
+    ASSERT_TRUE(three->GetCustomerNode());
+    EXPECT_EQ(three->GetCustomerNode()->mId, "Room03Customer");
     // Each room has its one hotel door on the room clip, closed.
     ASSERT_EQ(seven->GetDoors().size(), 1u);
     EXPECT_EQ(seven->GetDoors()[0].mDoor, seven->GetDoor());
@@ -219,25 +221,25 @@ TEST_F(HotelRoomTest, ARoomStartsWithItsSignsAndEmptyBubbleAndCountsItsStars)
     EXPECT_TRUE(room->IsDoNotDisturbShown());
     EXPECT_TRUE(room->IsTrapDenyShown());
     EXPECT_FALSE(room->HasFlowers());
-    room->SetFlowers(true);
+    room->ShowFlowers(true);
     EXPECT_TRUE(room->HasFlowers());
     EXPECT_TRUE(Clip("Room01.Flowers")->IsVisible());
 
-    EXPECT_EQ(room->CountLitStars(), 2);
+    EXPECT_EQ(room->CountVisibleStars(), 2);
     EXPECT_EQ(room->GetVisibleStars(),
               (std::vector<std::shared_ptr<Engine::Clip>>{Clip("Room01.Star00"), Clip("Room01.Star02")}));
     Clip("Room01.Star01")->SetVisible(true);
-    EXPECT_EQ(room->CountLitStars(), 3);
+    EXPECT_EQ(room->CountVisibleStars(), 3);
 
     // A room without the parts: nothing to show, and asking for it changes nothing.
     const auto bare = Room(2);
     EXPECT_FALSE(bare->GetRequestClip());
     bare->ShowDoNotDisturb(true);
     bare->ShowTrapDeny(true);
-    bare->PlayColorMatchEffect();
+    bare->PlayColorMatchParticle();
     EXPECT_FALSE(bare->IsDoNotDisturbShown());
     EXPECT_FALSE(bare->IsTrapDenyShown());
-    EXPECT_EQ(bare->CountLitStars(), 1);
+    EXPECT_EQ(bare->CountVisibleStars(), 1);
 }
 
 TEST_F(HotelRoomTest, GuestsOfTheRoomsColourInARowClimbTheMultiplierSteps)
@@ -270,7 +272,7 @@ TEST_F(HotelRoomTest, GuestsOfTheRoomsColourInARowClimbTheMultiplierSteps)
     for (const Step& s : {Step{1, 1, "010"}, Step{1, 2, "001"}, Step{1, 3, "000"}, Step{1, 3, "000"},
                           Step{3, 0, "100"}, Step{3, 1, "010"}}) {
         room->SetGuest(guestOf(s.colour));
-        EXPECT_EQ(room->GetColorMatchCount(), s.count);
+        EXPECT_EQ(room->GetMultiplier(), s.count);
         EXPECT_EQ(shown(), s.steps);
         EXPECT_EQ(room->GetColorTag().Get(), s.colour);
         EXPECT_TRUE(Clip("Room01.DND")->IsVisible());
@@ -278,7 +280,7 @@ TEST_F(HotelRoomTest, GuestsOfTheRoomsColourInARowClimbTheMultiplierSteps)
     EXPECT_EQ(Rgba(Clip("Room01.Frame")->GetInheritedColor()), Rgba(TColorTag().Set(3).GetColor()));
     // The guest leaving keeps the run and takes the sign down.
     room->SetGuest(nullptr);
-    EXPECT_EQ(room->GetColorMatchCount(), 1);
+    EXPECT_EQ(room->GetMultiplier(), 1);
     EXPECT_FALSE(Clip("Room01.DND")->IsVisible());
 }
 
@@ -427,7 +429,7 @@ TEST_F(HotelRoomTest, AGuestGivenARoomWalksInThroughItsDoorAndStays)
                                             EDoorState::Closing, EDoorState::Closed}));
     EXPECT_EQ(guest->GetCurrentNode(), room->GetDefinition());
     EXPECT_EQ(room->GetGuest(), guest);
-    EXPECT_EQ(room->GetColorMatchCount(), 0);
+    EXPECT_EQ(room->GetMultiplier(), 0);
 
     // Inside, the guest no longer waits for the desk: its patience does not run out.
     Frame(90);
@@ -452,6 +454,149 @@ TEST_F(HotelRoomTest, AGuestWhoseRoomHasNoDefinitionNodeStaysWithAnError)
     guest->MoveToRoom();
     EXPECT_EQ(guest->GetState(), ECustomerState::Reception);
     EXPECT_NE(Log().find("Missing room definition 'Room01Def'."), std::string::npos) << Log();
+}
+
+// A room with every display part a guest's wishes use.
+const char* const kDisplayParts = R"(
+    <clip name="Request" visible="false"><clip name="Background"/></clip>
+    <clip name="SecondRequest"/><clip name="Item"/><clip name="ZzzParticle"/>
+    <clip name="ProgressBar"><clip name="Progress"><clip name="Bar"/></clip><clip name="Icon"/></clip>)";
+
+TEST_F(HotelRoomTest, AProgressRunFillsTheBarOverItsTimeAndCallsBackOnce)
+{
+    Open(kStage0 + RoomVariable("Room01Def"), RoomClip("Room01", kDisplayParts));
+    const auto room = Room(1);
+    const auto bar = room->GetProgressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->IsVisible());
+
+    std::vector<int> calls;
+    int frame = 0;
+    room->StartProgress(5.0f, [&calls, &frame] { calls.push_back(frame); });
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(bar->GetProgress(), 0.0f);
+    int firstPast = -1;
+    for (frame = 1; frame <= 400; ++frame) {
+        room->Update(1.0f / 60.0f);
+        if (firstPast < 0 && bar->GetProgress() > 0.99f)
+            firstPast = frame;
+    }
+    // 300 frames of 1/60 s; the sum of the steps may be a frame off in float.
+    EXPECT_EQ(calls, std::vector<int>{firstPast});
+    EXPECT_NEAR(firstPast, 298, 1);
+    EXPECT_EQ(bar->GetProgress(), 1.0f);
+
+    room->StopProgress();
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(bar->GetProgress(), 0.0f);
+    EXPECT_FALSE(bar->GetOnFull());
+
+    // Runs of no time are full at the next update.
+    for (const float seconds : {0.0f, 0.005f}) {
+        SCOPED_TRACE(seconds);
+        int count = 0;
+        room->StartProgress(seconds, [&count] { ++count; });
+        EXPECT_EQ(bar->GetProgress(), 0.0f);
+        room->Update(1.0f / 60.0f);
+        EXPECT_EQ(bar->GetProgress(), 1.0f);
+        room->Update(1.0f / 60.0f);
+        EXPECT_EQ(count, 1);
+    }
+    // A stopped run never calls back.
+    int stopped = 0;
+    room->StartProgress(0.5f, [&stopped] { ++stopped; });
+    room->StopProgress();
+    for (int i = 0; i < 60; ++i)
+        room->Update(1.0f / 60.0f);
+    EXPECT_EQ(stopped, 0);
+}
+
+TEST_F(HotelRoomTest, RequestsShowCopiesOfTheirPicturesAndLaundryAlsoInTheRoom)
+{
+    Open(kStage0 + RoomVariable("Room01Def") + RoomVariable("Room02Def"),
+         RoomClip("Room01", kDisplayParts) + RoomClip("Room02"));
+    const auto room = Room(1);
+    const auto request = [this](int kind, const std::string& name) {
+        auto item = std::make_shared<TItem>();
+        const bool made = item->Init(item, Hotel(), nullptr, name, kind, kind == 9 ? 1 : 2, 0,
+                                     Engine::Clip::Create(name + "Item"), Engine::Clip::Create(name + "Bubble"));
+        item->GetRequestClip()->CreateChild(nullptr, "HiddenLayer")->SetActive(false);
+        auto made_request = std::make_shared<TRequest>();
+        made_request->Init(made_request, Hotel(), nullptr, item, 0.0f);
+        EXPECT_TRUE(made);
+        return made_request;
+    };
+    const auto children = [this](const std::string& path) {
+        std::string names;
+        for (const auto& child : Clip(path)->GetChildren())
+            names += child->GetName() + (child->IsVisible() ? "+" : "-") + " ";
+        return names;
+    };
+
+    const auto drink = request(2, "Drink");
+    const auto laundry = request(9, "Laundry");
+    room->ShowRequest(drink, true);
+    EXPECT_TRUE(Clip("Room01.Request")->IsVisible());
+    // The item's own pictures stay where they are, for the chest and the queue.
+    EXPECT_FALSE(drink->GetItem()->GetRequestClip()->GetParent());
+    room->ShowRequest(laundry, false);
+    EXPECT_EQ(children("Room01.Request"), "Background+ DrinkBubble+ ");
+    EXPECT_EQ(children("Room01.Item"), "LaundryItem+ ");
+
+    room->SetRequestHighlight(drink, true);
+    EXPECT_TRUE(Clip("Room01.Request.DrinkBubble.HiddenLayer")->IsVisible());
+    room->SetRequestHighlight(drink, false);
+    EXPECT_FALSE(Clip("Room01.Request.DrinkBubble.HiddenLayer")->IsVisible());
+
+    room->ShowSecondRequest(drink);
+    EXPECT_EQ(children("Room01.SecondRequest"), "DrinkBubble+ ");
+    room->HideSecondRequest(drink);
+    EXPECT_EQ(children("Room01.SecondRequest"), "");
+
+    room->HideRequest(laundry);
+    EXPECT_EQ(children("Room01.Item"), "");
+    EXPECT_TRUE(Clip("Room01.Request")->IsVisible());
+    room->HideRequest(drink);
+    EXPECT_EQ(children("Room01.Request"), "Background+ ");
+    EXPECT_FALSE(Clip("Room01.Request")->IsVisible());
+
+    room->ShowZzz(true);
+    EXPECT_TRUE(Clip("Room01.ZzzParticle")->IsVisible());
+    // A room without the parts takes every call and shows nothing.
+    const auto bare = Room(2);
+    bare->ShowRequest(laundry, true);
+    bare->SetRequestHighlight(laundry, true);
+    bare->ShowSecondRequest(laundry);
+    bare->ShowZzz(true);
+    bare->StartProgress(0.0f, [] { ADD_FAILURE() << "no bar, no call"; });
+    bare->Update(1.0f);
+    EXPECT_FALSE(bare->GetProgressBar());
+    EXPECT_EQ(bare->GetBackItemClip(), bare->GetItemClip());
+    EXPECT_EQ(bare->GetParticleClip(), Clip("Room02"));
+}
+
+TEST_F(HotelRoomTest, ARoomNameWithoutItsDigitsHasNoNumberAndSaysSo)
+{
+    Open(kStage0, "", RoomNode(1, 7));
+    struct Case {
+        const char* name;
+        int number;
+    };
+    for (const Case& c : {Case{"Room07", 7}, Case{"Room7", -1}, Case{"Room", -1}, Case{"Roomx7", -1}, Case{"R", -1}}) {
+        SCOPED_TRACE(c.name);
+        const auto room = THotelRoom::Create(Hotel(), Engine::Clip::Create(c.name), nullptr);
+        EXPECT_EQ(room->GetNumber(), c.number);
+        EXPECT_EQ(room->GetFloor(), c.number < 0 ? -1 : 1);
+        EXPECT_EQ(room->GetCapacity(), 1);
+        EXPECT_EQ(Log().find(std::string("Room ") + c.name + ": no room number") != std::string::npos, c.number < 0)
+            << Log();
+    }
+    // A definition node whose name holds no floor: no floor, and an error line.
+    Open(kStage0, "", R"(<node name="Lobby" id="Room03Def" transx="10" transy="10"/>)");
+    const auto room = THotelRoom::Create(Hotel(), Engine::Clip::Create("Room03"), nullptr);
+    EXPECT_TRUE(room->GetDefinition());
+    EXPECT_EQ(room->GetFloor(), -1);
+    EXPECT_NE(Log().find("Room Room03: its node \"Lobby\" names no floor"), std::string::npos) << Log();
 }
 
 }  // namespace
