@@ -2488,7 +2488,7 @@ void THotelImpl::ArriveCustomer(std::shared_ptr<TCustomerInfo> info)
         }
         return;
     }
-    customer->TakeReceptionSlot(place);
+    customer->SetReceptionSlot(place);
 
     if (mLuggageStore) {
         const std::shared_ptr<TLuggageSlot> slot = mLuggageStore->PlaceLuggage(customer->GetLuggage());
@@ -2729,7 +2729,7 @@ void THotelImpl::ApplyTrapBlock(std::shared_ptr<THotelTrap> trap)
     for (const std::shared_ptr<THotelCustomer>& customer : mCustomers) {
         const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
         if (room && IsOnFloor(room->GetDefinition(), key))
-            customer->AddBlockingTrap(trap);
+            customer->AddTrapSource(trap);
     }
     for (const auto& [number, room] : mRooms) {
         if (room && !room->GetGuest() && IsOnFloor(room->GetDefinition(), key) && !room->IsTrapDenyShown())
@@ -2753,7 +2753,7 @@ void THotelImpl::OnTrapRemoved(std::shared_ptr<THotelTrap> trap)
         for (const std::shared_ptr<THotelCustomer>& customer : customers) {
             const std::shared_ptr<THotelRoom> room = customer ? customer->GetRoom() : nullptr;
             if (room && IsOnFloor(room->GetDefinition(), key))
-                customer->RemoveBlockingTrap(trap);
+                customer->RemoveTrapSource(trap);
         }
         // Every sign of the floor goes; the traps still lying there show theirs again
         // with the next application of the blocks.
@@ -3367,7 +3367,7 @@ void THotelImpl::OnCustomerReached(std::shared_ptr<THotelCustomer> customer)
     std::shared_ptr<TRequest> request = customer->GetCurrentRequest();
     std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
     if (item && item->GetKind() == kSleepwalkKind)
-        customer->StopSleepwalk();
+        customer->OnSleepwalkerCaught();
     else
         DenyAndCancel(mActions);
 }

@@ -98,6 +98,9 @@ TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
 {
     Bot::Options options;
     options.prepare = Bot::PrepareStageOneProfile;
+    // A guest left waiting at the desk loses its patience icon by icon: the clock runs
+    // through every icon before the guest goes.
+    options.maxFrames = 60 * 200;
     std::vector<std::string> lines;
     int stage = -1;
     int scheduled = -1;
@@ -138,7 +141,7 @@ TEST(HotelBotTest, StageOneFromTheMapLosesItsUnservedGuestsThenShowsTheSummary)
             bot.Until("the tutorial's end", [&] { return hotel->GetTutorial() && hotel->GetTutorial()->IsFinished(); });
             bot.Until("a guest at the desk",
                       [&] { return bot.Log().find("In reception at slot") != std::string::npos; });
-            // Nobody serves them: each is lost in turn (each within a minute of the last).
+            // Nobody serves them: each is lost in turn.
             for (int i = 1; i <= scheduled; ++i)
                 bot.Until("guest " + std::to_string(i) + " lost", [&] { return hotel->GetCustomersLost() >= i; });
             bot.Until("the last guest gone", [&] { return hotel->GetCustomers().empty(); });

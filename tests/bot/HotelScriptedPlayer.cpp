@@ -43,6 +43,7 @@ constexpr int kWalkUpState = 5;
 constexpr int kLuggageKind = 0;
 constexpr int kLaundryKind = 9;
 constexpr int kLaundrySpecialKind = 10;
+constexpr int kElvisKind = 19;
 constexpr int kSleepwalkKind = 24;
 // Frames between two looks of a player with nothing to do.
 constexpr int kIdleFrames = 10;
@@ -345,6 +346,18 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
             if (guest->GetState() != kWalkUpState || !GrabPoint(*guest, x, y))
                 continue;
             mBot.ClickAt(x, y);
+            ++mGestures;
+            return true;
+        }
+        // Laundry lies in the room and a song has no bubble: the player goes to the room.
+        if (kind == kLaundryKind || kind == kLaundrySpecialKind || kind == kElvisKind) {
+            if (kind != kElvisKind && !player->HasFreeSlot()) {
+                if (ClickButton("TrashDef"))
+                    return true;
+                continue;
+            }
+            if (!ClickButton(Engine::StrFormat("Room%02dDef", room->GetNumber())))
+                continue;
             ++mGestures;
             return true;
         }

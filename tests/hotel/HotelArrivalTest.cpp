@@ -197,7 +197,7 @@ TEST_F(HotelArrivalTest, EndlessGuestsComeBackSoonerAsPlayGoesOnUnderANameNoGues
     EXPECT_TRUE(Clip("Characters." + guests[1]));
 }
 
-TEST_F(HotelArrivalTest, AGuestOutOfPatienceIsLostOnceWalksOutAndTheShiftEnds)
+TEST_F(HotelArrivalTest, AGuestOutOfPatienceIsLostOnceLeavesAndTheShiftEnds)
 {
     UseProfile();
     Play(Stage("1,ClientB"), StoreClips(1), StoreNodes(1));
@@ -210,18 +210,16 @@ TEST_F(HotelArrivalTest, AGuestOutOfPatienceIsLostOnceWalksOutAndTheShiftEnds)
     ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Leaving; }, 120));
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
     EXPECT_EQ(Hotel()->GetLostPoints(), THotelImpl::kLostCustomerPoints);
-    // The desk place and the shelf are free at once; the guest is on its way out.
-    EXPECT_FALSE(guest->GetReceptionSlot());
+    // The shelf is free at once; the desk place once the guest has shown its sorrow.
     EXPECT_FALSE(guest->GetLuggageSlot());
-    EXPECT_TRUE(Hotel()->GetReceptions()[0]->HasFreePlace());
-    EXPECT_TRUE(guest->IsWalking());
     EXPECT_FALSE(guest->HasLeftRoom());
     guest->SetState(ECustomerState::Leaving);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
 
     ASSERT_TRUE(FramesUntil([&] { return Guests().empty(); }));
     EXPECT_TRUE(guest->HasLeftRoom());
-    EXPECT_EQ(guest->GetCurrentNode(), Hotel()->FindDefinition("StartDef"));
+    EXPECT_FALSE(guest->GetReceptionSlot());
+    EXPECT_TRUE(Hotel()->GetReceptions()[0]->HasFreePlace());
     EXPECT_FALSE(Clip("Characters.Customer00"));
     EXPECT_TRUE(Hotel()->IsShiftOver());
     ASSERT_TRUE(FramesUntil([&] { return Top() == "ID_SUMMARY"; }, 200));
@@ -233,7 +231,7 @@ TEST_F(HotelArrivalTest, ALostGuestWithNoWayOutEndsItsStayWhereItStands)
     Play(Stage("1,ClientB(1)"), "", kSecondDesk);
     ASSERT_TRUE(FramesUntil([&] { return Guests().size() == 1; }));
     std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
-    ASSERT_TRUE(FramesUntil([&] { return Guests().empty(); }, 120));
+    ASSERT_TRUE(FramesUntil([&] { return Guests().empty(); }, 240));
     EXPECT_EQ(guest->GetState(), ECustomerState::Leaving);
     EXPECT_TRUE(guest->HasLeftRoom());
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);

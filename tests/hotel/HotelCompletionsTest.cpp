@@ -263,7 +263,7 @@ TEST_F(HotelCompletionsTest, ArrivalsServeCountAndDenyAsTheHandsAndRequestsAllow
          {{Act::Serve, kDrink, {kDrink}, 2.9f, 30, {L"+10", L"Drinks", L"+20", L"Fast"}, false, {}}}},
         {"checkout of a guest with five patience icons", "ClientA", "",
          {{Act::Serve, kCash, {}, 0.0f, 100, {L"+50", L"Checkout", L"+50", L"Tip"}, false, {}}}},
-        {"Dracula tips four times as much", "ClientD", R"(<struct name="ClientDCfg" Template="Dracula" Requests="1,Drink"/>)",
+        {"Dracula tips four times as much", "ClientD", R"(<struct name="ClientDCfg" Template="Dracula" Tag="Dracula" Requests="1,Drink"/>)",
          {{Act::Serve, kCash, {}, 0.0f, 250, {L"+50", L"Checkout", L"+200", L"Tip"}, false, {}}}},
         {"an upgrade's fourth value adds to the tip, truncated", "ClientA", TipUpgrade("7.9"),
          {{Act::Serve, kCash, {}, 0.0f, 107, {L"+50", L"Checkout", L"+57", L"Tip"}, false, {}}}},

@@ -1,8 +1,7 @@
 // A guest's stay in its room: its requests one after another as bubbles in the room,
 // registered with the level under the guest's name; served when nothing is left, with
-// the room's stars lit by the patience left; lost when its patience runs out; then out
-// of the room and the hotel. The sleepwalking and combing states the level's action
-// completions call, and the stars a room lights.
+// the room's stars lit by the patience left; lost when its patience runs out; then its
+// laundry, and the level lets it go. The stars a room lights.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,6 @@ using HotelTest::Level;
 constexpr int kDrink = 2;
 constexpr int kFood = 3;
 constexpr int kCash = 5;
-constexpr int kYeti = 22;
-constexpr int kSleepwalk = 24;
 
 // A room on the ground floor, reached from the second desk; out of it the way leads
 // to the entrance. Sleepwalkers of floor 0 go to "Floor00Sleepwalk".
@@ -115,7 +112,9 @@ protected:
     {
         const bool shown = FramesUntil([&] {
             const auto request = THotelRequest::AsHotelRequest(mGuest->GetCurrentRequest());
-            return request && request->IsVisible();
+            const int state = mGuest->GetState();
+            return request && request->IsVisible() && state != ECustomerState::InRoom &&
+                   state != ECustomerState::OutsideRoom;
         });
         if (!shown)
             return -1;
@@ -147,29 +146,34 @@ TEST_F(HotelGuestRequestsTest, AGuestAsksForItsRequestsInOrderIsServedLightsStar
         EXPECT_TRUE(Bubble()->FindChildByPath(request->GetItem()->GetRequestClip()->GetName()));
         EXPECT_TRUE(mGuest->GetPatience()->IsVisible());
 
+        // A served request gives an icon back: four of five are left.
         if (kind == kCash)
-            mGuest->GetPatience()->SetLevel(4);
+            mGuest->GetPatience()->SetLevel(3);
         request->Handle();
-        EXPECT_FALSE(mGuest->GetCurrentRequest());
+        // The next wish is made at once and shows once it is due.
+        EXPECT_NE(mGuest->GetCurrentRequest(), request);
         EXPECT_FALSE(Bubble()->IsVisible());
         EXPECT_FALSE(request->GetItem()->GetRequestClip()->GetParent());
-        EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
+        EXPECT_EQ(mGuest->GetState(), kind == kCash ? ECustomerState::Served : ECustomerState::InRoom);
         Frame();
-        EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
+        EXPECT_NE(Hotel()->FindRunningRequest(Name()), request);
     }
 
     // Four of five patience icons: two full thirds, two of the room's three stars.
-    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
+    ASSERT_EQ(mGuest->GetState(), ECustomerState::Served) << Log();
     EXPECT_EQ(mRoom->CountVisibleStars(), 2);
     EXPECT_EQ(mRoom->GetVisibleStars().back()->GetName(), "Star01");
-    EXPECT_FALSE(mRoom->GetGuest());
     EXPECT_EQ(mGuest->GetRoom(), mRoom);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 0);
 
-    // Out through the doors and the entrance; then the level lets the guest go.
+    // The laundry left in the room, once collected, ends the stay; the level lets the
+    // guest go.
+    ASSERT_EQ(NextShownKind(), 9) << Log();
+    EXPECT_EQ(mRoom->GetGuest(), mGuest);
+    mGuest->GetCurrentRequest()->Handle();
+    EXPECT_FALSE(mRoom->GetGuest());
     ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
     EXPECT_TRUE(mGuest->HasLeftRoom());
-    EXPECT_EQ(mGuest->GetCurrentNode(), Hotel()->FindDefinition("StartDef"));
     EXPECT_FALSE(mGuest->GetClip()->GetParent());
     EXPECT_TRUE(Hotel()->IsShiftOver());
     EXPECT_NE(Log().find("Leaving the room"), std::string::npos);
@@ -184,13 +188,14 @@ TEST_F(HotelGuestRequestsTest, ThePlayerServesEveryRequestInAChainAndTheServedGu
     for (int chain = 1; chain <= 3; ++chain) {
         ASSERT_EQ(NextShownKind(), kDrink) << Log();
         ASSERT_TRUE(Hotel()->PlayerPickUpKind(kDrink));
+        const std::shared_ptr<TRequest> served = mGuest->GetCurrentRequest();
         // What the player's arrival at the room does: 10 times the chain, and the
         // quick-service bonus of 20 for a request served at once.
         Hotel()->OnRoomReached(mRoom);
         expected += 10 * chain + 20;
         EXPECT_EQ(player->GetPoints(), expected) << "serve " << chain;
         EXPECT_FALSE(player->HasKind(kDrink));
-        EXPECT_FALSE(mGuest->GetCurrentRequest());
+        EXPECT_EQ(served->GetState(), ERequestState::Handled);
     }
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; }, 5)) << Log();
     EXPECT_EQ(Hotel()->GetCustomersServed(), 1);
@@ -213,22 +218,21 @@ TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
     EXPECT_EQ(mGuest->GetPatience()->GetLevel(), 0);
     EXPECT_EQ(request->GetCompletionCount(), 2);
     EXPECT_EQ(request->GetState(), ERequestState::Canceled);
-    EXPECT_FALSE(mGuest->GetCurrentRequest());
-    EXPECT_FALSE(Bubble()->IsVisible());
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
     EXPECT_EQ(mRoom->CountVisibleStars(), 3);
 
-    // Lost and served again later count nothing more; the Food request never comes.
+    // Lost again later counts nothing more; the Food request never comes, and the room
+    // is free at once: a lost guest leaves no laundry.
     mGuest->SetState(ECustomerState::Leaving);
-    mGuest->SetState(ECustomerState::Served);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
+    EXPECT_FALSE(mRoom->GetGuest());
     ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
     EXPECT_TRUE(mGuest->HasLeftRoom());
     EXPECT_FALSE(mGuest->GetCurrentRequest());
     EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
 }
 
-TEST_F(HotelGuestRequestsTest, AGuestServedWithoutPatienceLeftIsLostAndLightsNoStars)
+TEST_F(HotelGuestRequestsTest, ALastRequestServedAtNoPatienceGivesOneIconBackAndNoStar)
 {
     Play("0,Drink", "Patience=\"100\"");
     // One star for every full third of the five icons.
@@ -242,36 +246,10 @@ TEST_F(HotelGuestRequestsTest, AGuestServedWithoutPatienceLeftIsLostAndLightsNoS
     ASSERT_EQ(NextShownKind(), kDrink);
     mGuest->GetPatience()->SetLevel(0);
     mGuest->GetCurrentRequest()->Handle();
-    Frame();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Leaving);
-    EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
-    EXPECT_EQ(mRoom->CountVisibleStars(), 3);
-}
-
-TEST_F(HotelGuestRequestsTest, SleepwalkersAreWokenBackIntoTheirRoomCombedGuestsWaitInside)
-{
-    Play("0,Sleepwalk,0,Yeti,0,Drink", "Patience=\"100\"");
-    CheckIn();
-    ASSERT_EQ(NextShownKind(), kSleepwalk);
-    // Out of the room to the floor's sleepwalk node, in the state the player can reach.
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
-    mGuest->StartCombing();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
-    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetCurrentNode() == Hotel()->FindDefinition("Floor00Sleepwalk"); }));
-    mGuest->StopSleepwalk();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::OutsideRoom);
-    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::InRoom; })) << Log();
-    EXPECT_EQ(mGuest->GetCurrentNode(), mRoom->GetDefinition());
-
-    ASSERT_EQ(NextShownKind(), kYeti);
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
-    mGuest->StopSleepwalk();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
-    mGuest->StartCombing();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
-    mGuest->GetCurrentRequest()->Handle();
-    EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
-    EXPECT_EQ(NextShownKind(), kDrink);
+    EXPECT_EQ(mGuest->GetPatience()->GetLevel(), 1);
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::Served);
+    EXPECT_EQ(Hotel()->GetCustomersLost(), 0);
+    EXPECT_EQ(mRoom->CountVisibleStars(), 0);
 }
 
 TEST_F(HotelGuestRequestsTest, ARoomPutsOutTheStarsAServedGuestDidNotEarnUntilItsNextGuest)

@@ -210,7 +210,7 @@ TEST_F(HotelStageBuildTest, QuickServiceBonusNeedsLessThanThreeSecondsAndAFirstC
 TEST_F(HotelStageBuildTest, TheCustomerAtANodeIsARequestingFrankensteinStandingThere)
 {
     const std::string records = R"(
-    <struct name="ClientFCfg" Template="Frankenstein" Requests="1,Drink" Patience="1000"/>
+    <struct name="ClientFCfg" Template="Frankenstein" Tag="Frankenstein" Requests="1,Drink" Patience="1000"/>
     <struct name="ClientVCfg" Template="Vampire" Requests="1,Drink" Patience="1000"/>
     <struct name="Level00Cfg" Time="100" GoalPoints="5000" ExpertPoints="9000" Customers="0,ClientV,0,ClientF"/>)";
     // The Frankenstein template joins the vampire in the library.
