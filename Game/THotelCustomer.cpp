@@ -957,13 +957,13 @@ void THotelCustomer::EndSecondRequest()
     UpdateRequestSpeed();
 }
 
-void THotelCustomer::OnGrannyArrived()
+void THotelCustomer::OnGrannyArrived(const std::shared_ptr<THotelIntruder>&)
 {
     InterruptWith(kGranny, 0.5f);
     UpdateRequestSpeed();
 }
 
-void THotelCustomer::OnGrannyLeft()
+void THotelCustomer::OnGrannyLeft(const std::shared_ptr<THotelIntruder>&)
 {
     RemovePendingOfKind(kGranny);
     UpdateRequestSpeed();

@@ -33,6 +33,7 @@
 class THotelCatIntruder;
 class THotelCustomerConfig;
 class THotelImpl;
+class THotelIntruder;
 class THotelRequest;
 class THotelRoom;
 class THotelTrap;
@@ -133,8 +134,8 @@ public:
     // ended, what it caused here ends too.
     void UpdateAnnoyer(const std::shared_ptr<TRequest>& request);
     std::shared_ptr<TRequest> StartSecondRequest(int kind);
-    void OnGrannyArrived();
-    void OnGrannyLeft();
+    void OnGrannyArrived(const std::shared_ptr<THotelIntruder>& granny);
+    void OnGrannyLeft(const std::shared_ptr<THotelIntruder>& granny);
     void OnFlashed(const std::shared_ptr<THotelCustomer>& flasher);
     // A trap on the guest's floor; while one is there the guest wants it gone.
     void AddTrapSource(const std::shared_ptr<THotelTrap>& trap);

@@ -263,7 +263,7 @@ TEST_F(HotelCustomerTest, AGrannyInterruptsTheWishWhichComesBackWhenSheLeaves)
     ASSERT_EQ(NextShownKind(mGuest), kDrink);
     const std::shared_ptr<TRequest> drink = mGuest->GetCurrentRequest();
 
-    mGuest->OnGrannyArrived();
+    mGuest->OnGrannyArrived(nullptr);
     EXPECT_EQ(drink->GetState(), ERequestState::Canceled);
     EXPECT_EQ(mGuest->GetCurrentRequestKind(), kGranny);
     EXPECT_FLOAT_EQ(mGuest->GetCurrentRequest()->GetSpeed(), 2.0f);
@@ -272,7 +272,7 @@ TEST_F(HotelCustomerTest, AGrannyInterruptsTheWishWhichComesBackWhenSheLeaves)
     EXPECT_FLOAT_EQ(mGuest->GetPendingRequests().front().mDelay, 0.51f);
 
     ASSERT_EQ(NextShownKind(mGuest), kGranny);
-    mGuest->OnGrannyLeft();
+    mGuest->OnGrannyLeft(nullptr);
     EXPECT_EQ(NextShownKind(mGuest), kDrink);
 }
 
