@@ -105,10 +105,9 @@ bool THotelGrannyIntruder::PlanVisit()
     const std::shared_ptr<Engine::Scene> screen = TGameBase::GetSceneOf(LockOwner());
     const int mask = (screen ? screen : own)->GetDrawMask();
 
+    const auto offFloor = [&floor](const NodeHandle& node) { return node->mName.compare(0, floor.size(), floor) != 0; };
     TGraph::NodeList ends = graph.FindNodes("Offscreen", mask);
-    ends.erase(std::remove_if(ends.begin(), ends.end(),
-                              [&floor](const NodeHandle& node) { return node->mName.compare(0, floor.size(), floor) != 0; }),
-               ends.end());
+    ends.erase(std::remove_if(ends.begin(), ends.end(), offFloor), ends.end());
     if (ends.size() < 2) {
         MV_LOG(Engine::ELogLevel::Warning, "The granny \"%s\" finds %d \"Offscreen\" node(s) on %s: no visit",
                ClipNameOf(*this).c_str(), static_cast<int>(ends.size()), floor.c_str());
@@ -125,7 +124,7 @@ bool THotelGrannyIntruder::PlanVisit()
         return false;
     }
     for (const NodeHandle& node : path) {
-        if (node->mName.compare(0, floor.size(), floor) != 0) {
+        if (offFloor(node)) {
             MV_LOG(Engine::ELogLevel::Warning, "The granny's way from %s to %s leaves %s at %s: no visit",
                    start->mName.c_str(), end->mName.c_str(), floor.c_str(), node->mName.c_str());
             return false;

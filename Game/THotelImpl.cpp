@@ -1984,7 +1984,8 @@ void THotelImpl::MouseUp(int x, int y, int button)
         if (std::shared_ptr<Engine::TGraphNode> node = intruder->GetTargetNode(); node && intruder->HitTest(x, y))
             QueueActionAtCharacter("Intruder", "", intruder, node);
         // A cat the press grabbed but no action went for is let go: nothing else would.
-        if (auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder); cat && (!mActions || mActions->size() <= queued))
+        const auto cat = std::dynamic_pointer_cast<THotelCatIntruder>(intruder);
+        if (cat && (!mActions || mActions->size() <= queued))
             cat->Release();
         mPickedIntruder.reset();
     } else if (const std::shared_ptr<THotelCustomer> sleeper = mPickedCustomer) {

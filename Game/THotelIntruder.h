@@ -3,18 +3,18 @@
 // guests (the granny, the huckster, a guest's cat). Every intruder walks at one fixed
 // speed and knows whether the pointer is over it; the level updates each one every
 // frame with the time left in the shift, asks it where the player deals with it, and
-// tells it when the player has picked it and when the player has reached it.
+// tells it when the player has picked it and when the player has reached it. Like
+// every character it is a request source already.
 
 #include <memory>
 
 #include "Common/TCharacter.h"
-#include "Common/TRequestSource.h"
 
 namespace Engine {
 struct TGraphNode;
 }  // namespace Engine
 
-class THotelIntruder : public TCharacter, public TRequestSource {
+class THotelIntruder : public TCharacter {
 public:
     // Scene units per second, the same for every intruder.
     static constexpr float kSpeed = 100.0f;
