@@ -268,11 +268,19 @@ TEST_F(HotelGrannyTest, SheKnocksOnceAVisitAtTheFirstGuestAskingOutsideAndLeaves
     EXPECT_FALSE(mGranny->IsEngaged());
     EXPECT_NEAR(mGranny->GetClip()->GetWorldPosition().x, end->mX, 2.0f);
 
-    // The next visit knocks again, at the first guest asking on her way.
+    // The next visit knocks again, at the first guest asking on her way (the guest she
+    // knocked at before may have gone back into its room meanwhile).
     ASSERT_TRUE(RunUntil([&] { return Visiting(); }));
+    const bool leftAgain = mGranny->GetStartNode() == NodeNamed("Floor01Left");
+    Node first;
+    for (const int number : leftAgain ? std::vector<int>{1, 2, 3} : std::vector<int>{3, 2, 1}) {
+        const auto guest = std::dynamic_pointer_cast<THotelCustomer>(Room(number)->GetGuest());
+        if (!first && guest && guest->IsRequesting())
+            first = Room(number)->GetDefinition();
+    }
+    ASSERT_TRUE(first);
     ASSERT_TRUE(RunUntil([&] { return !mGranny->IsWalking(); }));
     EXPECT_TRUE(mGranny->IsInHitState());
-    const Node first = mGranny->GetStartNode() == firstStart ? middle->GetDefinition() : far->GetDefinition();
     EXPECT_EQ(mGranny->GetTargetNode(), first);
 }
 
