@@ -38,24 +38,6 @@
 
 namespace {
 
-// Item and request kinds the guest tells apart.
-constexpr int kLuggage = 0;
-constexpr int kLaundry = 9;
-constexpr int kLaundrySpecial = 10;
-constexpr int kReception = 11;
-constexpr int kTrap = 12;
-constexpr int kIgorMess = 13;
-constexpr int kIgorPool = 14;
-constexpr int kCat = 15;
-constexpr int kGranny = 16;
-constexpr int kGrannyAnnoy = 17;
-constexpr int kWakeUp = 18;
-constexpr int kElvis = 19;
-constexpr int kElvisAnnoy = 20;
-constexpr int kDevilAnnoy = 21;
-constexpr int kYeti = 22;
-constexpr int kFlasher = 23;
-constexpr int kSleepwalk = 24;
 
 // The wake-up call's wait before the guest shows its patience.
 constexpr float kWakeUpSeconds = 5.0f;
@@ -160,15 +142,15 @@ bool THotelCustomer::Init(const std::shared_ptr<THotelCustomer>& self, const std
         Log(Engine::ELogLevel::Error, "Failed to create luggage: no luggage requests.");
     const int luggageItems = mLuggage ? mLuggage->CountUnservedItems() : 0;
     for (int i = 0; i < luggageItems; ++i)
-        mPendingRequests.emplace_back(kLuggage, i == 0 ? 0.1f : 0.0f, 1.0f);
+        mPendingRequests.emplace_back(EItemKind::Luggage, i == 0 ? 0.1f : 0.0f, 1.0f);
 
     // Then the record's requests, each when its chance comes up. Kinds that only an
     // event of the level can end (the reception's drag, a trap, an annoyer) would hold
     // the guest for good: they are not taken from a record.
     for (const TRequestConfig& request : config->mRequests) {
         const int kind = request.mKind;
-        if (kind == kReception || kind == kTrap || kind == kGrannyAnnoy || kind == kElvisAnnoy ||
-            kind == kDevilAnnoy) {
+        if (kind == EItemKind::Reception || kind == EItemKind::Trap || kind == EItemKind::GrannyAnnoy || kind == EItemKind::ElvisAnnoy ||
+            kind == EItemKind::DevilAnnoy) {
             const TItemKind* row = FindItemKind(kind);
             Log(Engine::ELogLevel::Warning, "A configured request of kind %s cannot be asked for: dropped",
                 row ? row->mName.c_str() : "?");
@@ -389,7 +371,7 @@ void THotelCustomer::SetState(int state)
         // The reception wait (and its patience) is only for a guest at a desk place.
         if (GetReceptionSlot()) {
             BuildHitMap();
-            AddRequest(kReception, -1.0f);
+            AddRequest(EItemKind::Reception, -1.0f);
         }
         break;
     case ECustomerState::Leaving: {
@@ -447,7 +429,7 @@ void THotelCustomer::ApplyStateAnimation(int state)
         break;
     case ECustomerState::GoingToRoom:
         if (IsBusy() || IsWaitingForElevator() || IsInElevator()) {
-            const bool special = mIsHeadless && (kind == kLuggage || kind == kReception);
+            const bool special = mIsHeadless && (kind == EItemKind::Luggage || kind == EItemKind::Reception);
             SetAnimationState(special ? EAnimationState::Special : EAnimationState::Idle, EAnimationState::Idle);
         } else {
             SetAnimationState(EAnimationState::Walk, EAnimationState::Idle);
@@ -457,10 +439,10 @@ void THotelCustomer::ApplyStateAnimation(int state)
         SetAnimationState(EAnimationState::None, EAnimationState::None);
         break;
     case ECustomerState::Requesting:
-        if (mPassCount > 0 || kind == kCat || kind == kElvis || kind == kYeti || kind == kIgorMess ||
-            (kind == kLuggage && mIsHeadless)) {
+        if (mPassCount > 0 || kind == EItemKind::Cat || kind == EItemKind::Elvis || kind == EItemKind::Yeti || kind == EItemKind::IgorMess ||
+            (kind == EItemKind::Luggage && mIsHeadless)) {
             SetAnimationState(EAnimationState::Special, EAnimationState::Idle);
-        } else if (kind == kGranny) {
+        } else if (kind == EItemKind::Granny) {
             SetAnimationState(mIsVampire ? EAnimationState::Special : EAnimationState::Sorrow, EAnimationState::Idle);
             Engine::RewindClipAnimationsRecursive(GetAnimationClip(), false);
         } else {
@@ -519,24 +501,24 @@ void THotelCustomer::Update(float dt)
 
     if (CanBeDisturbed()) {
         if (!mDisturbanceQueued && !mTrapSources.empty()) {
-            InterruptWith(kTrap, 0.5f);
+            InterruptWith(EItemKind::Trap, 0.5f);
             mDisturbanceQueued = true;
         }
         if (!mAnnoyers.empty()) {
-            if (!mDisturbanceQueued && !mIsWerewolf && HasAnnoyance(kElvisAnnoy)) {
-                InterruptWith(kElvisAnnoy, 0.5f);
+            if (!mDisturbanceQueued && !mIsWerewolf && HasAnnoyance(EItemKind::ElvisAnnoy)) {
+                InterruptWith(EItemKind::ElvisAnnoy, 0.5f);
                 mDisturbanceQueued = true;
             }
             if (!mSecondRequest && mState == ECustomerState::Requesting) {
-                if (HasAnnoyance(kDevilAnnoy))
-                    StartSecondRequest(kDevilAnnoy);
-                else if (HasAnnoyance(kGrannyAnnoy))
-                    StartSecondRequest(kGrannyAnnoy);
+                if (HasAnnoyance(EItemKind::DevilAnnoy))
+                    StartSecondRequest(EItemKind::DevilAnnoy);
+                else if (HasAnnoyance(EItemKind::GrannyAnnoy))
+                    StartSecondRequest(EItemKind::GrannyAnnoy);
             }
         }
     }
 
-    if (mIsHeadless && GetCurrentRequestKind() == kReception)
+    if (mIsHeadless && GetCurrentRequestKind() == EItemKind::Reception)
         ApplyStateAnimation(mState);
 }
 
@@ -574,7 +556,7 @@ void THotelCustomer::OnPassedBy(const std::shared_ptr<THotelCustomer>& passer)
 
 float THotelCustomer::GetSpeed() const
 {
-    if (mState == ECustomerState::Special && GetCurrentRequestKind() == kSleepwalk)
+    if (mState == ECustomerState::Special && GetCurrentRequestKind() == EItemKind::Sleepwalk)
         return kSleepwalkSpeed;
     return TCustomer::GetSpeed();
 }
@@ -589,11 +571,11 @@ std::shared_ptr<THotelRequest> THotelCustomer::CreateRequest(int kind, float del
         delay = 0.0f;
 
     std::shared_ptr<THotelRequest> request;
-    if (kind == kLuggage) {
+    if (kind == EItemKind::Luggage) {
         const std::shared_ptr<TItem> item = mLuggage ? mLuggage->GetFirstUnservedItem() : nullptr;
         if (item)
             request = THotelRequest::Create(level, self, item, delay);
-    } else if (kind == kCat) {
+    } else if (kind == EItemKind::Cat) {
         const std::shared_ptr<TItem> item = mCat ? mCat->GetItem() : nullptr;
         if (item)
             request = THotelRequest::Create(level, self, item, delay);
@@ -646,7 +628,7 @@ bool THotelCustomer::AddRequest(int kind, float delay)
 void THotelCustomer::SetCurrentRequest(const std::shared_ptr<TRequest>& request)
 {
     mCurrentRequest = request;
-    if (KindOf(request) == kCat && mCat && !mCat->IsFree()) {
+    if (KindOf(request) == EItemKind::Cat && mCat && !mCat->IsFree()) {
         // Asked for, the cat escapes from the room and wanders.
         mCat->SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
         if (const std::shared_ptr<THotelRoom> room = GetRoom())
@@ -725,7 +707,7 @@ bool THotelCustomer::RemovePendingOfKind(int kind)
 float THotelCustomer::GetPatienceTime(int kind)
 {
     const float base = mCustomerConfig ? mCustomerConfig->mPatience : 30.0f;
-    if (kind == kElvis)
+    if (kind == EItemKind::Elvis)
         return 0.0f;
     const std::shared_ptr<THotelImpl> hotel = GetHotel();
     const std::shared_ptr<TConfig> config = hotel ? hotel->GetConfig() : nullptr;
@@ -746,7 +728,7 @@ float THotelCustomer::GetPatienceTime(int kind)
             const std::shared_ptr<TValueSet> values = step ? step->GetValues() : nullptr;
             if (!values)
                 continue;
-            if (kind == kReception) {
+            if (kind == EItemKind::Reception) {
                 if (values->mValues.size() > 1)
                     percent += values->mValues[1];
                 continue;
@@ -784,7 +766,7 @@ void THotelCustomer::OnPatienceTimeout(const std::shared_ptr<TRequest>& request)
     const std::shared_ptr<TTutorial> tutorial = GetTutorial();
     const bool tutorialRuns = tutorial && tutorial->IsRunning();
     const bool counts = mState == ECustomerState::Reception || mState == ECustomerState::Requesting ||
-                        (mState == ECustomerState::GoingToRoom && !mPartner.expired()) || kind == kWakeUp ||
+                        (mState == ECustomerState::GoingToRoom && !mPartner.expired()) || kind == EItemKind::WakeUp ||
                         IsTutorialWaiting();
     request->Restart();
     if (!counts)
@@ -827,7 +809,7 @@ void THotelCustomer::OnRequestHidden(const std::shared_ptr<TRequest>& request)
     if (const std::shared_ptr<THotelRoom> room = GetRoom())
         room->HideRequest(request);
     const int kind = KindOf(request);
-    if (kind == kIgorMess || kind == kIgorPool) {
+    if (kind == EItemKind::IgorMess || kind == EItemKind::IgorPool) {
         const std::shared_ptr<THotelRoom> room = GetRoom();
         const std::shared_ptr<Engine::Clip> back = room ? room->GetBackItemClip() : nullptr;
         if (back) {
@@ -844,8 +826,8 @@ void THotelCustomer::UpdateRequestSpeed()
     if (!request)
         return;
     const int kind = KindOf(request);
-    const bool fast = kind == kGranny || kind == kGrannyAnnoy || (mSecondRequest && !mSecondRequest->IsFinished()) ||
-                      (kind == kWakeUp && mPatience && mPatience->IsVisible());
+    const bool fast = kind == EItemKind::Granny || kind == EItemKind::GrannyAnnoy || (mSecondRequest && !mSecondRequest->IsFinished()) ||
+                      (kind == EItemKind::WakeUp && mPatience && mPatience->IsVisible());
     const float multiplier = fast ? 2.0f : 1.0f;
     if (std::fabs(request->GetSpeed() - multiplier) > 0.01f)
         Log(Engine::ELogLevel::Debug, "Settiing multipler to %.2f", multiplier);
@@ -862,7 +844,7 @@ bool THotelCustomer::CanBeDisturbed() const
         if (!mCurrentRequest)
             return false;
         const int kind = GetCurrentRequestKind();
-        return kind != kGranny && kind != kFlasher && kind != kIgorMess && kind != kIgorPool;
+        return kind != EItemKind::Granny && kind != EItemKind::Flasher && kind != EItemKind::IgorMess && kind != EItemKind::IgorPool;
     }
     default:
         return false;
@@ -871,16 +853,16 @@ bool THotelCustomer::CanBeDisturbed() const
 
 int THotelCustomer::AnnoyKindFor(int kind)
 {
-    if (kind == kGranny)
-        return kGrannyAnnoy;
-    if (kind == kElvis)
-        return kElvisAnnoy;
-    return kDevilAnnoy;
+    if (kind == EItemKind::Granny)
+        return EItemKind::GrannyAnnoy;
+    if (kind == EItemKind::Elvis)
+        return EItemKind::ElvisAnnoy;
+    return EItemKind::DevilAnnoy;
 }
 
 bool THotelCustomer::IsAnnoyedBy(int kind) const
 {
-    return mIsDevil || AnnoyKindFor(kind) != kDevilAnnoy;
+    return mIsDevil || AnnoyKindFor(kind) != EItemKind::DevilAnnoy;
 }
 
 bool THotelCustomer::HasAnnoyance(int annoyKind) const
@@ -959,15 +941,15 @@ void THotelCustomer::EndSecondRequest()
 
 void THotelCustomer::OnGrannyArrived(const std::shared_ptr<THotelIntruder>&)
 {
-    InterruptWith(kGranny, 0.5f);
+    InterruptWith(EItemKind::Granny, 0.5f);
     UpdateRequestSpeed();
 }
 
 void THotelCustomer::OnGrannyLeft(const std::shared_ptr<THotelIntruder>&)
 {
-    RemovePendingOfKind(kGranny);
+    RemovePendingOfKind(EItemKind::Granny);
     UpdateRequestSpeed();
-    if (const std::shared_ptr<TRequest> request = mCurrentRequest; request && KindOf(request) == kGranny)
+    if (const std::shared_ptr<TRequest> request = mCurrentRequest; request && KindOf(request) == EItemKind::Granny)
         request->Handle();
 }
 
@@ -975,7 +957,7 @@ void THotelCustomer::OnFlashed(const std::shared_ptr<THotelCustomer>& flasher)
 {
     if (mState != ECustomerState::Requesting)
         return;
-    InterruptWith(kFlasher, -1.0f);
+    InterruptWith(EItemKind::Flasher, -1.0f);
     mFlasher = flasher;
 }
 
@@ -988,12 +970,12 @@ void THotelCustomer::AddTrapSource(const std::shared_ptr<THotelTrap>& trap)
 void THotelCustomer::RemoveTrapSource(const std::shared_ptr<THotelTrap>& trap)
 {
     mTrapSources.erase(std::remove(mTrapSources.begin(), mTrapSources.end(), trap), mTrapSources.end());
-    if (const std::shared_ptr<TRequest> request = mCurrentRequest; request && KindOf(request) == kTrap) {
+    if (const std::shared_ptr<TRequest> request = mCurrentRequest; request && KindOf(request) == EItemKind::Trap) {
         if (mTrapSources.empty())
             request->Handle();
         return;
     }
-    RemovePendingOfKind(kTrap);
+    RemovePendingOfKind(EItemKind::Trap);
 }
 
 void THotelCustomer::OnDisturbed(const std::shared_ptr<THotelCustomer>& source, const std::shared_ptr<void>& detail)
@@ -1024,7 +1006,7 @@ std::string THotelCustomer::GetMoodName(int level)
 TCharacter::ClipHandle THotelCustomer::FindMoodClip(const ClipHandle& clip, int level) const
 {
     std::string name;
-    if (mState == ECustomerState::Special && GetCurrentRequestKind() == kSleepwalk)
+    if (mState == ECustomerState::Special && GetCurrentRequestKind() == EItemKind::Sleepwalk)
         name = "Sleepwalk";
     else
         name = GetMoodName(level == -1 ? (mPatience ? mPatience->GetLevel() : -1) : level);
@@ -1085,7 +1067,7 @@ void THotelCustomer::ShowNewRequest(Continuation continuation)
     // Laundry shows in the room itself and the song needs no bubble.
     const int kind = KindOf(mCurrentRequest);
     if (room && mCurrentRequest)
-        room->ShowRequest(mCurrentRequest, kind != kLaundry && kind != kElvis);
+        room->ShowRequest(mCurrentRequest, kind != EItemKind::Laundry && kind != EItemKind::Elvis);
     if (continuation)
         continuation();
 }
@@ -1119,35 +1101,32 @@ void THotelCustomer::AssignRoom(const std::shared_ptr<THotelRoom>& room)
 
 void THotelCustomer::CloseRoomDoors(Continuation continuation)
 {
-    const std::shared_ptr<THotelRoom> room = GetRoom();
-    if (room && !room->AreDoorsClosed()) {
-        Log(Engine::ELogLevel::Debug, "Closing doors.");
-        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-        // Asked again once the doors are there: they are tested once more first.
-        room->CloseDoors([weak, continuation = std::move(continuation)]() mutable {
-            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->CloseRoomDoors(std::move(continuation));
-        });
-        return;
-    }
-    Log(Engine::ELogLevel::Debug, "Room doors are closed.");
-    if (continuation)
-        continuation();
+    WorkRoomDoors(false, std::move(continuation));
 }
 
 void THotelCustomer::OpenRoomDoors(Continuation continuation)
 {
+    WorkRoomDoors(true, std::move(continuation));
+}
+
+void THotelCustomer::WorkRoomDoors(bool open, Continuation continuation)
+{
     const std::shared_ptr<THotelRoom> room = GetRoom();
-    if (room && !room->AreDoorsOpen()) {
-        Log(Engine::ELogLevel::Debug, "Openning doors.");
+    if (room && !(open ? room->AreDoorsOpen() : room->AreDoorsClosed())) {
+        Log(Engine::ELogLevel::Debug, open ? "Openning doors." : "Closing doors.");
         std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-        room->OpenDoors([weak, continuation = std::move(continuation)]() mutable {
+        // Asked again once the doors are there: they are tested once more first.
+        auto again = [weak, open, continuation = std::move(continuation)]() mutable {
             if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->OpenRoomDoors(std::move(continuation));
-        });
+                customer->WorkRoomDoors(open, std::move(continuation));
+        };
+        if (open)
+            room->OpenDoors(std::move(again));
+        else
+            room->CloseDoors(std::move(again));
         return;
     }
-    Log(Engine::ELogLevel::Debug, "Room doors are open.");
+    Log(Engine::ELogLevel::Debug, open ? "Room doors are open." : "Room doors are closed.");
     if (continuation)
         continuation();
 }
@@ -1318,8 +1297,8 @@ void THotelCustomer::EnterRoom(Continuation continuation)
     const int kind = GetCurrentRequestKind();
     const std::shared_ptr<TTutorial> tutorial = GetTutorial();
     const bool asleep = (mPendingRequests.empty() && !mAsleep) ||
-                        (mPendingRequests.size() == 1 && tutorial && tutorial->IsRunning()) || kind == kWakeUp ||
-                        kind == kYeti || kind == kSleepwalk;
+                        (mPendingRequests.size() == 1 && tutorial && tutorial->IsRunning()) || kind == EItemKind::WakeUp ||
+                        kind == EItemKind::Yeti || kind == EItemKind::Sleepwalk;
     ShowZzz(asleep);
     mAsleep = asleep;
 
@@ -1384,7 +1363,7 @@ void THotelCustomer::LeaveHotel()
 
 void THotelCustomer::LeaveLaundry()
 {
-    const std::shared_ptr<THotelRequest> request = CreateRequest(kLaundry, -1.0f);
+    const std::shared_ptr<THotelRequest> request = CreateRequest(EItemKind::Laundry, -1.0f);
     if (!request) {
         // No laundry to leave: the stay ends as if it had been collected.
         OnLeaveFinished();
@@ -1477,14 +1456,14 @@ void THotelCustomer::SleepwalkStep(const NodeHandle& from)
     std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
     MoveToNode(LockSelf(), next, [weak, next] {
         const std::shared_ptr<THotelCustomer> customer = weak.lock();
-        if (customer && customer->mState == ECustomerState::Special && customer->GetCurrentRequestKind() == kSleepwalk)
+        if (customer && customer->mState == ECustomerState::Special && customer->GetCurrentRequestKind() == EItemKind::Sleepwalk)
             customer->SleepwalkStep(next);
     });
 }
 
 void THotelCustomer::OnSleepwalkerCaught()
 {
-    if (mState != ECustomerState::Special || GetCurrentRequestKind() != kSleepwalk) {
+    if (mState != ECustomerState::Special || GetCurrentRequestKind() != EItemKind::Sleepwalk) {
         Log(Engine::ELogLevel::Error, "NotitySleepwalkerCatched - but Im awake!");
         return;
     }
@@ -1594,7 +1573,7 @@ void THotelCustomer::StartCombing()
     }
     // A guest asking for something else is not combed: it would wait in the combing
     // state for good.
-    if (GetCurrentRequestKind() != kYeti) {
+    if (GetCurrentRequestKind() != EItemKind::Yeti) {
         Log(Engine::ELogLevel::Error, "Not requesting Combing|!!");
         return;
     }
@@ -1629,7 +1608,7 @@ void THotelCustomer::NotifyDisturbance()
 void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request)
 {
     const int kind = KindOf(request);
-    if (kind == kWakeUp) {
+    if (kind == EItemKind::WakeUp) {
         // The room's bar runs while the guest wakes; the wish shows once it is full.
         if (const std::shared_ptr<THotelRoom> room = GetRoom()) {
             std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
@@ -1640,14 +1619,14 @@ void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request
         }
         return;
     }
-    if (kind == kSleepwalk) {
+    if (kind == EItemKind::Sleepwalk) {
         if (FindSleepwalkNodes(nullptr).size() < 2) {
             Log(Engine::ELogLevel::Warning, "Cannot sleepwalk - nodes not found on my floor.");
             AbortCurrentRequest(true, false);
         }
         return;
     }
-    if (kind == kElvis) {
+    if (kind == EItemKind::Elvis) {
         if (CountElvisListeners() == 0) {
             Log(Engine::ELogLevel::Warning, "Cannot howl - no interesting listeners on the same floor.");
             AbortCurrentRequest(true, false);
@@ -1655,7 +1634,7 @@ void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request
         }
         PlaySound("SOUND_MV_ACTION_ELVIS");
     }
-    if (kind != kLaundry && kind != kLaundrySpecial && mIsInvisible && !mIsFlashing) {
+    if (kind != EItemKind::Laundry && kind != EItemKind::LaundrySpecial && mIsInvisible && !mIsFlashing) {
         // One Invisible flashes a floor at a time.
         const std::shared_ptr<THotelImpl> hotel = GetHotel();
         const std::shared_ptr<THotelRoom> own = GetRoom();
@@ -1683,7 +1662,7 @@ void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request
 void THotelCustomer::OnRequestShown(const std::shared_ptr<TRequest>& request)
 {
     const int kind = KindOf(request);
-    if (kind == kIgorMess || kind == kIgorPool) {
+    if (kind == EItemKind::IgorMess || kind == EItemKind::IgorPool) {
         const std::shared_ptr<THotelRoom> room = GetRoom();
         const std::shared_ptr<Engine::Clip> back = room ? room->GetBackItemClip() : nullptr;
         const std::shared_ptr<Engine::Clip> itemClip = request->GetItem()->GetItemClip();
@@ -1691,9 +1670,9 @@ void THotelCustomer::OnRequestShown(const std::shared_ptr<TRequest>& request)
             back->AddChildCopy(itemClip);
     }
     std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-    if (kind == kWakeUp) {
+    if (kind == EItemKind::WakeUp) {
         ShowNewRequest(nullptr);
-    } else if (kind == kSleepwalk) {
+    } else if (kind == EItemKind::Sleepwalk) {
         ComeOutOfRoom(nullptr);
         HidePatience();
         SetState(ECustomerState::Special);
@@ -1728,14 +1707,14 @@ void THotelCustomer::OnRequestHandled(const std::shared_ptr<TRequest>& request)
     if (mState == ECustomerState::Requesting || mState == ECustomerState::Special)
         SetState(ECustomerState::OutsideRoom);
     PlaySound("SOUND_MV_ACTION_REQUEST_HANDLED");
-    if (kind == kWakeUp)
+    if (kind == EItemKind::WakeUp)
         ShowZzz(false);
     if (const std::shared_ptr<THotelCustomer> flasher = mFlasher.lock()) {
         mFlasher.reset();
         flasher->ReturnToRoom();
     }
     mFlasher.reset();
-    if (kind != kReception && mPatience && mPatience->GetLevel() <= 4)
+    if (kind != EItemKind::Reception && mPatience && mPatience->GetLevel() <= 4)
         mPatience->SetLevel(mPatience->GetLevel() + 1);
     mDisturbanceQueued = false;
     mPassCount = 0;
@@ -1756,7 +1735,7 @@ void THotelCustomer::OnRequestCancelled(const std::shared_ptr<TRequest>& request
     const int kind = KindOf(request);
     if (mState == ECustomerState::Requesting)
         SetState(ECustomerState::OutsideRoom);
-    if (kind == kWakeUp)
+    if (kind == EItemKind::WakeUp)
         ShowZzz(false);
     if (const std::shared_ptr<THotelCustomer> flasher = mFlasher.lock()) {
         mFlasher.reset();

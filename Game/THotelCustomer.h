@@ -160,6 +160,8 @@ public:
     // Logs "In reception at slot %d", keeps the place and stands on its node.
     void SetReceptionSlot(const std::shared_ptr<TReceptionSlot>& slot) override;
     void AssignRoom(const std::shared_ptr<THotelRoom>& room);
+    // Opens or closes the room's doors, then runs the continuation.
+    void WorkRoomDoors(bool open, Continuation continuation);
     void OpenRoomDoors(Continuation continuation);
     void CloseRoomDoors(Continuation continuation);
     void AttachPatienceToRoom(Continuation continuation);

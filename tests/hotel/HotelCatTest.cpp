@@ -32,6 +32,7 @@
 namespace {
 
 using HotelTest::HotelFixture;
+using HotelTest::Picture;
 using HotelTest::Level;
 using Node = std::shared_ptr<Engine::TGraphNode>;
 
@@ -69,17 +70,6 @@ const std::string kCat = R"(<clip name="Cat"><clip name="AnimIdle"/><clip name="
 // The cat's pictures in the item library, each with one image below.
 const std::string kLibrary = R"(<clip name="Vampire"/><clip name="Items"><clip name="Cat">
       <clip name="Item"><clip name="Pic"/></clip><clip name="Request"><clip name="Pic"/></clip></clip></clip>)";
-
-// An opaque picture; clips hold their images weakly, so they live as long as the test
-// program.
-std::shared_ptr<Engine::TImageExRenderable> Picture(int w, int h)
-{
-    static std::vector<std::shared_ptr<SceneTest::TestImage>> kept;
-    auto image = std::make_shared<SceneTest::TestImage>(w, h);
-    image->pixels.assign(static_cast<std::size_t>(w * h), 0xFF000000u);
-    kept.push_back(image);
-    return std::make_shared<Engine::TImageExRenderable>(image);
-}
 
 class HotelCatTest : public HotelFixture {
 protected:

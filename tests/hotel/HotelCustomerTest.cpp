@@ -22,6 +22,7 @@
 #include "engine/app/core/Random.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
+#include "app/TItemKind.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -29,16 +30,6 @@ namespace {
 using HotelTest::HotelFixture;
 using HotelTest::Level;
 
-constexpr int kDrink = 2;
-constexpr int kFood = 3;
-constexpr int kReception = 11;
-constexpr int kGranny = 16;
-constexpr int kElvis = 19;
-constexpr int kElvisAnnoy = 20;
-constexpr int kDevilAnnoy = 21;
-constexpr int kYeti = 22;
-constexpr int kFlasher = 23;
-constexpr int kSleepwalk = 24;
 
 // Two rooms on the ground floor, reached from the second desk; two sleepwalk nodes
 // (one with `oneSleepwalkNode`).
@@ -152,13 +143,13 @@ TEST_F(HotelCustomerTest, AStayGoesFromTheReceptionIntoTheRoomThroughItsWishesTo
 {
     // The chance-0 request never comes; a configured Reception request is dropped.
     Play(R"(Tag="Zombie" Requests="0.5,Drink,0.5,Book(0),0.5,Reception,0.5,Food" Patience="100")");
-    EXPECT_EQ(mGuest->GetPendingRequestKinds(), (std::vector<int>{kDrink, kFood}));
+    EXPECT_EQ(mGuest->GetPendingRequestKinds(), (std::vector<int>{EItemKind::Drink, EItemKind::Food}));
     EXPECT_NE(Log().find("A configured request of kind Reception cannot be asked for: dropped"), std::string::npos);
     EXPECT_NE(Log().find("In reception at slot 0"), std::string::npos);
     EXPECT_TRUE(mGuest->IsZombie());
     EXPECT_EQ(mGuest->GetRepeatCount(), 3);
     // At the desk the guest waits on its Reception request.
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kReception);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Reception);
     const std::shared_ptr<TRequest> reception = mGuest->GetCurrentRequest();
 
     CheckIn(mGuest, mRoom);
@@ -168,7 +159,7 @@ TEST_F(HotelCustomerTest, AStayGoesFromTheReceptionIntoTheRoomThroughItsWishesTo
     // Handling the Reception request gives back no patience.
     EXPECT_EQ(mGuest->GetPatience()->GetLevel(), 5);
 
-    for (const int kind : {kDrink, kFood}) {
+    for (const int kind : {EItemKind::Drink, EItemKind::Food}) {
         ASSERT_EQ(NextShownKind(mGuest), kind) << Log();
         ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
         EXPECT_EQ(Hotel()->FindRunningRequest(mGuest->GetClip()->GetName()), mGuest->GetCurrentRequest());
@@ -212,7 +203,7 @@ TEST_P(HotelCustomerClockTest, ThePatienceClockRunsShorterForEveryLostIconAndNev
     Play(c.record, "", c.icons);
     // The Reception request's clock runs at the desk; driven here directly.
     const std::shared_ptr<TRequest> clock = mGuest->GetCurrentRequest();
-    ASSERT_EQ(mGuest->GetCurrentRequestKind(), kReception);
+    ASSERT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Reception);
     for (std::size_t run = 0; run < c.runs.size(); ++run) {
         EXPECT_FLOAT_EQ(clock->GetWorkTime(), c.runs[run]) << "run " << run;
         clock->Update(c.runs[run] - 0.2f);
@@ -260,20 +251,20 @@ TEST_F(HotelCustomerTest, AGrannyInterruptsTheWishWhichComesBackWhenSheLeaves)
 {
     Play(R"(Requests="1,Drink" Patience="100")");
     CheckIn(mGuest, mRoom);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink);
     const std::shared_ptr<TRequest> drink = mGuest->GetCurrentRequest();
 
     mGuest->OnGrannyArrived(nullptr);
     EXPECT_EQ(drink->GetState(), ERequestState::Canceled);
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kGranny);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Granny);
     EXPECT_FLOAT_EQ(mGuest->GetCurrentRequest()->GetSpeed(), 2.0f);
     ASSERT_EQ(mGuest->GetPendingRequests().size(), 1u);
-    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, kDrink);
+    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, EItemKind::Drink);
     EXPECT_FLOAT_EQ(mGuest->GetPendingRequests().front().mDelay, 0.51f);
 
-    ASSERT_EQ(NextShownKind(mGuest), kGranny);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Granny);
     mGuest->OnGrannyLeft(nullptr);
-    EXPECT_EQ(NextShownKind(mGuest), kDrink);
+    EXPECT_EQ(NextShownKind(mGuest), EItemKind::Drink);
 }
 
 TEST_F(HotelCustomerTest, ElvisHowlsOnlyForListenersAndTheWerewolfDoesNotMind)
@@ -282,61 +273,61 @@ TEST_F(HotelCustomerTest, ElvisHowlsOnlyForListenersAndTheWerewolfDoesNotMind)
     Play(R"(Requests="1,Elvis,1,Drink" Patience="100")", R"(Tag="Werewolf" Requests="0,Food" Patience="100")");
     CheckIn(mGuest, mRoom);
     CheckIn(mOther, mRoom2);
-    ASSERT_EQ(NextShownKind(mOther), kFood);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    ASSERT_EQ(NextShownKind(mOther), EItemKind::Food);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     EXPECT_NE(Log().find("Cannot howl - no interesting listeners on the same floor."), std::string::npos);
 
     // A howl that goes on interrupts a plain guest, not the Werewolf.
-    const auto howl = THotelRequest::CreateForKind(Hotel(), mGuest, kElvis, 0.0f);
+    const auto howl = THotelRequest::CreateForKind(Hotel(), mGuest, EItemKind::Elvis, 0.0f);
     ASSERT_TRUE(howl);
     mOther->UpdateAnnoyer(howl);
-    EXPECT_TRUE(mOther->HasAnnoyance(kElvisAnnoy));
+    EXPECT_TRUE(mOther->HasAnnoyance(EItemKind::ElvisAnnoy));
     Frame(60);
-    EXPECT_EQ(mOther->GetCurrentRequestKind(), kFood);
+    EXPECT_EQ(mOther->GetCurrentRequestKind(), EItemKind::Food);
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
     mGuest->UpdateAnnoyer(howl);
     Frame();
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kElvisAnnoy);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::ElvisAnnoy);
     ASSERT_FALSE(mGuest->GetPendingRequests().empty());
-    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, kDrink);
+    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, EItemKind::Drink);
     // The song over, the interruption ends and the wish comes back.
     howl->Handle();
     mGuest->UpdateAnnoyer(howl);
-    EXPECT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    EXPECT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
 }
 
 TEST_F(HotelCustomerTest, EveryWishOfTheDevilDisturbsTheFloorWithASecondRequestWhileItLasts)
 {
     Play(R"(Requests="0,Drink" Patience="100")", R"(Tag="Devil" Requests="2,Food" Patience="100")");
-    EXPECT_TRUE(mOther->IsAnnoyedBy(kDrink));
-    EXPECT_FALSE(mGuest->IsAnnoyedBy(kDrink));
-    EXPECT_TRUE(mGuest->IsAnnoyedBy(kGranny));
-    EXPECT_EQ(THotelCustomer::AnnoyKindFor(kDrink), kDevilAnnoy);
+    EXPECT_TRUE(mOther->IsAnnoyedBy(EItemKind::Drink));
+    EXPECT_FALSE(mGuest->IsAnnoyedBy(EItemKind::Drink));
+    EXPECT_TRUE(mGuest->IsAnnoyedBy(EItemKind::Granny));
+    EXPECT_EQ(THotelCustomer::AnnoyKindFor(EItemKind::Drink), EItemKind::DevilAnnoy);
     CheckIn(mGuest, mRoom);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink);
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
     CheckIn(mOther, mRoom2);
-    ASSERT_EQ(NextShownKind(mOther), kFood);
+    ASSERT_EQ(NextShownKind(mOther), EItemKind::Food);
     const std::shared_ptr<TRequest> food = mOther->GetCurrentRequest();
     EXPECT_EQ(Hotel()->GetDisturbances().size(), 1u);
 
     Frame();
     ASSERT_TRUE(mGuest->GetSecondRequest()) << Log();
-    EXPECT_EQ(mGuest->GetSecondRequest()->GetItem()->GetKind(), kDevilAnnoy);
+    EXPECT_EQ(mGuest->GetSecondRequest()->GetItem()->GetKind(), EItemKind::DevilAnnoy);
     EXPECT_FLOAT_EQ(mGuest->GetCurrentRequest()->GetSpeed(), 2.0f);
 
     food->Handle();
     EXPECT_TRUE(Hotel()->GetDisturbances().empty());
     EXPECT_FALSE(mGuest->GetSecondRequest());
     EXPECT_FLOAT_EQ(mGuest->GetCurrentRequest()->GetSpeed(), 1.0f);
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kDrink);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Drink);
 }
 
 TEST_F(HotelCustomerTest, TheInvisibleFlashesARequestingNeighbourOncePerStay)
 {
     Play(R"(Tag="Invisible" Requests="0,Drink,0,Food" Patience="100")", R"(Requests="0,Food" Patience="100")");
     CheckIn(mOther, mRoom2);
-    ASSERT_EQ(NextShownKind(mOther), kFood);
+    ASSERT_EQ(NextShownKind(mOther), EItemKind::Food);
     ASSERT_TRUE(FramesUntil([&] { return mOther->GetState() == ECustomerState::Requesting; }));
 
     CheckIn(mGuest, mRoom);
@@ -344,19 +335,19 @@ TEST_F(HotelCustomerTest, TheInvisibleFlashesARequestingNeighbourOncePerStay)
     EXPECT_TRUE(mGuest->IsFlashing());
     // The wish waits at the front, five seconds late.
     ASSERT_FALSE(mGuest->GetPendingRequests().empty());
-    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, kDrink);
+    EXPECT_EQ(mGuest->GetPendingRequests().front().mKind, EItemKind::Drink);
     EXPECT_FLOAT_EQ(mGuest->GetPendingRequests().front().mDelay, 5.0f);
 
-    ASSERT_TRUE(FramesUntil([&] { return mOther->GetCurrentRequestKind() == kFlasher; })) << Log();
-    ASSERT_EQ(NextShownKind(mOther), kFlasher) << Log();
+    ASSERT_TRUE(FramesUntil([&] { return mOther->GetCurrentRequestKind() == EItemKind::Flasher; })) << Log();
+    ASSERT_EQ(NextShownKind(mOther), EItemKind::Flasher) << Log();
     mOther->GetCurrentRequest()->Handle();
     // The flasher goes home; its wish comes back, the Food one after it, and no second
     // flash although the neighbour asks again.
-    ASSERT_EQ(NextShownKind(mOther), kFood);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    ASSERT_EQ(NextShownKind(mOther), EItemKind::Food);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     mGuest->GetCurrentRequest()->Handle();
-    ASSERT_EQ(NextShownKind(mGuest), kFood);
-    EXPECT_EQ(mOther->GetCurrentRequestKind(), kFood);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Food);
+    EXPECT_EQ(mOther->GetCurrentRequestKind(), EItemKind::Food);
 }
 
 TEST_F(HotelCustomerTest, ASleepwalkerWandersBetweenItsFloorsNodesAndIsCaughtHome)
@@ -364,7 +355,7 @@ TEST_F(HotelCustomerTest, ASleepwalkerWandersBetweenItsFloorsNodesAndIsCaughtHom
     Play(R"(Requests="0,Sleepwalk,0,Drink" Patience="100")");
     CheckIn(mGuest, mRoom);
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Special; })) << Log();
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kSleepwalk);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Sleepwalk);
     EXPECT_FLOAT_EQ(mGuest->GetSpeed(), 40.0f);
     // It walks between the two sleepwalk nodes, never to the one it stands on.
     std::vector<std::string> reached;
@@ -380,18 +371,18 @@ TEST_F(HotelCustomerTest, ASleepwalkerWandersBetweenItsFloorsNodesAndIsCaughtHom
     EXPECT_EQ(reached[0], reached[2]);
 
     mGuest->OnSleepwalkerCaught();
-    ASSERT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     // Caught again while awake: nothing but the error line.
     mGuest->OnSleepwalkerCaught();
     EXPECT_NE(Log().find("NotitySleepwalkerCatched - but Im awake!"), std::string::npos);
-    EXPECT_EQ(mGuest->GetCurrentRequestKind(), kDrink);
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Drink);
 }
 
 TEST_F(HotelCustomerTest, WithOneSleepwalkNodeTheSleepwalkIsCalledOff)
 {
     Play(R"(Requests="0,Sleepwalk,0,Drink" Patience="100")", "", 5, true);
     CheckIn(mGuest, mRoom);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     EXPECT_NE(Log().find("Cannot sleepwalk - nodes not found on my floor."), std::string::npos);
 }
 
@@ -401,14 +392,14 @@ TEST_F(HotelCustomerTest, CombingAGuestThatAsksForSomethingElseChangesNothing)
     mGuest->StartCombing();
     EXPECT_NE(Log().find("Not in state REQUEST?|!!"), std::string::npos);
     CheckIn(mGuest, mRoom);
-    ASSERT_EQ(NextShownKind(mGuest), kDrink);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink);
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
     mGuest->StartCombing();
     EXPECT_NE(Log().find("Not requesting Combing|!!"), std::string::npos);
     EXPECT_EQ(mGuest->GetState(), ECustomerState::Requesting);
     mGuest->GetCurrentRequest()->Handle();
 
-    ASSERT_EQ(NextShownKind(mGuest), kYeti);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Yeti);
     ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
     mGuest->StartCombing();
     EXPECT_EQ(mGuest->GetState(), ECustomerState::Special);
@@ -423,7 +414,7 @@ TEST_F(HotelCustomerTest, ARequestNothingCanServeIsSkippedAndTheNextFollows)
     Play(R"(Requests="0,Cat,0,Drink" Patience="100")");
     EXPECT_FALSE(mGuest->GetCat());
     CheckIn(mGuest, mRoom);
-    EXPECT_EQ(NextShownKind(mGuest), kDrink) << Log();
+    EXPECT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     EXPECT_NE(Log().find("Nothing can serve a request of kind Cat (15): not made"), std::string::npos);
 }
 

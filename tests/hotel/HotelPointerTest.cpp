@@ -39,6 +39,7 @@
 namespace {
 
 using HotelTest::HotelFixture;
+using HotelTest::Picture;
 using HotelTest::Level;
 using Vec = Engine::Vector2;
 
@@ -78,17 +79,6 @@ const std::string kNodes = R"(
       <node name="Floor00Room03" id="Room03Def" transx="460" transy="600">
         <neighbour name="Floor00Room02" weight="1"/></node>
       <node name="Floor00Trap" id="TrapSpot" transx="700" transy="400"/>)";
-
-// An opaque picture; clips hold their images weakly, so they live as long as the test
-// program.
-std::shared_ptr<Engine::TImageExRenderable> Picture(int w, int h)
-{
-    static std::vector<std::shared_ptr<SceneTest::TestImage>> kept;
-    auto image = std::make_shared<SceneTest::TestImage>(w, h);
-    image->pixels.assign(static_cast<std::size_t>(w * h), 0xFF000000u);
-    kept.push_back(image);
-    return std::make_shared<Engine::TImageExRenderable>(image);
-}
 
 class HotelPointerTest : public HotelFixture {
 public:

@@ -14,13 +14,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/EHotelState.h"
 #include "Game/THotelGame.h"
 #include "Game/THotelImpl.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "engine/scene/ImageContent.h"
 #include "tests/gameplay/support/GameplayTestSupport.h"
+#include "tests/scene/SceneTestSupport.h"
 
 namespace HotelTest {
 
@@ -97,6 +100,17 @@ inline const char* const kStage0 =
 inline const char* const kUpgrade =
     R"x(<struct name="Elevator00Cfg" Upgrades="-1,(value=1),100,(value=1.5,clip=Lobby.Sofa)"/>)x";
 inline const char* const kLobby = R"(<clip name="Lobby"><clip name="Sofa"/></clip>)";
+
+// An opaque picture; clips hold their images weakly, so they live as long as the test
+// program.
+inline std::shared_ptr<Engine::TImageExRenderable> Picture(int w, int h)
+{
+    static std::vector<std::shared_ptr<SceneTest::TestImage>> kept;
+    auto image = std::make_shared<SceneTest::TestImage>(w, h);
+    image->pixels.assign(static_cast<std::size_t>(w * h), 0xFF000000u);
+    kept.push_back(image);
+    return std::make_shared<Engine::TImageExRenderable>(image);
+}
 
 class HotelFixture : public GameplayTest::GameplayFixture {
 protected:
