@@ -1707,26 +1707,10 @@ void THotelCustomer::OnRequestHandled(const std::shared_ptr<TRequest>& request)
     if (mState == ECustomerState::Requesting || mState == ECustomerState::Special)
         SetState(ECustomerState::OutsideRoom);
     PlaySound("SOUND_MV_ACTION_REQUEST_HANDLED");
-    if (kind == EItemKind::WakeUp)
-        ShowZzz(false);
-    if (const std::shared_ptr<THotelCustomer> flasher = mFlasher.lock()) {
-        mFlasher.reset();
-        flasher->ReturnToRoom();
-    }
-    mFlasher.reset();
+    // A served wish gives a patience icon back.
     if (kind != EItemKind::Reception && mPatience && mPatience->GetLevel() <= 4)
         mPatience->SetLevel(mPatience->GetLevel() + 1);
-    mDisturbanceQueued = false;
-    mPassCount = 0;
-    if (const std::shared_ptr<TRequest> second = mSecondRequest)
-        second->Cancel();
-    if (IsAnnoyedBy(kind))
-        NotifyDisturbance();
-    if (mCurrentRequest == request)
-        mCurrentRequest.reset();
-    if (mState == ECustomerState::InRoom || mState == ECustomerState::OutsideRoom)
-        ShowNextRequest();
-    ResumeAfterRequest();
+    EndRequest(request, kind);
 }
 
 void THotelCustomer::OnRequestCancelled(const std::shared_ptr<TRequest>& request)
@@ -1735,6 +1719,11 @@ void THotelCustomer::OnRequestCancelled(const std::shared_ptr<TRequest>& request
     const int kind = KindOf(request);
     if (mState == ECustomerState::Requesting)
         SetState(ECustomerState::OutsideRoom);
+    EndRequest(request, kind);
+}
+
+void THotelCustomer::EndRequest(const std::shared_ptr<TRequest>& request, int kind)
+{
     if (kind == EItemKind::WakeUp)
         ShowZzz(false);
     if (const std::shared_ptr<THotelCustomer> flasher = mFlasher.lock()) {

@@ -178,6 +178,9 @@ public:
     void EnterRoom(Continuation continuation);
     void ComeOutOfRoom(Continuation continuation);
     void ResumeAfterRequest();
+    // What a handled and a cancelled request share: the flasher goes home, the second
+    // request ends, an annoyance is told, and the next wish comes.
+    void EndRequest(const std::shared_ptr<TRequest>& request, int kind);
     void LeaveHotel();
     void LeaveLaundry();
     void OnServedAnimationEnd();
