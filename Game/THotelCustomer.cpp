@@ -296,6 +296,15 @@ THotelCustomer::Continuation THotelCustomer::Weakly(void (THotelCustomer::*membe
     };
 }
 
+THotelCustomer::Continuation THotelCustomer::Weakly(void (THotelCustomer::*step)(Continuation), Continuation next)
+{
+    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+    return [weak, step, next = std::move(next)] {
+        if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
+            ((*customer).*step)(next);
+    };
+}
+
 std::shared_ptr<TTutorial> THotelCustomer::GetTutorial() const
 {
     const std::shared_ptr<IGame> level = LockOwner();
@@ -1242,22 +1251,10 @@ void THotelCustomer::GoToAssignedRoom()
             if (const std::shared_ptr<THotelImpl> hotel = customer ? customer->GetHotel() : nullptr)
                 hotel->ApplyFloorDisturbances(customer);
         };
-        const Continuation complete = [weak, handOver] {
-            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->CompleteRequestThen(handOver);
-        };
-        const Continuation enter = [weak, complete] {
-            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->EnterRoom(complete);
-        };
-        const Continuation open = [weak, enter] {
-            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->OpenRoomDoors(enter);
-        };
-        const Continuation attach = [weak, open] {
-            if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-                customer->AttachPatienceToRoom(open);
-        };
+        const Continuation complete = Weakly(&THotelCustomer::CompleteRequestThen, handOver);
+        const Continuation enter = Weakly(&THotelCustomer::EnterRoom, complete);
+        const Continuation open = Weakly(&THotelCustomer::OpenRoomDoors, enter);
+        const Continuation attach = Weakly(&THotelCustomer::AttachPatienceToRoom, open);
         if (slot->mNode)
             PlaceAtNode(LockSelf(), slot->mNode, nullptr);
         MoveToNode(LockSelf(), target, attach);
@@ -1275,11 +1272,8 @@ void THotelCustomer::ReturnToRoom()
         return;
     }
     SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
-    std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
-    MoveToNode(LockSelf(), ChooseNode(nodes), [weak] {
-        if (const std::shared_ptr<THotelCustomer> customer = weak.lock())
-            customer->EnterRoom(customer->Weakly(&THotelCustomer::ShowNextRequest));
-    });
+    MoveToNode(LockSelf(), ChooseNode(nodes),
+               Weakly(&THotelCustomer::EnterRoom, Weakly(&THotelCustomer::ShowNextRequest)));
 }
 
 void THotelCustomer::EnterRoom(Continuation continuation)
@@ -1480,10 +1474,9 @@ void THotelCustomer::OnSleepwalkerCaught()
             return;
         customer->ClearBusy();
         const std::shared_ptr<THotelRoom> room = customer->GetRoom();
-        customer->MoveToNode(customer, room ? room->GetDefinition() : nullptr, [weak] {
-            if (const std::shared_ptr<THotelCustomer> guest = weak.lock())
-                guest->EnterRoom(guest->Weakly(&THotelCustomer::ShowNextRequest));
-        });
+        customer->MoveToNode(customer, room ? room->GetDefinition() : nullptr,
+                             customer->Weakly(&THotelCustomer::EnterRoom,
+                                              customer->Weakly(&THotelCustomer::ShowNextRequest)));
     });
 }
 

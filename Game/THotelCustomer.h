@@ -213,6 +213,8 @@ private:
     std::shared_ptr<THotelCustomer> LockSelf() const { return mSelfCustomer.lock(); }
     // A function that runs the member on the guest while it lives.
     Continuation Weakly(void (THotelCustomer::*member)());
+    // The same for a step that takes the continuation to run after it.
+    Continuation Weakly(void (THotelCustomer::*step)(Continuation), Continuation next);
     std::shared_ptr<TTutorial> GetTutorial() const;
     // The tutorial runs and waits for the player (no step is pending).
     bool IsTutorialWaiting() const;

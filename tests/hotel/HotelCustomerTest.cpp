@@ -63,15 +63,10 @@ std::string RoomClip(int number)
 // "AnimIdle", the cat template, and the bubble pictures of the kinds asked for.
 std::string Library(int icons)
 {
-    std::string health = "<clip name=\"Health\">";
-    for (int i = 0; i < icons; ++i)
-        health += "<clip name=\"H" + std::to_string(i) + "\"><clip name=\"Icon\"/><clip name=\"HalfIcon\"/></clip>";
-    health += "</clip>";
-    std::string items = "<clip name=\"Items\">";
-    for (const char* kind : {"Drink", "Food", "Cash", "Reception", "Granny", "Elvis", "ElvisAnnoy", "DevilAnnoy",
-                             "Yeti", "Flasher", "Sleepwalk", "Laundry", "Cat"})
-        items += std::string("<clip name=\"") + kind + "\"><clip name=\"Item\"/><clip name=\"Request\"/></clip>";
-    items += "</clip>";
+    const std::string health = HotelTest::HealthPlaces(icons);
+    const std::string items =
+        HotelTest::ItemPictures({"Drink", "Food", "Cash", "Reception", "Granny", "Elvis", "ElvisAnnoy", "DevilAnnoy",
+                                 "Yeti", "Flasher", "Sleepwalk", "Laundry", "Cat"});
     return "<clip name=\"Vampire\">" + health +
            R"(<clip name="AnimIdle"><clip name="Normal"/><clip name="Irritated"/><clip name="Angry"/></clip>
            <clip name="Particle"/></clip><clip name="Kitty"/>)" +

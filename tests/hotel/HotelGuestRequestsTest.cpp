@@ -58,14 +58,8 @@ std::string RoomClip(int stars = 3)
 // of the kinds the tests ask for.
 std::string Library(int icons)
 {
-    std::string health = "<clip name=\"Health\">";
-    for (int i = 0; i < icons; ++i)
-        health += "<clip name=\"H" + std::to_string(i) + "\"><clip name=\"Icon\"/><clip name=\"HalfIcon\"/></clip>";
-    health += "</clip>";
-    std::string items = "<clip name=\"Items\">";
-    for (const char* kind : {"Drink", "Food", "Cash", "Yeti", "Sleepwalk"})
-        items += std::string("<clip name=\"") + kind + "\"><clip name=\"Item\"/><clip name=\"Request\"/></clip>";
-    items += "</clip>";
+    const std::string health = HotelTest::HealthPlaces(icons);
+    const std::string items = HotelTest::ItemPictures({"Drink", "Food", "Cash", "Yeti", "Sleepwalk"});
     return "<clip name=\"Vampire\">" + health + "</clip>" + items;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,24 @@ inline const char* const kStage0 =
 inline const char* const kUpgrade =
     R"x(<struct name="Elevator00Cfg" Upgrades="-1,(value=1),100,(value=1.5,clip=Lobby.Sofa)"/>)x";
 inline const char* const kLobby = R"(<clip name="Lobby"><clip name="Sofa"/></clip>)";
+
+// A guest's patience meter of `icons` places ("H0" ...), each with "Icon" and "HalfIcon".
+inline std::string HealthPlaces(int icons)
+{
+    std::string health = "<clip name=\"Health\">";
+    for (int i = 0; i < icons; ++i)
+        health += "<clip name=\"H" + std::to_string(i) + "\"><clip name=\"Icon\"/><clip name=\"HalfIcon\"/></clip>";
+    return health + "</clip>";
+}
+
+// The library's "Items" with an "Item" and a "Request" picture for each kind named.
+inline std::string ItemPictures(std::initializer_list<const char*> kinds)
+{
+    std::string items = "<clip name=\"Items\">";
+    for (const char* kind : kinds)
+        items += std::string("<clip name=\"") + kind + "\"><clip name=\"Item\"/><clip name=\"Request\"/></clip>";
+    return items + "</clip>";
+}
 
 // An opaque picture; clips hold their images weakly, so they live as long as the test
 // program.
