@@ -1673,9 +1673,8 @@ void THotelImpl::QueueActionAtTrap(const std::string& prefix, const std::string&
         return;
     Engine::Vector2 point(0.0f, 0.0f);
     if (const std::shared_ptr<Engine::TGraphNode> own = trap ? trap->GetNode() : nullptr) {
-        const std::shared_ptr<Engine::cImageHitMap>& hitMap = trap->GetHitMap();
-        const float width = hitMap ? hitMap->GetWidth() : 0.0f;
-        const float height = hitMap ? hitMap->GetHeight() : 0.0f;
+        const float width = trap->GetHitWidth();
+        const float height = trap->GetHitHeight();
         point = Engine::Vector2(own->mX + width / 2.0f, own->mY - height);
     }
     QueueAction(prefix + "At" + node->mName + suffix, {}, &point);

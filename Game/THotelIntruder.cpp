@@ -30,9 +30,9 @@ bool THotelIntruder::Init(const std::shared_ptr<TCharacter>& self, const std::sh
     mHovered = false;
     SetAnimationState(EAnimationState::Idle, 0);
     // The idle picture is the pointer region; its rectangle is enough to pick an
-    // intruder, so the pixel data is not kept.
-    if (SetHitClip(GetAnimationClip()))
-        SetRectHitTest(true);
+    // intruder, so no pixel data is read (a renderer that keeps none still gets it).
+    SetRectHitTest(true);
+    SetHitClip(GetAnimationClip());
     return true;
 }
 

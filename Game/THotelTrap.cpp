@@ -10,7 +10,6 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
-#include "engine/resources/ImageHitMap.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/Commands.h"
@@ -114,9 +113,10 @@ bool THotelTrap::Init(const std::shared_ptr<THotelTrap>& self, const std::shared
     mStopping = false;
 
     // The whole rectangle of the run picture counts, not only its opaque pixels.
-    mHitMap = Engine::CreateClipHitMap(mRunClip);
-    if (mHitMap)
-        mHitMap->SetAlphaTest(false);
+    if (!Engine::GetClipPictureSize(mRunClip, &mHitWidth, &mHitHeight)) {
+        mHitWidth = 0.0f;
+        mHitHeight = 0.0f;
+    }
     return true;
 }
 
@@ -315,14 +315,11 @@ bool THotelTrap::IsLooping() const
 
 bool THotelTrap::HitTest(int x, int y) const
 {
-    if (!mHitMap || !mClip)
+    if (mHitWidth <= 0.0f || mHitHeight <= 0.0f || !mClip)
         return false;
     const Engine::Vector2 at = mClip->GetWorldPosition();
     // The picture stands on the clip's position by its bottom centre.
-    const double lx = static_cast<double>(x) - at.x + static_cast<double>(mHitMap->GetWidth()) / 2.0;
-    const double ly = static_cast<double>(y) - at.y + static_cast<double>(mHitMap->GetHeight());
-    if (!std::isfinite(lx) || !std::isfinite(ly) || lx < 0.0 || ly < 0.0 || lx >= mHitMap->GetWidth() ||
-        ly >= mHitMap->GetHeight())
-        return false;
-    return mHitMap->IsHit(static_cast<int>(lx), static_cast<int>(ly));
+    const double lx = static_cast<double>(x) - at.x + static_cast<double>(mHitWidth) / 2.0;
+    const double ly = static_cast<double>(y) - at.y + static_cast<double>(mHitHeight);
+    return std::isfinite(lx) && std::isfinite(ly) && lx >= 0.0 && ly >= 0.0 && lx < mHitWidth && ly < mHitHeight;
 }

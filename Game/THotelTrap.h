@@ -16,7 +16,6 @@
 
 namespace Engine {
 class Clip;
-class cImageHitMap;
 struct TGraphNode;
 }  // namespace Engine
 
@@ -74,7 +73,9 @@ public:
     // clip's position by its bottom centre.
     bool HitTest(int x, int y) const;
     const std::shared_ptr<Engine::TGraphNode>& GetNode() const { return mNode; }
-    const std::shared_ptr<Engine::cImageHitMap>& GetHitMap() const { return mHitMap; }
+    // The "Run" picture's frame size (0 without one).
+    float GetHitWidth() const { return mHitWidth; }
+    float GetHitHeight() const { return mHitHeight; }
     const std::shared_ptr<Engine::Clip>& GetClip() const { return mClip; }
 
 protected:
@@ -114,5 +115,8 @@ private:
     std::vector<Callback> mOnDeployed;
     std::vector<Callback> mOnStop;
     std::vector<Callback> mOnRemoved;
-    std::shared_ptr<Engine::cImageHitMap> mHitMap;
+    // The frame size is known without the picture's pixels, so a renderer that keeps
+    // none still gets a clickable trap.
+    float mHitWidth = 0.0f;
+    float mHitHeight = 0.0f;
 };

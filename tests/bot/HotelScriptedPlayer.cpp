@@ -9,18 +9,24 @@
 #include "Common/TItem.h"
 #include "Common/TLuggageSlot.h"
 #include "Game/EHotelState.h"
+#include "Game/TChest.h"
+#include "Game/THotelCatIntruder.h"
 #include "Game/THotelCustomer.h"
+#include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelImpl.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
+#include "Game/THotelTrap.h"
 #include "Game/TLuggage.h"
 #include "app/TGameBase.h"
+#include "app/TItemKind.h"
 #include "app/TMenuBase.h"
 #include "app/TTutorial.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
+#include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Variable.h"
 #include "engine/widgets/Button.h"
@@ -39,12 +45,15 @@ constexpr float kHeight = 768.0f;
 constexpr int kWaitingState = 0;
 // The state of a guest the player walks up to (a sleepwalker).
 constexpr int kWalkUpState = 5;
-// Item kinds the diligent player tells apart.
-constexpr int kLuggageKind = 0;
-constexpr int kLaundryKind = 9;
-constexpr int kLaundrySpecialKind = 10;
-constexpr int kElvisKind = 19;
-constexpr int kSleepwalkKind = 24;
+// The diligent player plans further wishes while at most this many actions wait.
+constexpr std::size_t kPlanAhead = 3;
+// Frames a wish the player went for stays promised after the last action is done:
+// what the arrival plays (a face pulled, Igor rung) ends it a little later.
+constexpr int kPromiseGrace = 180;
+// Frames after which a wish the player went for is planned afresh all the same
+// (Igor's cleaning takes longer).
+constexpr int kPromiseFrames = 30 * 60;
+constexpr int kIgorPromiseFrames = 60 * 60;
 // Frames between two looks of a player with nothing to do.
 constexpr int kIdleFrames = 10;
 
@@ -52,23 +61,31 @@ constexpr int kIdleFrames = 10;
 std::string StationOf(int kind)
 {
     switch (kind) {
-    case 1:
+    case EItemKind::Potion:
         return "PotionDef";
-    case 2:
+    case EItemKind::Drink:
         return "DrinkDef";
-    case 3:
+    case EItemKind::Food:
         return "FoodDef";
-    case 4:
+    case EItemKind::Book:
         return "BookDef";
-    case 6:
+    case EItemKind::Gift:
         return "GiftDef";
-    case 7:
+    case EItemKind::Perfume:
         return "PerfumeDef";
-    case 8:
+    case EItemKind::Charm:
         return "CharmDef";
     default:
         return std::string();
     }
+}
+
+// Wishes the player does not serve: they end with what caused them (the trap
+// cleared, the singer or the granny gone, the neighbour served).
+bool EndsByItself(int kind)
+{
+    return kind == EItemKind::Trap || kind == EItemKind::GrannyAnnoy || kind == EItemKind::ElvisAnnoy ||
+           kind == EItemKind::DevilAnnoy;
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -141,8 +158,22 @@ void HotelScriptedPlayer::PlayStage(const std::shared_ptr<THotelImpl>& hotel, in
 {
     if (frameBudget <= 0)
         frameBudget = static_cast<int>((hotel->GetLevelTime() + 180.0f) * 60.0f);
+    Play(hotel, frameBudget, true);
+    if (mBlocker.empty())
+        mBot.WaitForTop("ID_SUMMARY");
+}
+
+void HotelScriptedPlayer::PlayFor(const std::shared_ptr<THotelImpl>& hotel, int frames)
+{
+    Play(hotel, frames, false);
+}
+
+void HotelScriptedPlayer::Play(const std::shared_ptr<THotelImpl>& hotel, int frameBudget, bool toTheSummary)
+{
     const int start = mBot.Frames();
     while (mBot.Top() != "ID_SUMMARY" && mBlocker.empty()) {
+        if (!toTheSummary && mBot.Frames() - start >= frameBudget)
+            return;
         if (mBot.Frames() - start > frameBudget) {
             const std::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
             const bool stepWaits = tutorial && tutorial->IsRunning() && !tutorial->IsStepPending();
@@ -186,8 +217,6 @@ void HotelScriptedPlayer::PlayStage(const std::shared_ptr<THotelImpl>& hotel, in
             mBot.Step();
         }
     }
-    if (mBlocker.empty())
-        mBot.WaitForTop("ID_SUMMARY");
 }
 
 void HotelScriptedPlayer::Continue()
@@ -234,17 +263,37 @@ void HotelScriptedPlayer::DiligentTurn(const std::shared_ptr<THotelImpl>& hotel)
         CheckNoGuestHeld(hotel);
         return;
     }
-    const bool busy = hotel->GetActions() && !hotel->GetActions()->empty();
-    if (!busy && ServeARequest(hotel))
+    // Traps and the granny are Igor's and the guests' trouble: the player only points
+    // at them, busy or not.
+    if (ClearAnIntruder(hotel))
+        return;
+    KeepPromises(hotel);
+    const std::size_t queued = hotel->GetActions() ? hotel->GetActions()->size() : 0;
+    const bool busy = queued > 0;
+    // The player plans ahead while a few actions wait; wishes served with what the
+    // hands hold (or will) come before those that need them emptied.
+    if (queued <= kPlanAhead && ServeARequest(hotel, false))
+        return;
+    if (!busy && ServeARequest(hotel, true))
         return;
     const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
-    // Laundry in hand goes to the laundry.
-    if (!busy && player && (player->HasKind(kLaundryKind) || player->HasKind(kLaundrySpecialKind)) &&
-        ClickButton("LaundryDef"))
-        return;
-    if (!busy && player && player->HasDeliverable() && !player->HasFreeSlot() && ClickButton("TrashDef"))
+    // Laundry in hand goes to the laundry, full hands are emptied.
+    const bool laundry = player && (player->HasKind(EItemKind::Laundry) || player->HasKind(EItemKind::LaundrySpecial));
+    if (!busy && player && (laundry || !player->HasFreeSlot()) && EmptyHands(hotel))
         return;
     mBot.Step(kIdleFrames);
+}
+
+bool HotelScriptedPlayer::EmptyHands(const std::shared_ptr<THotelImpl>& hotel)
+{
+    // Laundry goes only into the machine; goods go to the trash can (luggage back to
+    // the store, a cat back to wandering).
+    const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
+    if (!player)
+        return false;
+    if (player->HasKind(EItemKind::Laundry) || player->HasKind(EItemKind::LaundrySpecial))
+        return ClickButton(hotel, "LaundryDef");
+    return player->HasDeliverable() && ClickButton(hotel, "TrashDef");
 }
 
 bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
@@ -274,7 +323,7 @@ bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
             const std::shared_ptr<TLuggage> luggage = guest ? guest->GetLuggage() : nullptr;
             if (luggage && NotOnTheShelf(*guest, *luggage))
                 return true;
-            if (luggage && IsShownClip(luggage->GetIconClip()) && ClickLuggage(*luggage)) {
+            if (luggage && IsShownClip(luggage->GetIconClip()) && ClickLuggage(hotel, *luggage)) {
                 done = true;
                 break;
             }
@@ -290,9 +339,9 @@ bool HotelScriptedPlayer::TutorialTurn(const std::shared_ptr<THotelImpl>& hotel)
                 ? THotelRequest::AsHotelRequest(
                       std::static_pointer_cast<THotelCustomer>(room->second->GetGuest())->GetCurrentRequest())
                 : nullptr;
-        done = (request && IsShownClip(bubble) && ClickBubble(*request, bubble)) || ClickButton(action);
+        done = (request && IsShownClip(bubble) && ClickBubble(hotel, *request, bubble)) || ClickButton(hotel, action);
     } else {
-        done = ClickButton(action);
+        done = ClickButton(hotel, action);
     }
     if (!done)
         mBot.Step(kIdleFrames);
@@ -326,65 +375,149 @@ bool HotelScriptedPlayer::DragAWaitingGuest(const std::shared_ptr<THotelImpl>& h
     return false;
 }
 
-bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel)
+int HotelScriptedPlayer::FreeHands(const std::shared_ptr<THotelImpl>& hotel) const
+{
+    const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
+    const std::shared_ptr<TChest> chest = player ? player->GetChest() : nullptr;
+    if (!chest)
+        return 0;
+    int free = chest->GetSlotCount();
+    for (int kind = EItemKind::Luggage; kind <= EItemKind::Sleepwalk; ++kind)
+        free -= chest->CountKind(kind);
+    // Fetches on their way take their place already.
+    std::map<int, int> fetching;
+    for (const TPromise& promise : mPromises) {
+        if (promise.fetch && !promise.request.expired())
+            ++fetching[promise.kind];
+    }
+    for (const auto& [kind, count] : fetching)
+        free -= std::max(0, count - chest->CountKind(kind));
+    return free;
+}
+
+bool HotelScriptedPlayer::IsPromised(const std::shared_ptr<TRequest>& request) const
+{
+    return std::any_of(mPromises.begin(), mPromises.end(),
+                       [&](const TPromise& promise) { return promise.request.lock() == request; });
+}
+
+void HotelScriptedPlayer::MakePromise(const std::shared_ptr<TRequest>& request, int kind, bool fetch)
+{
+    mPromises.push_back({request, kind, fetch, mBot.Frames()});
+    ++mGestures;
+    ++mWishesServed[kind];
+}
+
+void HotelScriptedPlayer::KeepPromises(const std::shared_ptr<THotelImpl>& hotel)
+{
+    const int now = mBot.Frames();
+    if (hotel->GetActions() && !hotel->GetActions()->empty())
+        mLastBusyFrame = now;
+    // Once the walk is over (and what the arrival plays has played) an unkept promise
+    // is forgotten and the wish planned afresh; Igor takes his time. A promise the
+    // queue lost along the way is forgotten after a while as well.
+    const bool idle = now - mLastBusyFrame > kPromiseGrace;
+    mPromises.erase(std::remove_if(mPromises.begin(), mPromises.end(),
+                                   [&](const TPromise& promise) {
+                                       const std::shared_ptr<TRequest> request = promise.request.lock();
+                                       const bool igor =
+                                           promise.kind == EItemKind::IgorMess || promise.kind == EItemKind::IgorPool;
+                                       return !request || THotelImpl::IsRequestFinished(request) ||
+                                              (idle && !igor) ||
+                                              now - promise.frame > (igor ? kIgorPromiseFrames : kPromiseFrames);
+                                   }),
+                    mPromises.end());
+}
+
+bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel, bool mayEmptyHands)
 {
     const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
     if (!player)
         return false;
+    // The most impatient wish first.
+    std::vector<std::pair<float, std::shared_ptr<THotelCustomer>>> asking;
     for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
-        const std::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : nullptr;
-        const std::shared_ptr<THotelRequest> request =
-            guest ? THotelRequest::AsHotelRequest(guest->GetCurrentRequest()) : nullptr;
-        if (!room || !request || !request->IsVisible() || THotelImpl::IsRequestFinished(request))
+        const std::shared_ptr<TRequest> request = guest ? guest->GetCurrentRequest() : nullptr;
+        if (request)
+            asking.emplace_back(request->GetWorkRemaining(), guest);
+    }
+    std::stable_sort(asking.begin(), asking.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    const int free = FreeHands(hotel);
+    // What the hands hold beyond the wishes already promised it.
+    const auto spare = [&](int kind) {
+        int promised = 0;
+        for (const TPromise& promise : mPromises)
+            promised += promise.kind == kind && !promise.request.expired() ? 1 : 0;
+        return player->CountKind(kind) > promised;
+    };
+    for (const auto& [remaining, guest] : asking) {
+        const std::shared_ptr<THotelRoom> room = guest->GetRoom();
+        const std::shared_ptr<THotelRequest> request = THotelRequest::AsHotelRequest(guest->GetCurrentRequest());
+        if (!room || !request || !request->IsVisible() || THotelImpl::IsRequestFinished(request) ||
+            IsPromised(request))
             continue;
         const std::shared_ptr<TItem> item = request->GetItem();
         const int kind = item ? item->GetKind() : -1;
-        if (kind == kSleepwalkKind) {
+        if (EndsByItself(kind))
+            continue;
+        if (kind == EItemKind::Sleepwalk) {
             // The sleepwalker is met where it walks.
             float x = 0.0f;
             float y = 0.0f;
             if (guest->GetState() != kWalkUpState || !GrabPoint(*guest, x, y))
                 continue;
             mBot.ClickAt(x, y);
-            ++mGestures;
+            MakePromise(request, kind, false);
             return true;
         }
         // Laundry lies in the room and a song has no bubble: the player goes to the room.
-        if (kind == kLaundryKind || kind == kLaundrySpecialKind || kind == kElvisKind) {
-            if (kind != kElvisKind && !player->HasFreeSlot()) {
-                if (ClickButton("TrashDef"))
+        if (kind == EItemKind::Laundry || kind == EItemKind::LaundrySpecial || kind == EItemKind::Elvis) {
+            const bool takes = kind != EItemKind::Elvis;
+            if (takes && free <= 0) {
+                if (mayEmptyHands && EmptyHands(hotel))
                     return true;
                 continue;
             }
-            if (!ClickButton(Engine::StrFormat("Room%02dDef", room->GetNumber())))
+            if (!ClickButton(hotel, Engine::StrFormat("Room%02dDef", room->GetNumber())))
                 continue;
-            ++mGestures;
+            MakePromise(request, kind, takes);
             return true;
+        }
+        // The cat is caught where it wanders before its bubble is clicked.
+        if (kind == EItemKind::Cat && !player->HasItem(item)) {
+            if (free <= 0) {
+                if (mayEmptyHands && EmptyHands(hotel))
+                    return true;
+                continue;
+            }
+            if (CatchTheCat(hotel, *guest))
+                return true;
+            continue;
         }
         const std::shared_ptr<Engine::Clip> bubble = room->GetRequestClip();
         if (!IsShownClip(bubble))
             continue;
         const std::string station = StationOf(kind);
-        const bool fetchGood = !station.empty() && !player->HasKind(kind);
-        const bool fetchLuggage = kind == kLuggageKind && item && !player->HasItem(item);
-        if ((fetchGood || fetchLuggage) && !player->HasFreeSlot()) {
-            // Full hands first go to the trash can (luggage goes back to the store).
-            if (ClickButton("TrashDef"))
+        const bool fetchGood = !station.empty() && !spare(kind);
+        const bool fetchLuggage = kind == EItemKind::Luggage && item && !player->HasItem(item);
+        if ((fetchGood || fetchLuggage) && free <= 0) {
+            if (mayEmptyHands && EmptyHands(hotel))
                 return true;
             continue;
         }
-        if (fetchGood && !ClickButton(station))
+        if (fetchGood && !ClickButton(hotel, station))
             continue;
         if (fetchLuggage) {
             const std::shared_ptr<TLuggage> luggage = guest->GetLuggage();
             if (luggage && NotOnTheShelf(*guest, *luggage))
                 return true;
             const std::shared_ptr<Engine::Clip> icon = luggage ? luggage->GetIconClip() : nullptr;
-            if (!luggage || !IsShownClip(icon) || !ClickLuggage(*luggage))
+            if (!luggage || !IsShownClip(icon) || !ClickLuggage(hotel, *luggage))
                 continue;
         }
-        ClickBubble(*request, bubble);
-        ++mGestures;
+        ClickBubble(hotel, *request, bubble);
+        MakePromise(request, kind, fetchGood || fetchLuggage);
         return true;
     }
     return false;
@@ -397,27 +530,6 @@ bool HotelScriptedPlayer::NotOnTheShelf(const THotelCustomer& guest, const TLugg
         return false;
     mBlocker = "the luggage of " + (guest.GetClip() ? guest.GetClip()->GetName() : std::string()) +
                " has a place in the store but is not shown on the shelf, so no press can fetch it";
-    return true;
-}
-
-bool HotelScriptedPlayer::ClickButton(const std::string& name)
-{
-    const std::shared_ptr<Engine::TButton> button = mBot.FindButton(name);
-    if (!button || !button->IsVisible() || !button->IsEnabled() || !button->GetWidget() ||
-        !button->GetWidget()->IsVisible())
-        return false;
-    const Engine::TPoint<float> middle = MiddleOf(*button->GetWidget());
-    mBot.ClickAt(middle.mX, middle.mY);
-    return true;
-}
-
-bool HotelScriptedPlayer::ClickClip(const std::shared_ptr<Engine::Clip>& clip)
-{
-    const std::shared_ptr<Engine::Clip> image = FirstImageClip(clip);
-    if (!image)
-        return false;
-    const Engine::Vector2 at = image->GetWorldPosition();
-    mBot.ClickAt(at.x, at.y);
     return true;
 }
 
@@ -447,29 +559,158 @@ bool FindHitPoint(const Engine::Vector2& around, const Hit& hits, float& x, floa
 
 }  // namespace
 
-bool HotelScriptedPlayer::ClickLuggage(const TLuggage& luggage)
+bool HotelScriptedPlayer::Queued(const std::shared_ptr<THotelImpl>& hotel, const std::string& name)
+{
+    return hotel->GetActions() &&
+           std::any_of(hotel->GetActions()->begin(), hotel->GetActions()->end(),
+                       [&](const std::shared_ptr<THotelImpl::TAction>& action) {
+                           return action && action->mName == name && !action->mCancelled;
+                       });
+}
+
+bool HotelScriptedPlayer::ClearAnIntruder(const std::shared_ptr<THotelImpl>& hotel)
+{
+    // A trap is clicked once: the click arms it until Igor takes it away.
+    for (const std::shared_ptr<THotelTrap>& trap : hotel->GetTraps()) {
+        if (!trap || !trap->IsAnimating() || trap->IsArmed() || trap->IsGone() || !trap->GetClip() ||
+            !trap->GetNode() || Queued(hotel, "TrapAt" + trap->GetNode()->mName))
+            continue;
+        float x = 0.0f;
+        float y = 0.0f;
+        const std::shared_ptr<Engine::Clip> image = FirstImageClip(trap->GetClip());
+        const Engine::Vector2 around = (image ? image : trap->GetClip())->GetWorldPosition();
+        if (!FindHitPoint(around, [&](int px, int py) { return trap->HitTest(px, py); }, x, y))
+            continue;
+        mBot.ClickAt(x, y);
+        ++mGestures;
+        ++mTrapsClicked;
+        return true;
+    }
+    // The granny is met at the door she knocks at.
+    for (const std::shared_ptr<THotelIntruder>& intruder : hotel->GetIntruders()) {
+        const auto granny = std::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+        if (!granny || granny->IsTargeted() || !granny->GetTargetNode() ||
+            (granny->IsWalking() && !granny->IsClickableWhileWalking()))
+            continue;
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!GrabPoint(*granny, x, y))
+            continue;
+        mBot.ClickAt(x, y);
+        ++mGestures;
+        ++mGranniesClicked;
+        return true;
+    }
+    return false;
+}
+
+bool HotelScriptedPlayer::CatchTheCat(const std::shared_ptr<THotelImpl>& hotel, const THotelCustomer& owner)
+{
+    const std::shared_ptr<THotelCatIntruder> cat = owner.GetCat();
+    if (!cat || !cat->IsReleased() || cat->IsStored() || cat->IsWalking())
+        return false;
+    const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
+    if (player && !player->HasFreeSlot())
+        return EmptyHands(hotel);
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!GrabPoint(*cat, x, y))
+        return false;
+    mBot.ClickAt(x, y);
+    ++mGestures;
+    return true;
+}
+
+bool HotelScriptedPlayer::OnAMarker(const std::shared_ptr<THotelImpl>& hotel, float x, float y)
+{
+    // A click on a waiting action's marker takes the action back (or again).
+    if (!hotel->GetActions())
+        return false;
+    for (const std::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
+        const std::shared_ptr<Engine::Clip>& marker = action ? action->mMarker : nullptr;
+        const auto background = marker && marker->IsVisible()
+                                    ? Engine::GetClipImage(marker->FindChildByPath("Background"))
+                                    : nullptr;
+        if (!background)
+            continue;
+        const Engine::Vector2 at = marker->GetWorldPosition();
+        const int left = static_cast<int>(at.x);
+        const int top = static_cast<int>(at.y);
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        if (px >= left && py >= top && px <= left + background->GetCelWidth() &&
+            py <= top + background->GetCelHeight())
+            return true;
+    }
+    return false;
+}
+
+bool HotelScriptedPlayer::ClickButton(const std::shared_ptr<THotelImpl>& hotel, const std::string& name)
+{
+    const std::shared_ptr<Engine::TButton> button = mBot.FindButton(name);
+    if (!button || !button->IsVisible() || !button->IsEnabled() || !button->GetWidget() ||
+        !button->GetWidget()->IsVisible())
+        return false;
+    // The middle, else the first point of a grid over the button clear of markers.
+    Engine::Widget& widget = *button->GetWidget();
+    const Engine::TPoint<float> middle = MiddleOf(widget);
+    if (!OnAMarker(hotel, middle.mX, middle.mY)) {
+        mBot.ClickAt(middle.mX, middle.mY);
+        return true;
+    }
+    const Engine::TPoint<int> corner = widget.GetAbsPos();
+    for (int row = 1; row < 8; ++row) {
+        for (int column = 1; column < 8; ++column) {
+            const float x = static_cast<float>(corner.mX) + static_cast<float>(widget.GetWidth() * column) / 8.0f;
+            const float y = static_cast<float>(corner.mY) + static_cast<float>(widget.GetHeight() * row) / 8.0f;
+            if (!OnAMarker(hotel, x, y)) {
+                mBot.ClickAt(x, y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool HotelScriptedPlayer::ClickClip(const std::shared_ptr<THotelImpl>& hotel, const std::shared_ptr<Engine::Clip>& clip)
+{
+    const std::shared_ptr<Engine::Clip> image = FirstImageClip(clip);
+    if (!image)
+        return false;
+    const Engine::Vector2 at = image->GetWorldPosition();
+    if (OnAMarker(hotel, at.x, at.y))
+        return false;
+    mBot.ClickAt(at.x, at.y);
+    return true;
+}
+
+bool HotelScriptedPlayer::ClickLuggage(const std::shared_ptr<THotelImpl>& hotel, const TLuggage& luggage)
 {
     const std::shared_ptr<Engine::Clip> image = FirstImageClip(luggage.GetIconClip());
     if (!image)
         return false;
     float x = 0.0f;
     float y = 0.0f;
-    if (!FindHitPoint(image->GetWorldPosition(), [&](int px, int py) { return luggage.HitTest(px, py); }, x, y))
-        return ClickClip(image);
+    if (!FindHitPoint(
+            image->GetWorldPosition(),
+            [&](int px, int py) { return luggage.HitTest(px, py) && !OnAMarker(hotel, px, py); }, x, y))
+        return ClickClip(hotel, image);
     mBot.ClickAt(x, y);
     return true;
 }
 
-bool HotelScriptedPlayer::ClickBubble(const THotelRequest& request, const std::shared_ptr<Engine::Clip>& bubble)
+bool HotelScriptedPlayer::ClickBubble(const std::shared_ptr<THotelImpl>& hotel, const THotelRequest& request,
+                                      const std::shared_ptr<Engine::Clip>& bubble)
 {
     const std::shared_ptr<Engine::Clip> image = FirstImageClip(bubble);
     if (!image)
         return false;
     float x = 0.0f;
     float y = 0.0f;
-    if (!FindHitPoint(image->GetWorldPosition(),
-                      [&](int px, int py) { return request.HitTest(bubble, px, py); }, x, y))
-        return ClickClip(image);
+    if (!FindHitPoint(
+            image->GetWorldPosition(),
+            [&](int px, int py) { return request.HitTest(bubble, px, py) && !OnAMarker(hotel, px, py); }, x, y))
+        return ClickClip(hotel, image);
     mBot.ClickAt(x, y);
     return true;
 }
@@ -484,8 +725,8 @@ void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
     if (hotel->GetTimeLeft() <= 0.0f) {
         const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
         const bool busy = hotel->GetActions() && !hotel->GetActions()->empty();
-        if (!busy && player && (player->HasKind(kLaundryKind) || player->HasKind(kLaundrySpecialKind)) &&
-            ClickButton("LaundryDef"))
+        if (!busy && player && (player->HasKind(EItemKind::Laundry) || player->HasKind(EItemKind::LaundrySpecial)) &&
+            ClickButton(hotel, "LaundryDef"))
             return;
         mBot.Step(kIdleFrames);
         return;
@@ -538,9 +779,9 @@ void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
 
 // ---- Reading the level -------------------------------------------------------------------
 
-bool HotelScriptedPlayer::GrabPoint(const THotelCustomer& guest, float& x, float& y)
+bool HotelScriptedPlayer::GrabPoint(const TCharacter& figure, float& x, float& y)
 {
-    const std::shared_ptr<Engine::Clip> clip = guest.GetClip();
+    const std::shared_ptr<Engine::Clip> clip = figure.GetClip();
     if (!clip)
         return false;
     const Engine::Vector2 feet = clip->GetWorldPosition();
@@ -548,7 +789,7 @@ bool HotelScriptedPlayer::GrabPoint(const THotelCustomer& guest, float& x, float
     for (const int up : {40, 25, 60, 12, 80, 100}) {
         const int px = static_cast<int>(std::lround(feet.x));
         const int py = static_cast<int>(std::lround(feet.y)) - up;
-        if (guest.HitTest(px, py)) {
+        if (figure.HitTest(px, py)) {
             x = static_cast<float>(px);
             y = static_cast<float>(py);
             return true;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,12 +116,21 @@ TEST(HotelBotPlayer, TheDiligentPlayerWinsTheFirstStageAndGoesOn)
     std::string nextScreen;
     std::string savedBefore;
     std::string savedAfter;
+    int scheduled = -1;
+    int served = -1;
+    int lost = -1;
+    std::size_t guestsLeft = 99;
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
         ToTheMap(bot);
         Bot::HotelScriptedPlayer player(bot, Style::Diligent);
-        const std::shared_ptr<THotelImpl> hotel = player.PlayFromTheMap();
+        const std::shared_ptr<THotelImpl> hotel = player.OpenFromTheMap();
+        scheduled = static_cast<int>(hotel->GetCustomerQueue().size());
+        player.PlayStage(hotel);
         if (!player.Blocker().empty())
             GTEST_SKIP() << "the stage cannot be played with the pointer yet: " << player.Blocker();
+        served = hotel->GetCustomersServed();
+        lost = hotel->GetCustomersLost();
+        guestsLeft = hotel->GetCustomers().size();
         summary = ReadSummary(bot);
         score = static_cast<int>(hotel->GetScore());
         points = hotel->GetHotelPlayer() ? hotel->GetHotelPlayer()->GetPoints() : -1;
@@ -171,6 +181,17 @@ TEST(HotelBotPlayer, TheDiligentPlayerWinsTheFirstStageAndGoesOn)
         << nextScreen << " after the summary, expected " << expectedNext << "; screens: " << run.screens;
     EXPECT_FALSE(savedAfter.empty());
     EXPECT_NE(savedAfter, savedBefore) << "continuing saves the profiles";
+    // Every guest left served, none ran out of patience, nobody stayed.
+    EXPECT_EQ(served, scheduled);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(guestsLeft, 0u);
+    // The first guest's trail in log.txt.
+    for (const char* step : {"Created", "In reception at slot 0", "Room \"Room01\" assigned", "Entering the room",
+                             "Destroyed"}) {
+        EXPECT_TRUE(std::regex_search(run.log, std::regex(std::string(R"(:D: Customer00\(\s*\d+\): )") +
+                                                          step + "\n")))
+            << step;
+    }
 }
 
 TEST(HotelBotPlayer, TheIdlePlayerLosesTheFirstStage)

@@ -13,6 +13,7 @@
 #include "Game/THotelGame.h"
 #include "Game/THotelImpl.h"
 #include "app/IGame.h"
+#include "app/IProfileApplication.h"
 #include "app/TApplication.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
@@ -88,25 +89,45 @@ inline void FromTheBriefingToPlay(Player& bot, const std::shared_ptr<THotelImpl>
     bot.WaitForTop("ID_HOTEL_GAME");
 }
 
-// A profile left by an earlier run: level 0 played up to stage 1, the difficulty
-// chosen and the tutorial question answered (tutorials wanted), so that the map opens
-// on Level_00 stage 1 and its stage plays its one tutorial step, "Ready". For
-// Options::prepare.
+// A profile left by an earlier run: the levels up to `level` open and that level
+// played up to `stage`, the difficulty chosen and the tutorial question answered
+// (tutorials wanted), so that the map opens on that stage. `upgraded`: the shop's
+// shoes, tray and the level's lift bought to their last step, as a player who got
+// that far has. For Options::prepare.
+inline std::function<void(const std::filesystem::path&)> PrepareStageProfile(int level, int stage,
+                                                                             bool upgraded = false)
+{
+    return [level, stage, upgraded](const std::filesystem::path& folder) {
+        const std::wstring previous = Engine::GetAppDataFolder();
+        Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
+        Engine::PlayerProfile profile(1);
+        profile.SetName(L"{0}");
+        const std::map<std::string, std::wstring> values = {
+            {"Name", L"Bell"},
+            {"ProfileKind", L"0"},
+            {"DifficultySelected", L"1"},
+            {"Level", std::to_wstring(level)},
+            {"Level" + std::to_string(level) + "Stage", std::to_wstring(stage)},
+        };
+        for (const auto& [key, value] : values)
+            profile.SetWString(key, value);
+        profile.SetBool("Tutorial.All.Asked", true);
+        profile.SetBool("Tutorial.All.Skip", false);
+        if (upgraded) {
+            profile.SetInt("Common.Player", 2);
+            profile.SetInt("Common.Chest", 1);
+            profile.SetInt(IProfileApplication::GetLevelName(level) + ".Elevator00", 1);
+        }
+        Engine::ProfileManager(1).WriteProfileFile(profile, Engine::ProfileManager::SlotBaseName(0));
+        Engine::SetAppDataFolder(previous);
+    };
+}
+
+// Level_00 played up to stage 1: the map opens on Level_00 stage 1, whose stage plays
+// its one tutorial step, "Ready".
 inline void PrepareStageOneProfile(const std::filesystem::path& folder)
 {
-    const std::wstring previous = Engine::GetAppDataFolder();
-    Engine::SetAppDataFolder(Engine::Utf8ToWide(folder.string() + "/"));
-    Engine::PlayerProfile profile(1);
-    profile.SetName(L"{0}");
-    const std::map<std::string, std::wstring> values = {
-        {"Name", L"Bell"}, {"ProfileKind", L"0"}, {"DifficultySelected", L"1"}, {"Level", L"0"}, {"Level0Stage", L"1"},
-    };
-    for (const auto& [key, value] : values)
-        profile.SetWString(key, value);
-    profile.SetBool("Tutorial.All.Asked", true);
-    profile.SetBool("Tutorial.All.Skip", false);
-    Engine::ProfileManager(1).WriteProfileFile(profile, Engine::ProfileManager::SlotBaseName(0));
-    Engine::SetAppDataFolder(previous);
+    PrepareStageProfile(0, 1)(folder);
 }
 
 // With the stage-one profile, from the ready main menu: the map's "PlayButton", the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <set>
@@ -140,4 +141,33 @@ TEST(Random, CRandIsTheClassicRuntimeGenerator)
     CSrand(7);
     std::shuffle(s2.begin(), s2.end(), CRandEngine());
     EXPECT_EQ(s1, s2);
+}
+
+// The seed whose next CRand draw comes from the generator state `next`.
+unsigned SeedBefore(std::uint32_t next)
+{
+    // 214013 is odd, so it has an inverse modulo 2^32 (Newton's iteration).
+    std::uint32_t inverse = 214013u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 214013u * inverse;
+    return (next - 2531011u) * inverse;
+}
+
+TEST(Random, AChanceDrawIsBelowOneAtTheLargestValueAndZeroAtTheSmallest)
+{
+    // The two ends of the draw: 0 and CRAND_MAX.
+    struct End {
+        std::uint32_t state;
+        int draw;
+    };
+    for (const End end : {End{0x00000000u, 0}, End{0x7FFF0000u, CRAND_MAX}}) {
+        CSrand(SeedBefore(end.state));
+        const double fraction = CRandFraction();
+        EXPECT_DOUBLE_EQ(fraction, end.draw / 32768.0);
+        // A chance of 1 always comes up, a chance of 0 never.
+        EXPECT_LT(fraction, 1.0);
+        EXPECT_FALSE(fraction < 0.0);
+        CSrand(SeedBefore(end.state));
+        EXPECT_EQ(CRand(), end.draw);
+    }
 }

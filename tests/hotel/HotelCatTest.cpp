@@ -295,6 +295,23 @@ TEST_F(HotelCatTest, OnlyAFreeStandingCatShowsPickUnderThePointer)
     EXPECT_EQ(mCat->GetAnimationState(), EAnimationState::None);
 }
 
+// Its idle picture's frame is its hit area, which is known without the pixels.
+TEST_F(HotelCatTest, ACatWhosePicturesKeepNoPixelsIsStillHitOverItsIdlePicture)
+{
+    for (const char* path : {"Cat.AnimIdle", "Cat.AnimPick", "Cat.AnimWalkRight", "Cat.AnimWalkLeft"})
+        Clip("Characters." + std::string(path))->SetContent(Picture(40, 30, false));
+    const auto cat = THotelCatIntruder::Create(Hotel(), Clip("Characters.Cat"), nullptr);
+    ASSERT_TRUE(cat);
+    cat->PlaceAt(Room(1));
+    const Engine::Vector2 at = cat->GetClip()->GetWorldPosition();
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    EXPECT_TRUE(cat->HitTest(x, y - 10));
+    EXPECT_TRUE(cat->HitTest(x - 19, y - 29));
+    EXPECT_FALSE(cat->HitTest(x, y - 31));
+    EXPECT_FALSE(cat->HitTest(x + 21, y - 10));
+}
+
 TEST_F(HotelCatTest, AWalkingCatKeepsWalkingUnderThePointer)
 {
     mCat->Release();

@@ -66,15 +66,18 @@ std::string Look(const std::string& name, const std::vector<std::string>& looks)
 
 // Library clips of trap looks: every look, no "Pick", no "Run".
 const std::string kLibrary = Look("TrapLook", {"Start", "Run", "Stop", "Pick"}) +
-                             Look("NoPick", {"Start", "Run", "Stop"}) + Look("NoRun", {"Start", "Stop", "Pick"});
+                             Look("NoPick", {"Start", "Run", "Stop"}) + Look("NoRun", {"Start", "Stop", "Pick"}) +
+                             Look("Bare", {"Start", "Run", "Stop"});
 
 // A picture of six cels of 10 x 10, a tenth of a second each (0.6 s a turn), solid.
 // Clips hold their images weakly: the strips live as long as the test program.
-void AttachStrip(const std::shared_ptr<Engine::Clip>& clip)
+// Without `pixels` they cannot be read back, as under a renderer that keeps none.
+void AttachStrip(const std::shared_ptr<Engine::Clip>& clip, bool pixels = true)
 {
     static std::vector<std::shared_ptr<SceneTest::TestImage>> kept;
     auto image = std::make_shared<SceneTest::TestImage>(60, 10);
-    image->pixels.assign(600, 0xFF000000u);
+    if (pixels)
+        image->pixels.assign(600, 0xFF000000u);
     image->Animate(6, 1, 10, Engine::ImageAnimInfo::kOnce);
     kept.push_back(image);
     auto content = std::make_shared<Engine::TImageExRenderable>(image);
@@ -245,6 +248,27 @@ TEST_F(HotelHucksterTest, TheTrapsLooksFollowThePointerTheArmingAndARemoval)
         EXPECT_TRUE(Hotel()->GetTraps().empty());
         EXPECT_EQ(trap.use_count(), 1);
     }
+}
+
+// The hit area is the run picture's frame, which is known without its pixels.
+TEST_F(HotelHucksterTest, ATrapWhosePicturesKeepNoPixelsIsHitOverItsRunPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    for (const char* look : {"Start", "Run", "Stop"})
+        AttachStrip(Library("Bare")->FindChildByPath(look), false);
+    const Node spot = NodeNamed("Floor01TrapA");
+    const auto trap = THotelTrap::Create(Hotel(), spot, Library("Bare"));
+    ASSERT_TRUE(trap);
+    // A cel is 10 x 10, standing on the spot by its bottom centre.
+    EXPECT_FLOAT_EQ(trap->GetHitWidth(), 10.0f);
+    EXPECT_FLOAT_EQ(trap->GetHitHeight(), 10.0f);
+    const int x = static_cast<int>(spot->mX);
+    const int y = static_cast<int>(spot->mY);
+    EXPECT_TRUE(trap->HitTest(x, y - 5));
+    EXPECT_TRUE(trap->HitTest(x - 5, y - 10));
+    EXPECT_FALSE(trap->HitTest(x, y - 11));
+    EXPECT_FALSE(trap->HitTest(x + 5, y - 5));
+    EXPECT_FALSE(trap->HitTest(x, y));
 }
 
 TEST_F(HotelHucksterTest, ATrapNoLongerAnimatingCallsBothCallbacksAtOnce)

@@ -121,12 +121,14 @@ inline std::string ItemPictures(std::initializer_list<const char*> kinds)
 }
 
 // An opaque picture; clips hold their images weakly, so they live as long as the test
-// program.
-inline std::shared_ptr<Engine::TImageExRenderable> Picture(int w, int h)
+// program. Without `pixels` its pixels cannot be read back, as under a renderer that
+// keeps none.
+inline std::shared_ptr<Engine::TImageExRenderable> Picture(int w, int h, bool pixels = true)
 {
     static std::vector<std::shared_ptr<SceneTest::TestImage>> kept;
     auto image = std::make_shared<SceneTest::TestImage>(w, h);
-    image->pixels.assign(static_cast<std::size_t>(w * h), 0xFF000000u);
+    if (pixels)
+        image->pixels.assign(static_cast<std::size_t>(w * h), 0xFF000000u);
     kept.push_back(image);
     return std::make_shared<Engine::TImageExRenderable>(image);
 }
