@@ -18,11 +18,14 @@
 #include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
 #include "app/TConfig.h"
+#include "app/TGameProfile.h"
 #include "app/THotelCustomerConfig.h"
+#include "app/TItemKind.h"
+#include "app/TProfileManager.h"
+#include "app/TTutorial.h"
 #include "engine/app/core/Random.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
-#include "app/TItemKind.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -78,7 +81,7 @@ protected:
     // A stage whose guests (records ClientR and, with `second`, ClientS) arrive at the
     // second desk; play runs once the briefing is closed.
     void Play(const std::string& first, const std::string& second = "", int icons = 5,
-              bool oneSleepwalkNode = false)
+              bool oneSleepwalkNode = false, const std::string& tutorial = "")
     {
         std::string customers = "0.2,ClientR(1)";
         if (!second.empty())
@@ -90,8 +93,15 @@ protected:
                               first + "/>";
         if (!second.empty())
             records += R"(<struct name="ClientSCfg" Template="Vampire" Speed="400" )" + second + "/>";
-        std::string level = Level(records, RoomClip(1) + RoomClip(2), HotelTest::kPlayer + "<clip name=\"Igor\"/>",
-                                  true, Nodes(oneSleepwalkNode));
+        if (!tutorial.empty())
+            records += R"(<struct name="TutorialNextButton" clip="NextHost" width="80" height="40"/>
+               <struct name="TutorialSkipButton" clip="SkipHost" width="80" height="40"/>)";
+        const std::string hosts =
+            tutorial.empty() ? std::string()
+                             : tutorial + R"(<clip name="NextHost" transx="700" transy="700"/>
+                                            <clip name="SkipHost" transx="900" transy="700"/>)";
+        std::string level = Level(records, RoomClip(1) + RoomClip(2) + hosts,
+                                  HotelTest::kPlayer + "<clip name=\"Igor\"/>", true, Nodes(oneSleepwalkNode));
         const std::string plain = "<clip name=\"Vampire\"/>";
         level.replace(level.find(plain), plain.size(), Library(icons));
         OpenHotel(level);
@@ -379,6 +389,36 @@ TEST_F(HotelCustomerTest, WithOneSleepwalkNodeTheSleepwalkIsCalledOff)
     CheckIn(mGuest, mRoom);
     ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink) << Log();
     EXPECT_NE(Log().find("Cannot sleepwalk - nodes not found on my floor."), std::string::npos);
+}
+
+// A running tutorial holds a guest's wishes back until its step shows the request.
+TEST_F(HotelCustomerTest, WhileATutorialRunsTheGuestAsksOnlyAtItsShowRequestStep)
+{
+    UseProfile();
+    std::dynamic_pointer_cast<TGameProfile>(mApp->GetProfileManager()->GetCurrentProfile())
+        ->SetAllTutorialFlags(false, true);
+    Play(R"(Patience="30" Requests="0,Drink")", "", 5, false,
+         R"(<clip name="Tutorial">
+              <clip name="Arrive"><clip name="Action"><clip name="SpawnCustomer"/></clip></clip>
+              <clip name="Serve"><clip name="Action"><clip name="DrinkDef"/></clip></clip>
+              <clip name="Ask"><clip name="Action"><clip name="ShowRequest"/></clip></clip>
+            </clip>)");
+    const std::shared_ptr<TTutorial> tutorial = Hotel()->GetTutorial();
+    ASSERT_TRUE(tutorial && tutorial->IsRunning());
+    ASSERT_TRUE(FramesUntil([&] { return tutorial->GetCurrentAction() == "DrinkDef"; }));
+    ASSERT_NO_FATAL_FAILURE(CheckIn(mGuest, mRoom));
+
+    // Another step: the guest stays in and asks for nothing.
+    for (int frame = 0; frame < 300; ++frame)
+        Frame();
+    EXPECT_EQ(mGuest->GetState(), ECustomerState::InRoom);
+    const auto held = THotelRequest::AsHotelRequest(mGuest->GetCurrentRequest());
+    EXPECT_FALSE(held && held->IsVisible() && !held->IsFinished());
+
+    // The request's step: the wish comes.
+    tutorial->OnAction(nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return tutorial->GetCurrentAction() == "ShowRequest"; }));
+    EXPECT_EQ(NextShownKind(mGuest), EItemKind::Drink);
 }
 
 TEST_F(HotelCustomerTest, CombingAGuestThatAsksForSomethingElseChangesNothing)
