@@ -1776,12 +1776,21 @@ bool THotelImpl::ToggleCancelAt(std::shared_ptr<ActionQueue> queue)
     if (!queue)
         return false;
     const Engine::Vector2 mouse = GetGameMousePosition();
-    const int x = static_cast<int>(mouse.x);
-    const int y = static_cast<int>(mouse.y);
-    for (const std::shared_ptr<TAction>& action : *queue) {
+    const std::shared_ptr<TAction> action =
+        FindMarkedAction(*queue, static_cast<int>(mouse.x), static_cast<int>(mouse.y));
+    if (!action)
+        return false;
+    action->mCancelled = !action->mCancelled;
+    RefreshQueueMarkers(queue);
+    return true;
+}
+
+std::shared_ptr<THotelImpl::TAction> THotelImpl::FindMarkedAction(const ActionQueue& queue, int x, int y)
+{
+    for (const std::shared_ptr<TAction>& action : queue) {
         // Hidden markers (beyond the fourth of a stack, or without their pictures) take
         // no clicks: the player cannot see what they would toggle.
-        if (!action->mMarker || !action->mMarker->IsVisible())
+        if (!action || !action->mMarker || !action->mMarker->IsVisible())
             continue;
         const TMarkerImages images(action->mMarker);
         if (!images.IsComplete())
@@ -1790,13 +1799,10 @@ bool THotelImpl::ToggleCancelAt(std::shared_ptr<ActionQueue> queue)
         const int left = static_cast<int>(at.x);
         const int top = static_cast<int>(at.y);
         if (x >= left && y >= top && x <= left + images.mBackground->GetCelWidth() &&
-            y <= top + images.mBackground->GetCelHeight()) {
-            action->mCancelled = !action->mCancelled;
-            RefreshQueueMarkers(queue);
-            return true;
-        }
+            y <= top + images.mBackground->GetCelHeight())
+            return action;
     }
-    return false;
+    return nullptr;
 }
 
 void THotelImpl::CancelQueued(ActionQueue& queue)

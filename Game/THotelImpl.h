@@ -221,6 +221,9 @@ public:
     void RefreshQueueMarkers(std::shared_ptr<ActionQueue> queue);
     // The pointer lies on a queued action's marker: that action's cancel mark toggles.
     bool ToggleCancelAt(std::shared_ptr<ActionQueue> queue);
+    // The queued action whose shown marker covers the level position (a click there
+    // toggles it); empty when none does.
+    static std::shared_ptr<TAction> FindMarkedAction(const ActionQueue& queue, int x, int y);
     // The player plays "Deny" and the queued actions are cancelled.
     void DenyAndCancel(std::shared_ptr<ActionQueue> queue);
     // The arrival step of every deed: the front action leaves, its completion runs

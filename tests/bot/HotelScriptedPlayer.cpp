@@ -26,7 +26,6 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
-#include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Variable.h"
 #include "engine/widgets/Button.h"
@@ -382,17 +381,19 @@ int HotelScriptedPlayer::FreeHands(const std::shared_ptr<THotelImpl>& hotel) con
     if (!chest)
         return 0;
     int free = chest->GetSlotCount();
-    for (int kind = EItemKind::Luggage; kind <= EItemKind::Sleepwalk; ++kind)
-        free -= chest->CountKind(kind);
-    // Fetches on their way take their place already.
-    std::map<int, int> fetching;
-    for (const TPromise& promise : mPromises) {
-        if (promise.fetch && !promise.request.expired())
-            ++fetching[promise.kind];
+    for (int kind = EItemKind::Luggage; kind <= EItemKind::Sleepwalk; ++kind) {
+        // Fetches on their way take their place already.
+        const int carried = chest->CountKind(kind);
+        free -= carried + std::max(0, Promised(kind, true) - carried);
     }
-    for (const auto& [kind, count] : fetching)
-        free -= std::max(0, count - chest->CountKind(kind));
     return free;
+}
+
+int HotelScriptedPlayer::Promised(int kind, bool fetchesOnly) const
+{
+    return static_cast<int>(std::count_if(mPromises.begin(), mPromises.end(), [&](const TPromise& promise) {
+        return promise.kind == kind && (promise.fetch || !fetchesOnly) && !promise.request.expired();
+    }));
 }
 
 bool HotelScriptedPlayer::IsPromised(const std::shared_ptr<TRequest>& request) const
@@ -445,12 +446,7 @@ bool HotelScriptedPlayer::ServeARequest(const std::shared_ptr<THotelImpl>& hotel
                      [](const auto& left, const auto& right) { return left.first < right.first; });
     const int free = FreeHands(hotel);
     // What the hands hold beyond the wishes already promised it.
-    const auto spare = [&](int kind) {
-        int promised = 0;
-        for (const TPromise& promise : mPromises)
-            promised += promise.kind == kind && !promise.request.expired() ? 1 : 0;
-        return player->CountKind(kind) > promised;
-    };
+    const auto spare = [&](int kind) { return player->CountKind(kind) > Promised(kind, false); };
     for (const auto& [remaining, guest] : asking) {
         const std::shared_ptr<THotelRoom> room = guest->GetRoom();
         const std::shared_ptr<THotelRequest> request = THotelRequest::AsHotelRequest(guest->GetCurrentRequest());
@@ -624,25 +620,8 @@ bool HotelScriptedPlayer::CatchTheCat(const std::shared_ptr<THotelImpl>& hotel, 
 bool HotelScriptedPlayer::OnAMarker(const std::shared_ptr<THotelImpl>& hotel, float x, float y)
 {
     // A click on a waiting action's marker takes the action back (or again).
-    if (!hotel->GetActions())
-        return false;
-    for (const std::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
-        const std::shared_ptr<Engine::Clip>& marker = action ? action->mMarker : nullptr;
-        const auto background = marker && marker->IsVisible()
-                                    ? Engine::GetClipImage(marker->FindChildByPath("Background"))
-                                    : nullptr;
-        if (!background)
-            continue;
-        const Engine::Vector2 at = marker->GetWorldPosition();
-        const int left = static_cast<int>(at.x);
-        const int top = static_cast<int>(at.y);
-        const int px = static_cast<int>(x);
-        const int py = static_cast<int>(y);
-        if (px >= left && py >= top && px <= left + background->GetCelWidth() &&
-            py <= top + background->GetCelHeight())
-            return true;
-    }
-    return false;
+    return hotel->GetActions() &&
+           THotelImpl::FindMarkedAction(*hotel->GetActions(), static_cast<int>(x), static_cast<int>(y));
 }
 
 bool HotelScriptedPlayer::ClickButton(const std::shared_ptr<THotelImpl>& hotel, const std::string& name)

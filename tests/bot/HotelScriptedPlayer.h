@@ -133,6 +133,8 @@ private:
         int frame = 0;
     };
     bool IsPromised(const std::shared_ptr<TRequest>& request) const;
+    // The open promises of that kind (only those that fetch something).
+    int Promised(int kind, bool fetchesOnly) const;
     void MakePromise(const std::shared_ptr<TRequest>& request, int kind, bool fetch);
     // Forgets the promises kept, and all once the player has been idle a while.
     void KeepPromises(const std::shared_ptr<THotelImpl>& hotel);
