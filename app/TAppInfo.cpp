@@ -88,10 +88,15 @@ bool ReadFirstLine(std::string& out, const std::string& path)
     Engine::PakFile file = Engine::PakOpen(path.c_str());
     if (file == nullptr)
         return false;
-    Engine::PakSeek(file, 0, 2);
-    std::int64_t size = Engine::PakTell(file);
-    Engine::PakSeek(file, 0, 0);
-    size = std::clamp<std::int64_t>(size, 0, kMaxFirstLineFile);
+    // A file that can't be read to its end (a damaged archive entry) is not read at all.
+    std::int64_t size = -1;
+    if (Engine::PakSeek(file, 0, 2) == 1)
+        size = Engine::PakTell(file);
+    if (size < 0 || Engine::PakSeek(file, 0, 0) != 1) {
+        Engine::PakClose(file);
+        return false;
+    }
+    size = std::min<std::int64_t>(size, kMaxFirstLineFile);
     out.assign(static_cast<std::size_t>(size), '\0');
     std::int64_t read = size > 0 ? Engine::PakRead(out.data(), 1, static_cast<std::uint64_t>(size), file) : 0;
     out.resize(static_cast<std::size_t>(std::max<std::int64_t>(read, 0)));

@@ -62,11 +62,15 @@ bool AudiereMusicInterface::LoadMusic(int id, const std::string& path)
     if (!mDevice)
         return false;
     Platform::MusicRefPtr<TAudiereFile> file(new TAudiereFile(path));
-    if (!file->Found())
+    if (!file->Found()) {
+        if (file->Damaged())
+            MV_LOG(ELogLevel::Warning, "Music %s could not be read: the archive entry is damaged", path.c_str());
         return false;
+    }
     Platform::MusicRefPtr<Platform::MusicSampleSource> source(Platform::AdrOpenSampleSourceFromFile(file.get()));
     if (!source) {
-        MV_LOG(ELogLevel::Warning, "Music %s is neither Ogg Vorbis nor MP3", path.c_str());
+        MV_LOG(ELogLevel::Warning, "Music %s could not be opened: it is damaged or neither Ogg Vorbis nor MP3",
+               path.c_str());
         return false;
     }
     int channels = 0;

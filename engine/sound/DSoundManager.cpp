@@ -23,16 +23,22 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 // The library handle is process-wide: the one manager loads it and frees it.
 Platform::LibraryHandle gDirectSoundLibrary = nullptr;
 
-// An archive file as a byte source.
+// An archive file as a byte source. Its size is where a seek to the end lands: a
+// compressed entry whose data is damaged can't be read that far, and a source that
+// then claimed some other size would let a reader seek to a false end while reads
+// still return data, which can keep it looping. Such a source does not open.
 class TPakSoundSource : public ISoundFileSource {
 public:
     explicit TPakSoundSource(PakFile file) : mFile(file)
     {
         if (PakSeek(mFile, 0, 2) == 1)
             mSize = PakTell(mFile);
-        PakSeek(mFile, 0, 0);
+        if (PakSeek(mFile, 0, 0) != 1)
+            mSize = -1;
     }
     ~TPakSoundSource() override { PakClose(mFile); }
+
+    bool IsOpen() const { return mSize >= 0; }
 
     std::int64_t Read(void* buffer, std::int64_t bytes) override
     {
@@ -47,7 +53,7 @@ public:
 
 private:
     PakFile mFile;
-    std::int64_t mSize = 0;
+    std::int64_t mSize = -1;
 };
 
 // Makes the static buffer of a sound and hands out its memory until it is filled.
@@ -119,6 +125,12 @@ private:
 };
 
 using SoundReader = bool (*)(ISoundFileSource&, ISoundBufferSink&, std::int32_t&);
+
+std::string DescribePakError()
+{
+    const std::string reason = PakLastError();
+    return reason.empty() ? "no reason given" : reason;
+}
 
 }  // namespace
 
@@ -238,9 +250,17 @@ bool DSoundManager::LoadSound(unsigned id, const std::string& name)
         if (!file)
             continue;
         TPakSoundSource source(file);
+        if (!source.IsOpen()) {
+            MV_LOG(ELogLevel::Warning, "Sound file %s could not be read: the archive entry is damaged (%s)",
+                   path.c_str(), DescribePakError().c_str());
+            continue;
+        }
         TBufferSink sink(directSound);
         std::int32_t size = 0;
         const bool ok = kind.reader(source, sink, size);
+        if (!ok)
+            MV_LOG(ELogLevel::Warning, "Sound file %s could not be read: it is damaged or in a format this game "
+                   "does not play", path.c_str());
         Guard guard(mLock);
         mDataSizes[id] = size;
         if (ok) {

@@ -11,6 +11,13 @@ TAudiereFile::TAudiereFile(const std::string& path)
         if (mFile)
             break;
     }
+    // The decoders take the end that a seek reaches for the file's size. A compressed
+    // entry whose data is damaged can't be read to its end: it is not handed to them.
+    if (mFile && (PakSeek(mFile, 0, kEnd) != 1 || PakSeek(mFile, 0, kBegin) != 1)) {
+        PakClose(mFile);
+        mFile = nullptr;
+        mDamaged = true;
+    }
 }
 
 TAudiereFile::~TAudiereFile()

@@ -12,9 +12,12 @@ namespace Engine {
 class TAudiereFile : public Platform::MusicFile {
 public:
     // Opens path through the archive layer; else path + ".ogg"; else path + ".mp3".
+    // A file that is there but can't be read to its end (a damaged archive entry) is
+    // not opened: Found() is false and Damaged() true.
     explicit TAudiereFile(const std::string& path);
 
     bool Found() const { return mFile != nullptr; }
+    bool Damaged() const { return mDamaged; }
 
     void Ref() override;
     // Destroys the object when the count reaches 0.
@@ -34,6 +37,7 @@ protected:
 private:
     int mRefCount = 0;
     PakFile mFile = nullptr;
+    bool mDamaged = false;
 };
 
 }  // namespace Engine

@@ -132,7 +132,7 @@ public:
 // can be opened.
 MusicDevice* AdrOpenDevice(const char* name = nullptr, const char* parameters = nullptr);
 // A source on the file, the format found from its first bytes; null when the file is
-// neither Ogg Vorbis nor MP3 or can't be decoded.
+// neither Ogg Vorbis nor MP3, can't be decoded, or can't seek to its end.
 MusicSampleSource* AdrOpenSampleSourceFromFile(MusicFile* file,
                                                MusicFileFormat format = MusicFileFormat::Autodetect);
 // A stream of the source on the device (always streamed); null without either.

@@ -292,7 +292,10 @@ MusicSampleSource* AdrOpenSampleSourceFromFile(MusicFile* file, MusicFileFormat)
     if (!file)
         return nullptr;
     unsigned char head[4] = {};
-    if (!file->Seek(0, MusicFile::kBegin))
+    // Both decoders take the end that a seek reaches for the file's size and search
+    // back from it; a file that can't be read to its end (a damaged archive entry)
+    // would give them a false end while reads still return data.
+    if (!file->Seek(0, MusicFile::kEnd) || !file->Seek(0, MusicFile::kBegin))
         return nullptr;
     const int got = file->Read(head, 4);
     if (!file->Seek(0, MusicFile::kBegin))

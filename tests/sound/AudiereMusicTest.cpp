@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
+#include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
 #include "engine/sound/AudiereMusicInterface.h"
 #include "engine/sound/AudiereMusicSource.h"
 #include "engine/sound/TAudiereFile.h"
+#include "tests/resources/ArchiveFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 
 namespace {
@@ -82,6 +86,28 @@ TEST_F(AudiereMusicTest, OtherFilesAreRefusedAsMusic)
     EXPECT_FALSE(mMusic->LoadMusic(2, "sounds/pop.au"));
     EXPECT_EQ(mMusic->FindSong(1), nullptr);
     EXPECT_EQ(mMusic->FindSong(2), nullptr);
+}
+
+// A song whose compressed data ends before the size its entry records is refused when
+// it is opened: both decoders search back from the end that a seek finds.
+TEST_F(AudiereMusicTest, SongsThatCantBeReadToTheirEndAreRefused)
+{
+    ArchiveFixtures::TempDir folder;
+    ArchiveFixtures::ZipWriter zip;
+    for (const char* song : {"music/menu_a.ogg", "music/level.mp3"}) {
+        Engine::ipakstream whole;
+        ASSERT_TRUE(whole.open(Engine::Utf8ToWide(song)));
+        const std::string bytes(std::istreambuf_iterator<char>(&whole), {});
+        zip.Add(std::string("damaged/") + (song + 6), bytes.substr(0, bytes.size() - 300), true,
+                static_cast<int64_t>(bytes.size()));
+    }
+    const std::string archive = folder.Write("damaged.zip", zip.Build());
+    ASSERT_TRUE(Engine::PakMount(archive.c_str(), nullptr, false));
+    EXPECT_FALSE(mMusic->LoadMusic(1, "damaged/menu_a"));
+    EXPECT_FALSE(mMusic->LoadMusic(2, "damaged/level"));
+    EXPECT_EQ(mMusic->FindSong(1), nullptr);
+    EXPECT_EQ(mMusic->FindSong(2), nullptr);
+    EXPECT_TRUE(mMusic->LoadMusic(3, "music/menu_a"));
 }
 
 TEST_F(AudiereMusicTest, SongsPlayRepeatAndEnd)

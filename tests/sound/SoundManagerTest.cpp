@@ -133,6 +133,29 @@ TEST_F(SoundManagerTest, ExtensionsAreTriedInOrderAndAFailedReaderFallsThrough)
     EXPECT_FALSE(mManager->LoadSound(5u, "sounds/nothing"));
 }
 
+// A compressed sound whose data ends before the size its entry records (as damage near
+// the end of the compressed data leaves it) can't be read to its end: it is refused at
+// once, not handed to a decoder that would seek for an end that isn't there; the sound
+// stays silent and the others load.
+TEST_F(SoundManagerTest, ASoundThatCantBeReadToItsEndIsRefusedAndTheOthersLoad)
+{
+    ASSERT_TRUE(Engine::PakMount((std::string(MV_BINARY_DIR) + "/game/Game_sound.pak").c_str(), nullptr, true));
+    const std::string ogg = ReadWhole("sounds/bell.ogg");
+    const std::string wave = ToneWave(22050);
+    ASSERT_GT(ogg.size(), 1000u);
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("damaged/bell.ogg", ogg.substr(0, ogg.size() - 300), true, static_cast<int64_t>(ogg.size()));
+    zip.Add("damaged/tone.wav", wave.substr(0, wave.size() - 300), true, static_cast<int64_t>(wave.size()));
+    ASSERT_TRUE(MountZip(zip));
+
+    EXPECT_FALSE(mManager->LoadSound(1u, "damaged/bell"));
+    EXPECT_FALSE(mManager->LoadSound(2u, "damaged/tone"));
+    EXPECT_FALSE(mManager->GetSourceBuffer(1));
+    EXPECT_TRUE(mManager->LoadSound(3u, "sounds/bell"));
+    EXPECT_TRUE(mManager->LoadSound(4u, "sounds/tone"));
+    EXPECT_EQ(mManager->GetNumSounds(), 2);
+}
+
 TEST_F(SoundManagerTest, ThirtyTwoInstancesAtMostAndReleasedSlotsAreReused)
 {
     ASSERT_TRUE(mManager->LoadSound(0u, "sounds/tone"));
