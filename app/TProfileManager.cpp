@@ -27,6 +27,21 @@ std::string Narrow(const std::wstring& text)
     return Engine::WideToUtf8(text);
 }
 
+// The file of a listed profile: what the player can find on disk, where the id of a
+// local profile is only a GUID.
+std::string ProfileFileName(const std::wstring& id)
+{
+    std::shared_ptr<Engine::ProfileManager> store = Engine::System::GetProfileManager();
+    const Engine::ProfileManager::ProfileEntry* entry = store ? store->FindProfile(id) : nullptr;
+    return entry ? Engine::ProfileManager::SlotBaseName(entry->mSlot) + ".xml" : Narrow(id);
+}
+
+std::string LastStoreError()
+{
+    std::shared_ptr<Engine::ProfileManager> store = Engine::System::GetProfileManager();
+    return store && !store->GetLastError().empty() ? store->GetLastError() : "no reason given";
+}
+
 }  // namespace
 
 TProfileManager::~TProfileManager() = default;
@@ -101,17 +116,17 @@ std::shared_ptr<TProfile> TProfileManager::LoadListedProfile(const std::wstring&
     // Every profile that can't be listed stays on disk exactly as it is: a file this
     // build can't read (damaged, too large, written by a newer version) may still be
     // the player's, and its slot stays taken.
+    const std::string file = ProfileFileName(id);
     if (!Engine::LoadProfile(id)) {
-        MV_LOG(Engine::ELogLevel::Warning, "Profile %s could not be loaded; it is left out and kept on disk",
-               Narrow(id).c_str());
-        mFailedProfiles.push_back(id);
+        MV_LOG(Engine::ELogLevel::Warning, "Profile %s could not be loaded; it is left out and kept on disk (%s)",
+               file.c_str(), LastStoreError().c_str());
+        mFailedProfiles.push_back(Engine::Utf8ToWide(file));
         return nullptr;
     }
     std::shared_ptr<Engine::PlayerProfile> engineProfile = Engine::GetCurrentPlayerProfile();
     if (!engineProfile || engineProfile->GetName() != id) {
         MV_LOG(Engine::ELogLevel::Warning,
-               "Profile %s holds another name than it is listed under; it is left out and kept on disk",
-               Narrow(id).c_str());
+               "Profile %s holds another name than it is listed under; it is left out and kept on disk", file.c_str());
         return nullptr;
     }
     std::shared_ptr<TProfile> profile = mProfileFactory ? mProfileFactory(GetApplication(), id) : nullptr;
@@ -128,12 +143,12 @@ std::shared_ptr<TProfile> TProfileManager::LoadListedProfile(const std::wstring&
             std::shared_ptr<Engine::ProfileManager> store = Engine::System::GetProfileManager();
             if (!store || !store->SaveProfile(*engineProfile))
                 MV_LOG(Engine::ELogLevel::Warning, "Profile %s: its name and kind could not be written",
-                       Narrow(id).c_str());
+                       file.c_str());
         } else {
             if (kind < 0)
                 MV_LOG(Engine::ELogLevel::Warning,
                        "Profile %s has no kind, which profile mode %d needs; it is left out and kept on disk",
-                       Narrow(id).c_str(), mode);
+                       file.c_str(), mode);
             return nullptr;
         }
     }
@@ -167,6 +182,15 @@ void TProfileManager::RefreshProfileList()
         // The profile object dies at the end of the step; its summary keeps the values.
         if (std::shared_ptr<TProfile> profile = LoadListedProfile(id, mode))
             mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
+    }
+    // Files that are there but could not even be listed (a folder, a file that can't
+    // be read, a damaged or newer archive) are reported like those that don't load.
+    if (store) {
+        for (const Engine::ProfileManager::UnlistedFile& unlisted : store->GetUnlistedFiles()) {
+            MV_LOG(Engine::ELogLevel::Warning, "Profile %s could not be loaded; it is left out and kept on disk (%s)",
+                   unlisted.mFileName.c_str(), unlisted.mReason.c_str());
+            mFailedProfiles.push_back(Engine::Utf8ToWide(unlisted.mFileName));
+        }
     }
 
     if (Engine::GetCurrentPlayerProfile() != before)

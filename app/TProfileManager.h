@@ -70,8 +70,8 @@ public:
     // profile is saved first and is current again afterwards.
     void RefreshProfileList();
 
-    // The ids of the listed profiles whose files did not load at the last listing (the
-    // start-up's, as a rule); they stay on disk untouched.
+    // The files of the profiles that could not be listed or did not load at the last
+    // listing (the start-up's, as a rule); they stay on disk untouched.
     const std::vector<std::wstring>& GetFailedProfiles() const { return mFailedProfiles; }
 
     // False unless the mode is 2; else the main loop's sign-in.

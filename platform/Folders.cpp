@@ -2,9 +2,11 @@
 
 #include "platform/Libraries.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -152,6 +154,113 @@ bool MakePrivateFile(const std::string& path)
         return false;
     bool narrowed = NarrowToPrivate(fd);
     return close(fd) == 0 && narrowed;
+}
+
+namespace {
+
+std::atomic<int> gFileStepFailures[static_cast<int>(FileStep::Count)];
+
+// The error number a test set for the step, else 0 (the step asks the system).
+int InjectedFailure(FileStep step)
+{
+    return gFileStepFailures[static_cast<int>(step)].load(std::memory_order_relaxed);
+}
+
+std::string FileName(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Fail(std::string* error, const std::string& what, int number)
+{
+    if (error)
+        *error = what + ": " + std::strerror(number);
+    return false;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& number)
+{
+    while (size > 0) {
+        if ((number = InjectedFailure(FileStep::Write)) != 0)
+            return false;
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            number = errno;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetFileStepFailure(FileStep step, int error)
+{
+    if (step < FileStep::Count)
+        gFileStepFailures[static_cast<int>(step)].store(error, std::memory_order_relaxed);
+}
+
+bool ReplacePrivateFile(const std::string& path, const std::string& temporary, const void* data, std::size_t size,
+                        std::string* error)
+{
+    if (path.empty() || temporary.empty() || path == temporary || (!data && size > 0)) {
+        if (error)
+            *error = "no file to write";
+        return false;
+    }
+    // A temporary file left by a run that ended mid-save, or anything planted in its
+    // place, goes first; removing a link removes only the link. A folder stays, and
+    // the exclusive creation below then fails on it.
+    unlink(temporary.c_str());
+    int number = InjectedFailure(FileStep::Create);
+    int fd = -1;
+    if (number == 0) {
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+        number = fd < 0 ? errno : 0;
+    }
+    if (fd < 0)
+        return Fail(error, "creating " + FileName(temporary), number);
+
+    std::string failed;  // the step that failed, empty while none has
+    if (!NarrowToPrivate(fd)) {
+        failed = "protecting";
+        number = errno;
+    } else if (!WriteAll(fd, static_cast<const unsigned char*>(data), size, number)) {
+        failed = "writing";
+    } else if ((number = InjectedFailure(FileStep::Sync)) != 0 || fsync(fd) != 0) {
+        failed = "flushing";
+        number = number != 0 ? number : errno;
+    }
+    // A close can report a write that the system only now failed to complete.
+    const int closeFailure = InjectedFailure(FileStep::Close);
+    const bool closed = close(fd) == 0;
+    if (failed.empty() && (closeFailure != 0 || !closed)) {
+        failed = "closing";
+        number = closeFailure != 0 ? closeFailure : errno;
+    }
+    if (!failed.empty()) {
+        unlink(temporary.c_str());
+        return Fail(error, failed + " " + FileName(temporary), number);
+    }
+    if ((number = InjectedFailure(FileStep::Rename)) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+        number = number != 0 ? number : errno;
+        unlink(temporary.c_str());
+        return Fail(error, "renaming " + FileName(temporary) + " to " + FileName(path), number);
+    }
+    // The rename itself reaches the disk with its folder.
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
 }
 
 bool MakePrivateFolder(const std::string& path)

@@ -2,6 +2,7 @@
 // Files and folders: the user's data folder, the executable's path, the current
 // directory, creating folders and removing files. Paths are UTF-8.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +43,21 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode);
 // The same for writers that open the file themselves afterwards (streams): creates the
 // file empty when missing and sets its mode to 0600. False when that fails.
 bool MakePrivateFile(const std::string& path);
+// Puts new content in place of a file of the per-user folder without ever leaving a
+// half-written file there: the bytes go to `temporary` (beside the file), which is
+// created afresh - a stale one removed first, never an existing file, never through a
+// symbolic link - with mode 0600, written, flushed to the disk, closed and renamed over
+// the file. On failure the temporary file is removed, the file keeps its old content,
+// and `error` (when given) says which step failed on which file and why.
+bool ReplacePrivateFile(const std::string& path, const std::string& temporary, const void* data, std::size_t size,
+                        std::string* error = nullptr);
+
+// The steps of ReplacePrivateFile that the system can fail. For tests: while an error
+// number is set for a step, that step fails with it instead of asking the system (a
+// close still closes the file). 0 puts the real step back.
+enum class FileStep { Create, Write, Sync, Close, Rename, Count };
+void SetFileStepFailure(FileStep step, int error);
+
 // Narrows an existing folder of the user with wider rights to mode 0700. False when the
 // path is no folder of the user's or its rights can't be changed.
 bool MakePrivateFolder(const std::string& path);

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +19,7 @@
 
 #include "DataFolderFixture.h"
 #include "engine/app/core/PlayerProfile.h"
+#include "platform/Folders.h"
 
 namespace {
 
@@ -25,6 +34,15 @@ protected:
         PlayerProfile profile;
         profile.SetName(name);
         ASSERT_TRUE(manager.WriteProfileFile(profile, ProfileManager::SlotBaseName(slot)));
+    }
+
+    // A profile of that name that saves into the slot's file.
+    static PlayerProfile SlotProfile(int slot, const std::wstring& name)
+    {
+        PlayerProfile profile(1);
+        profile.SetName(name);
+        profile.SetBaseName(ProfileManager::SlotBaseName(slot));
+        return profile;
     }
 };
 
@@ -406,6 +424,212 @@ TEST_F(ProfileManagerTest, AFailedWriteKeepsThePreviousFile)
     std::wstring name;
     EXPECT_TRUE(manager.ReadProfileName("Profile_01.xml", name));
     EXPECT_EQ(name, L"Changed");
+}
+
+// Makes one step of the file writing fail while it lives.
+class FileStepFailure {
+public:
+    FileStepFailure(Platform::FileStep step, int error) : mStep(step) { Platform::SetFileStepFailure(step, error); }
+    ~FileStepFailure() { Platform::SetFileStepFailure(mStep, 0); }
+    FileStepFailure(const FileStepFailure&) = delete;
+    FileStepFailure& operator=(const FileStepFailure&) = delete;
+
+private:
+    Platform::FileStep mStep;
+};
+
+int CountOf(const std::string& text, const std::string& piece)
+{
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// A full disk, a quota, an I/O error at any step of the writing: the save fails, is
+// told once with the file and the reason, keeps the previous file byte for byte and
+// leaves no temporary file; the next save tries again and succeeds.
+TEST_F(ProfileManagerTest, ASaveThatFailsAtAnyStepKeepsThePreviousFileAndIsToldOnce)
+{
+    ProfileManager manager(1);
+    WriteSlot(manager, 0, L"Anna");
+    const std::string before = ReadFile("Profile_01.xml");
+    const PlayerProfile changed = SlotProfile(0, L"Changed");
+
+    const struct {
+        Platform::FileStep step;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {Platform::FileStep::Create, EDQUOT, "creating Profile_01.xml.tmp: Disk quota exceeded"},
+        {Platform::FileStep::Create, EROFS, "creating Profile_01.xml.tmp: Read-only file system"},
+        {Platform::FileStep::Write, ENOSPC, "writing Profile_01.xml.tmp: No space left on device"},
+        {Platform::FileStep::Sync, EIO, "flushing Profile_01.xml.tmp: Input/output error"},
+        {Platform::FileStep::Close, EIO, "closing Profile_01.xml.tmp: Input/output error"},
+        {Platform::FileStep::Rename, EIO, "renaming Profile_01.xml.tmp to Profile_01.xml: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::size_t logged = ReadFile("log.txt").size();
+        {
+            FileStepFailure failure(c.step, c.error);
+            EXPECT_FALSE(manager.SaveProfile(changed));
+        }
+        EXPECT_EQ(ReadFile("Profile_01.xml"), before);
+        EXPECT_FALSE(Exists("Profile_01.xml.tmp"));
+        const std::string told = ReadFile("log.txt").substr(logged);
+        EXPECT_EQ(CountOf(told, ":E:"), 1) << told;
+        EXPECT_NE(told.find(PathOf("Profile_01.xml") + " could not be saved (" + c.reason +
+                            "); the file on disk is unchanged"),
+                  std::string::npos)
+            << told;
+    }
+    ASSERT_TRUE(manager.SaveProfile(changed));
+    std::wstring name;
+    EXPECT_TRUE(manager.ReadProfileName("Profile_01.xml", name));
+    EXPECT_EQ(name, L"Changed");
+}
+
+// The temporary file is made afresh and never opened through what lies in its place:
+// a link to another player's profile, a stale file, a folder. The global
+// configuration replaced by a folder fails every save, each told.
+TEST_F(ProfileManagerTest, ASaveWritesNothingButItsOwnFile)
+{
+    ProfileManager manager(1);
+    WriteSlot(manager, 0, L"Alice");
+    const std::string alice = ReadFile("Profile_01.xml");
+    const PlayerProfile bob = SlotProfile(1, L"Bob");
+
+    std::filesystem::create_symlink(mFolder / "Profile_01.xml", mFolder / "Profile_02.xml.tmp");
+    ASSERT_TRUE(manager.SaveProfile(bob));
+    EXPECT_EQ(ReadFile("Profile_01.xml"), alice);
+    EXPECT_FALSE(std::filesystem::is_symlink(mFolder / "Profile_02.xml"));
+    std::wstring name;
+    EXPECT_TRUE(manager.ReadProfileName("Profile_02.xml", name));
+    EXPECT_EQ(name, L"Bob");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mFolder / "Profile_02.xml.tmp")));
+
+    // A link whose target does not exist yet is not followed to make it.
+    std::filesystem::create_symlink(mFolder / "elsewhere.xml", mFolder / "Profile_02.xml.tmp");
+    ASSERT_TRUE(manager.SaveProfile(bob));
+    EXPECT_FALSE(Exists("elsewhere.xml"));
+
+    WriteFile("Profile_02.xml.tmp", "left by a run that ended mid-save");
+    ASSERT_TRUE(manager.SaveProfile(bob));
+    EXPECT_FALSE(Exists("Profile_02.xml.tmp"));
+
+    manager.Load();
+    std::filesystem::create_directory(mFolder / "globalcfg.xml");
+    for (int save = 0; save < 2; ++save) {
+        const std::size_t logged = ReadFile("log.txt").size();
+        EXPECT_FALSE(manager.Save());
+        const std::string told = ReadFile("log.txt").substr(logged);
+        EXPECT_NE(told.find(PathOf("globalcfg.xml") + " could not be saved (renaming globalcfg.xml.tmp to "
+                                                      "globalcfg.xml: Is a directory)"),
+                  std::string::npos)
+            << told;
+        EXPECT_FALSE(Exists("globalcfg.xml.tmp"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(mFolder / "globalcfg.xml"));
+}
+
+// In a child process: a small file system of its own (a tmpfs in a mount namespace of
+// its own, which needs no root where user namespaces are allowed) mounted on the data
+// folder. 0 when it is there, else why not.
+const char* MountSmallFileSystem(const std::string& folder)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return "no mount namespace";
+    if (uid != 0) {
+        auto write = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            return static_cast<bool>(out.flush());
+        };
+        write("/proc/self/setgroups", "deny");
+        if (!write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return "no user mapping";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("mv-small", folder.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        return "no tmpfs";
+    return nullptr;
+}
+
+// Fills the file system but for about `room` bytes.
+bool FillBut(const std::string& filler, std::size_t room)
+{
+    std::FILE* out = std::fopen(filler.c_str(), "wb");
+    if (!out)
+        return false;
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    const std::string block(4096, 'f');
+    std::size_t written = 0;
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size())
+        written += block.size();
+    std::fclose(out);
+    return ::truncate(filler.c_str(), static_cast<off_t>(written > room ? written - room : 0)) == 0;
+}
+
+// A save into a real full file system fails, is told, keeps the previous file and
+// leaves no temporary file; once there is room again the next save succeeds. Run in a
+// child process, which mounts the small file system; its exit code names the first
+// check that failed.
+TEST_F(ProfileManagerTest, ASaveIntoAFullFileSystemFailsCleanlyAndSucceedsOnceThereIsRoom)
+{
+    const std::string folder = mFolder.string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (MountSmallFileSystem(folder))
+            ::_exit(77);
+        ProfileManager manager(1);
+        PlayerProfile profile = SlotProfile(0, L"Anna");
+        if (!manager.SaveProfile(profile))
+            ::_exit(1);
+        const std::string before = ReadFile("Profile_01.xml");
+        // Larger than the room left, which still holds a few log lines.
+        profile.SetString("Notes", std::string(64 * 1024, 'n'));
+        if (!FillBut(PathOf("filler"), 16 * 1024))
+            ::_exit(2);
+        if (manager.SaveProfile(profile))
+            ::_exit(3);
+        if (ReadFile("Profile_01.xml") != before)
+            ::_exit(4);
+        if (Exists("Profile_01.xml.tmp"))
+            ::_exit(5);
+        if (ReadFile("log.txt").find("Profile_01.xml could not be saved (writing Profile_01.xml.tmp: No space left "
+                                     "on device)") == std::string::npos)
+            ::_exit(6);
+        std::filesystem::remove(PathOf("filler"));
+        if (!manager.SaveProfile(profile))
+            ::_exit(7);
+        std::shared_ptr<PlayerProfile> loaded;
+        std::string notes;
+        if (!manager.LoadProfileFile(loaded, "Profile_01") || !loaded->GetString("Notes", notes, "") ||
+            notes.size() != 64 * 1024)
+            ::_exit(8);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const char* failed[] = {"",
+                            "the first save failed",
+                            "the file system could not be filled",
+                            "the save into the full file system succeeded",
+                            "the previous file changed",
+                            "a temporary file was left",
+                            "the failure was not told",
+                            "the save with room failed",
+                            "the saved profile did not read back"};
+    const int code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0) << (code > 0 && code < 9 ? failed[code] : "unexpected exit code");
 }
 
 TEST_F(ProfileManagerTest, NamesThatLeaveTheDataFolderAreRefused)

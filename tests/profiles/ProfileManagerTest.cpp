@@ -2,6 +2,8 @@
 // choosing, deleting and closing profiles with their summaries, the ten slots, and
 // lists over files that can't be used, which stay on disk untouched.
 
+#include <sys/stat.h>
+
 #include "app/TProfileInfo.h"
 #include "tests/profiles/ProfileFixtures.h"
 
@@ -180,7 +182,7 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     EXPECT_EQ(manager->GetCurrentProfile()->GetId(), L"{good}");
     // The files that did not load are reported; those under another's name loaded.
     EXPECT_EQ(manager->GetFailedProfiles(),
-              (std::vector<std::wstring>{L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml"}));
+              (std::vector<std::wstring>{L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml", L"Profile_04.xml"}));
     // A new profile takes none of their slots.
     ASSERT_TRUE(manager->CreateNamedProfile(L"New"));
     EXPECT_TRUE(Exists("Profile_07.xml"));
@@ -190,6 +192,50 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(Read(Engine::ProfileManager::SlotBaseName(static_cast<int>(i) + 1) + ".xml"), files[i].bytes)
             << files[i].what;
+}
+
+// A profile that can't be read in any way - a folder, a pipe, a newer version's file,
+// a file whose name reads but whose body is damaged - is reported like a damaged one:
+// in the log by its file (never by the GUID it holds) with the reason, and among the
+// failed profiles that the damaged-profile dialog reports. Every file stays as it is.
+TEST_F(ProfileManagerTest, ProfilesThatCantBeReadAreReportedByFileAndReason)
+{
+    WriteProfile(0, L"{good}", {{"ProfileKind", L"0"}});
+    WriteProfile(3, L"{8EE61665-0000-41BF-B457-A1A86502E217}", {{"ProfileKind", L"0"}, {"Level", L"5"}});
+    WriteProfile(4, L"{newer}", {{"ProfileKind", L"0"}});
+    const std::string valid = Read("Profile_04.xml");
+    const std::string halfReadable = valid.substr(0, valid.find("</Vars>"));
+    Write("Profile_04.xml", halfReadable);
+    std::string newer = Read("Profile_05.xml");
+    newer.replace(newer.find("version=\"18\""), 12, "version=\"99\"");
+    Write("Profile_05.xml", newer);
+    fs::create_directory(mFolder.Path() / "Profile_02.xml");
+    ASSERT_EQ(::mkfifo((mFolder.Path() / "Profile_03.xml").c_str(), 0600), 0);
+    StartStore();
+
+    std::shared_ptr<TProfileManager> manager = StartManager();
+    ASSERT_EQ(manager->GetProfileCount(), 1u);
+    EXPECT_EQ(manager->GetCurrentProfile()->GetId(), L"{good}");
+    EXPECT_EQ(manager->GetFailedProfiles(),
+              (std::vector<std::wstring>{L"Profile_04.xml", L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml"}));
+    const std::string log = Read("log.txt");
+    for (const char* line : {"Profile Profile_02.xml could not be loaded; it is left out and kept on disk (it is a "
+                             "folder)",
+                             "Profile Profile_03.xml could not be loaded; it is left out and kept on disk (it is not a "
+                             "regular file)",
+                             "Profile Profile_04.xml could not be loaded; it is left out and kept on disk (it is "
+                             "damaged",
+                             "Profile Profile_05.xml could not be loaded; it is left out and kept on disk (it was "
+                             "written by a newer version of the game (archive version 99; this version writes 18))"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("8EE61665-0000"), std::string::npos) << log;
+
+    manager->CloseCurrentProfile();
+    mStore->Save();
+    EXPECT_EQ(Read("Profile_04.xml"), halfReadable);
+    EXPECT_EQ(Read("Profile_05.xml"), newer);
+    EXPECT_TRUE(fs::is_directory(mFolder.Path() / "Profile_02.xml"));
+    EXPECT_EQ(fs::status(mFolder.Path() / "Profile_03.xml").type(), fs::file_type::fifo);
 }
 
 TEST_F(ProfileManagerTest, InTheTouchModeProfilesOfOtherKindsAreLeftOutAndKept)

@@ -1,12 +1,17 @@
 #include "engine/app/core/ProfileManager.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <sstream>
 #include <system_error>
-#include <unistd.h>
 
+#include <boost/archive/basic_archive.hpp>
+#include <boost/archive/detail/utf8_codecvt_facet.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 
@@ -40,72 +45,125 @@ bool IsPlainFileName(const std::string& name)
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-enum class OpenResult { Opened, Missing, TooLarge };
+enum class OpenResult { Opened, Missing, Unreadable, TooLarge };
 
-// Opens a regular file of at most the size limit for reading.
-OpenResult OpenForReading(const std::string& path, std::wifstream& in)
+// Opens a regular file of at most the size limit for reading. `reason` says why
+// another file is not opened.
+OpenResult OpenForReading(const std::string& path, std::wifstream& in, std::string& reason)
 {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status))
+    if (status.type() == fs::file_type::not_found) {
+        reason = "it does not exist";
         return OpenResult::Missing;
+    }
+    if (error) {
+        reason = error.message();
+        return OpenResult::Unreadable;
+    }
+    if (fs::is_directory(status)) {
+        reason = "it is a folder";
+        return OpenResult::Unreadable;
+    }
+    if (!fs::is_regular_file(status)) {
+        reason = "it is not a regular file";
+        return OpenResult::Unreadable;
+    }
     std::uintmax_t size = fs::file_size(path, error);
-    if (error)
-        return OpenResult::Missing;
-    if (size > kMaxProfileFileSize)
+    if (error) {
+        reason = error.message();
+        return OpenResult::Unreadable;
+    }
+    if (size > kMaxProfileFileSize) {
+        reason = "it is larger than any profile (" + std::to_string(size) + " bytes)";
         return OpenResult::TooLarge;
+    }
+    errno = 0;
     in.open(path, std::ios::in | std::ios::binary);
-    return in.is_open() ? OpenResult::Opened : OpenResult::Missing;
-}
-
-// Flushes a closed file's data to the disk before it replaces the old one.
-bool SyncFile(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    if (in.is_open())
+        return OpenResult::Opened;
+    reason = errno != 0 ? std::strerror(errno) : "it can't be opened";
+    return OpenResult::Unreadable;
 }
 
 // How far an archive on a stream could be read.
-enum class ArchiveRead { NoArchive, Damaged, Read };
+enum class ArchiveRead { NoArchive, Newer, Damaged, Read };
 
 // Opens an archive on the stream and runs `read` on it, opening, reading and closing
 // all inside one guard. Closing an archive checks the end of the document and throws
 // out of the archive's destructor when the file ends early, which would end the
 // process; an archive closed while an exception is on its way out skips that check.
 // So the archive is always closed by throwing past it (the check decides nothing).
+// An archive of a newer library version than this build writes is not read: what a
+// newer build stored would be lost when the profile is written back. `reason` says
+// why an archive was not read.
 template <class Read>
-ArchiveRead ReadArchive(std::wistream& in, Read read)
+ArchiveRead ReadArchive(std::wistream& in, std::string& reason, Read read)
 {
     struct Closed {};
+    struct Newer {
+        unsigned version;
+    };
     bool opened = false;
     try {
         boost::archive::xml_wiarchive archive(in);
         opened = true;
+        const unsigned version = archive.get_library_version();
+        if (version > boost::archive::BOOST_ARCHIVE_VERSION())
+            throw Newer{version};
         read(archive);
         throw Closed{};
     } catch (const Closed&) {
         return ArchiveRead::Read;
+    } catch (const Newer& newer) {
+        reason = "it was written by a newer version of the game (archive version " + std::to_string(newer.version) +
+                 "; this version writes " + std::to_string(unsigned(boost::archive::BOOST_ARCHIVE_VERSION())) + ")";
+        return ArchiveRead::Newer;
+    } catch (const std::exception& error) {
+        reason = opened ? std::string("it is damaged (") + error.what() + ")" : "it is not a profile archive";
     } catch (...) {
-        return opened ? ArchiveRead::Damaged : ArchiveRead::NoArchive;
+        reason = opened ? "it is damaged" : "it is not a profile archive";
     }
+    return opened ? ArchiveRead::Damaged : ArchiveRead::NoArchive;
 }
 
-void SyncFolder(const std::string& folder)
+// The archive of a profile as its file holds it: the archive library's wide XML,
+// made UTF-8 by the library's own conversion, so that the bytes are those a file
+// stream with the archive's conversion would write. Written to memory first, so that
+// a failing disk can only fail the file steps, where it is told apart and reported.
+bool SerializeProfile(const PlayerProfile& profile, std::string& bytes, std::string& reason)
 {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    std::wostringstream text;
+    try {
+        boost::archive::xml_woarchive archive(text);
+        const std::wstring name = profile.GetName();
+        archive << boost::serialization::make_nvp("name", name);
+        archive << boost::serialization::make_nvp("profile", profile);
+    } catch (const std::exception& error) {
+        reason = std::string("the profile could not be written out (") + error.what() + ")";
+        return false;
     }
+    const std::wstring wide = text.str();
+    static const std::locale utf8(std::locale::classic(), new boost::archive::detail::utf8_codecvt_facet);
+    const auto& facet = std::use_facet<std::codecvt<wchar_t, char, std::mbstate_t>>(utf8);
+    bytes.assign(wide.size() * static_cast<std::size_t>(facet.max_length()), '\0');
+    std::mbstate_t state{};
+    const wchar_t* fromNext = nullptr;
+    char* toNext = nullptr;
+    const auto result = facet.out(state, wide.data(), wide.data() + wide.size(), fromNext, bytes.data(),
+                                  bytes.data() + bytes.size(), toNext);
+    if (result != std::codecvt_base::ok || fromNext != wide.data() + wide.size()) {
+        reason = "the profile's text could not be converted to UTF-8";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(toNext - bytes.data()));
+    return true;
 }
 
 // Copies a global configuration that does not load beside it before the defaults
 // replace it, and says so in the log. Copies kept from earlier damage are never
 // overwritten: the first free of "globalcfg.xml.damaged", ".damaged.2" ... ".damaged.9".
-void KeepDamagedGlobalConfig(const std::string& path)
+void KeepDamagedGlobalConfig(const std::string& path, const std::string& reason)
 {
     constexpr int kMaxKeptCopies = 9;
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
@@ -115,18 +173,19 @@ void KeepDamagedGlobalConfig(const std::string& path)
             continue;
         if (fs::copy_file(path, copy, fs::copy_options::none, error)) {
             fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, error);
-            MV_LOG(ELogLevel::Warning, "%s could not be read: kept as %s; the settings start from their defaults",
-                   path.c_str(), copy.c_str());
+            MV_LOG(ELogLevel::Warning, "%s could not be read: kept as %s; the settings start from their defaults (%s)",
+                   path.c_str(), copy.c_str(), reason.c_str());
             return;
         }
-        MV_LOG(ELogLevel::Warning, "%s could not be read, nor kept as %s (%s); the settings start from their defaults",
-               path.c_str(), copy.c_str(), error.message().c_str());
+        MV_LOG(ELogLevel::Warning,
+               "%s could not be read, nor kept as %s (%s); the settings start from their defaults (%s)", path.c_str(),
+               copy.c_str(), error.message().c_str(), reason.c_str());
         return;
     }
     MV_LOG(ELogLevel::Warning,
            "%s could not be read; %d damaged copies are kept already, so this one is not; the settings start "
-           "from their defaults",
-           path.c_str(), kMaxKeptCopies);
+           "from their defaults (%s)",
+           path.c_str(), kMaxKeptCopies, reason.c_str());
 }
 
 }  // namespace
@@ -213,8 +272,8 @@ void ProfileManager::Load()
     if (!folder.empty()) {
         std::string path = folder + kGlobalConfigName + kExtension;
         std::error_code error;
-        if (fs::exists(path, error))
-            KeepDamagedGlobalConfig(path);
+        if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
+            KeepDamagedGlobalConfig(path, mLastError);
     }
 
     mGlobalConfig = std::make_shared<PlayerProfile>(mKeyPrefix);
@@ -274,11 +333,20 @@ bool ProfileManager::FindFreeSlot(int& slot) const
 void ProfileManager::ScanProfiles()
 {
     mProfiles.clear();
+    mUnlistedFiles.clear();
+    const std::string folder = GetAppDataFolderUtf8();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string fileName = SlotBaseName(slot) + kExtension;
         std::wstring name;
-        if (!ReadProfileName(fileName, name))
+        if (!ReadProfileName(fileName, name)) {
+            // A file that is there in any form but gives no name is not listed, and
+            // is reported: its player would otherwise just find it gone.
+            std::error_code error;
+            if (!folder.empty() &&
+                fs::symlink_status(folder + fileName, error).type() != fs::file_type::not_found)
+                mUnlistedFiles.push_back({fileName, mLastError});
             continue;
+        }
         // A name that an earlier slot already has would hide this slot for good (it is
         // found by name): such a profile is listed under its file name instead.
         if (HasProfile(name)) {
@@ -296,17 +364,19 @@ void ProfileManager::ScanProfiles()
 bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& name) const
 {
     std::string folder = GetAppDataFolderUtf8();
-    if (folder.empty() || !IsPlainFileName(fileName))
+    if (folder.empty() || !IsPlainFileName(fileName)) {
+        mLastError = folder.empty() ? "there is no per-user folder" : "the name leaves the per-user folder";
         return false;
+    }
     std::wifstream in;
-    OpenResult opened = OpenForReading(folder + fileName, in);
-    if (opened == OpenResult::Missing)
+    const OpenResult opened = OpenForReading(folder + fileName, in, mLastError);
+    if (opened == OpenResult::Missing || opened == OpenResult::Unreadable)
         return false;
 
     std::wstring stored;
-    ArchiveRead read = ArchiveRead::NoArchive;
+    ArchiveRead read = ArchiveRead::NoArchive;  // a file too large for a profile is none
     if (opened == OpenResult::Opened)
-        read = ReadArchive(in, [&](boost::archive::xml_wiarchive& archive) {
+        read = ReadArchive(in, mLastError, [&](boost::archive::xml_wiarchive& archive) {
             archive >> boost::serialization::make_nvp("name", stored);
         });
     switch (read) {
@@ -317,6 +387,7 @@ bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& 
         // Not an archive at all: listed under its file name.
         name = Utf8ToWide(fileName);
         return true;
+    case ArchiveRead::Newer:
     case ArchiveRead::Damaged:
         break;
     }
@@ -326,14 +397,16 @@ bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& 
 bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, const std::string& baseName) const
 {
     std::string folder = GetAppDataFolderUtf8();
-    if (folder.empty() || !IsPlainFileName(baseName))
+    if (folder.empty() || !IsPlainFileName(baseName)) {
+        mLastError = folder.empty() ? "there is no per-user folder" : "the name leaves the per-user folder";
         return false;
+    }
     std::wifstream in;
-    if (OpenForReading(folder + baseName + kExtension, in) != OpenResult::Opened)
+    if (OpenForReading(folder + baseName + kExtension, in, mLastError) != OpenResult::Opened)
         return false;
 
     auto loaded = std::make_shared<PlayerProfile>(mKeyPrefix);
-    ArchiveRead read = ReadArchive(in, [&](boost::archive::xml_wiarchive& archive) {
+    ArchiveRead read = ReadArchive(in, mLastError, [&](boost::archive::xml_wiarchive& archive) {
         std::wstring name;
         archive >> boost::serialization::make_nvp("name", name);
         archive >> boost::serialization::make_nvp("profile", *loaded);
@@ -348,48 +421,23 @@ bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, co
 bool ProfileManager::WriteProfileFile(const PlayerProfile& profile, const std::string& baseName) const
 {
     std::string folder = GetAppDataFolderUtf8();
-    if (folder.empty() || !IsPlainFileName(baseName))
+    if (folder.empty() || !IsPlainFileName(baseName)) {
+        mLastError = folder.empty() ? "there is no per-user folder" : "the name leaves the per-user folder";
         return false;
-    const std::string path = folder + baseName + kExtension;
-    const std::string temporary = path + kTemporarySuffix;
+    }
+    const std::string fileName = baseName + kExtension;
+    const std::string path = folder + fileName;
 
     // The whole profile goes to a temporary file first; the old file is replaced only
-    // once the new one is complete and on disk.
-    bool written = false;
-    {
-        // Made the user's alone before the stream opens it; the new file keeps that mode.
-        if (!Platform::MakePrivateFile(temporary))
-            return false;
-        std::wofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out.is_open())
-            return false;
-        try {
-            {
-                boost::archive::xml_woarchive archive(out);
-                const std::wstring name = profile.GetName();
-                archive << boost::serialization::make_nvp("name", name);
-                archive << boost::serialization::make_nvp("profile", profile);
-            }
-            out.flush();
-            written = out.good();
-        } catch (...) {
-            written = false;
-        }
-        out.close();
-        written = written && !out.fail();
-    }
-
-    std::error_code error;
-    if (!written || !SyncFile(temporary)) {
-        fs::remove(temporary, error);
+    // once the new one is complete and on disk. A failure keeps the old file, is told
+    // once, and the next save tries again.
+    std::string bytes;
+    if (!SerializeProfile(profile, bytes, mLastError) ||
+        !Platform::ReplacePrivateFile(path, path + kTemporarySuffix, bytes.data(), bytes.size(), &mLastError)) {
+        MV_LOG(ELogLevel::Error, "%s could not be saved (%s); the file on disk is unchanged", path.c_str(),
+               mLastError.c_str());
         return false;
     }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    SyncFolder(folder);
     return true;
 }
 

@@ -5,9 +5,11 @@
 // of boost.serialization (UTF-8 text).
 //
 // A profile is written to a temporary file that replaces the old one only once it
-// is complete, so a failed write keeps the previous file. A slot whose file exists
-// but can't be read is never given to a new profile. Each player profile and the
-// global configuration store their keys with this manager's key prefix.
+// is complete, so a failed write keeps the previous file; the failure is logged with
+// the file and its reason. A slot whose file exists but can't be read is never given
+// to a new profile, and a file of a newer archive version than this build writes is
+// not read (writing it back would drop what the newer build stored). Each player
+// profile and the global configuration store their keys with this manager's key prefix.
 
 #include <memory>
 #include <string>
@@ -40,6 +42,11 @@ public:
         std::wstring mName;
         int mSlot = 0;  // 0-9
     };
+    // A slot file that is there but was not listed, and why.
+    struct UnlistedFile {
+        std::string mFileName;
+        std::string mReason;
+    };
 
     // The prefix number qualifies every key ("1." for 1); 0 leaves keys unchanged.
     explicit ProfileManager(int keyPrefix);
@@ -71,11 +78,12 @@ public:
     void ScanProfiles();
 
     // Reads only the stored name of a file of the per-user data folder. A file that is
-    // not an archive at all is listed under its file name.
+    // not an archive at all is listed under its file name. On failure GetLastError says
+    // why.
     bool ReadProfileName(const std::string& fileName, std::wstring& name) const;
     // Reads base name + ".xml"; on failure the out pointer is unchanged.
     bool LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, const std::string& baseName) const;
-    // Writes base name + ".xml" through a temporary file.
+    // Writes base name + ".xml" through a temporary file; a failure is logged.
     bool WriteProfileFile(const PlayerProfile& profile, const std::string& baseName) const;
 
     bool LoadProfile(std::shared_ptr<PlayerProfile>& profile, const std::wstring& name) const;
@@ -91,12 +99,20 @@ public:
 
     std::shared_ptr<PlayerProfile> GetGlobalConfig() const { return mGlobalConfig; }
     const std::vector<ProfileEntry>& GetProfiles() const { return mProfiles; }
+    // The slot files of the last scan that exist in any form (a folder, a file that
+    // can't be read, a damaged or newer archive) but gave no name; they stay as they are.
+    const std::vector<UnlistedFile>& GetUnlistedFiles() const { return mUnlistedFiles; }
+    // Why the last file operation that failed did so ("it is damaged (...)", "writing
+    // Profile_01.xml.tmp: No space left on device").
+    const std::string& GetLastError() const { return mLastError; }
 
     // "Profile_%02d" of slot + 1.
     static std::string SlotBaseName(int slot);
 
 private:
     std::vector<ProfileEntry> mProfiles;
+    std::vector<UnlistedFile> mUnlistedFiles;
+    mutable std::string mLastError;
     std::shared_ptr<PlayerProfile> mGlobalConfig;
     int mKeyPrefix = 0;
 };
