@@ -53,7 +53,7 @@ void WriteGameplayLog(const char* text)
     // Without a known per-user folder the bare name would land in the current
     // directory, the game's own folder: the entry is dropped instead, as one whose file
     // cannot be opened.
-    const std::string folder = Engine::WideToUtf8(Engine::GetAppDataFolder());
+    const std::string folder = Engine::GetAppDataFolderUtf8();
     if (folder.empty())
         return;
     const std::string path = folder + "GameplayLog.txt";

@@ -505,7 +505,7 @@ void AppBase::TakeScreenshot()
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (!mBackRenderTarget->ReadPixels(pixels.data(), static_cast<int>(pixels.size() * 4)))
         return;
-    std::string path = WideToUtf8(GetAppDataFolder()) + "Screenshot.bmp";
+    std::string path = GetAppDataFolderUtf8() + "Screenshot.bmp";
     // A file of the per-user folder: the user's alone, as every file there.
     Platform::MakePrivateFile(path);
     SaveBmp24(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, path, true);

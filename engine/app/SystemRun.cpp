@@ -74,15 +74,15 @@ int System::Run(int argc, char** argv, int profileSetting)
     // The per-user data folder: profiles, settings and the gameplay log live there.
     // Without a home for per-user data the run goes on with none rather than writing
     // at the root of the file system.
-    std::wstring roaming = GetRoamingAppDataFolder();
+    // Its path stays the file system's bytes throughout, also when they are not UTF-8.
+    const std::string roaming = GetRoamingAppDataFolderUtf8();
     if (!roaming.empty()) {
-        std::wstring folder = roaming + L"/" + Utf8ToWide(mApplication->GetCompanyName()) + L"/" +
-                              Utf8ToWide(mApplication->GetProductName());
-        CreateDirectories(folder);
-        SetAppDataFolder(folder + L"/");
+        const std::string native =
+            roaming + "/" + mApplication->GetCompanyName() + "/" + mApplication->GetProductName();
+        CreateDirectoriesUtf8(native);
+        SetAppDataFolderUtf8(native + "/");
         // The folder is the user's alone, also when an earlier run or another tool
         // made it with wider rights.
-        const std::string native = WideToUtf8(folder);
         Platform::MakePrivateFolder(native);
         if (!Platform::IsWritableFolder(native)) {
             // No log file can be written there either: the warning also goes to the

@@ -98,7 +98,7 @@ void WinMainLoop::Init()
     // One copy per user: a lock and a signal named after the product.
     mInstanceName = app->GetProductName() + "Notify";
     mNotifyMessage = Platform::RegisterWindowMessage(mInstanceName);
-    mInstanceLock = Platform::InstanceLock::Acquire(WideToUtf8(GetAppDataFolder()), mInstanceName);
+    mInstanceLock = Platform::InstanceLock::Acquire(GetAppDataFolderUtf8(), mInstanceName);
     if (!mInstanceLock) {
         SignalFirstInstance();
     } else if (!mInstanceLock->IsHeld()) {
@@ -333,7 +333,7 @@ void WinMainLoop::SignalFirstInstance()
     if (app && !app->IsSingleInstance())
         return;
     std::string error;
-    if (!Platform::SignalFirstInstance(WideToUtf8(GetAppDataFolder()), mInstanceName, &error)) {
+    if (!Platform::SignalFirstInstance(GetAppDataFolderUtf8(), mInstanceName, &error)) {
         // Said on the terminal: the log files belong to the running copy.
         std::fprintf(stderr, "Warning: another copy of the program runs but can't be brought to the front: %s\n",
                      error.c_str());

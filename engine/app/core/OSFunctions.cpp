@@ -83,7 +83,7 @@ void ShowNativeAlert(const std::string& /*title*/, const std::string& /*text*/, 
 {
 }
 
-std::wstring GetRoamingAppDataFolder()
+std::string GetRoamingAppDataFolderUtf8()
 {
     std::string path;
     bool found = false;
@@ -101,8 +101,13 @@ std::wstring GetRoamingAppDataFolder()
         Platform::FreeLibrary(handle);
     }
     if (!found)
-        return std::wstring();
-    return RemoveTrailingSlashW(Utf8ToWide(path));
+        return std::string();
+    return RemoveTrailingSlash(path);
+}
+
+std::wstring GetRoamingAppDataFolder()
+{
+    return Utf8ToWide(GetRoamingAppDataFolderUtf8());
 }
 
 std::wstring GetExecutableName()

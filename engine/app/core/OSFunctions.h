@@ -48,8 +48,10 @@ void ShowNativeAlert(const std::string& title, const std::string& text, const st
                      std::function<void()> onDone);
 
 // The user's roaming application-data folder without a trailing separator; empty
-// when it can't be found.
+// when it can't be found. The UTF-8 form holds the file system's bytes as they are,
+// also when they are not valid UTF-8; the wide form is for showing.
 std::wstring GetRoamingAppDataFolder();
+std::string GetRoamingAppDataFolderUtf8();
 
 // The executable's file name without folder and extension, and its folder without
 // the trailing separator.

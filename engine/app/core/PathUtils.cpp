@@ -85,9 +85,11 @@ std::mutex& AppDataMutex()
     return mutex;
 }
 
-std::wstring& AppDataFolder()
+// Kept as the file system's bytes: a folder whose name is not valid UTF-8 would not
+// survive a round trip through a wide string, and the files would land elsewhere.
+std::string& AppDataFolder()
 {
-    static std::wstring folder;
+    static std::string folder;
     return folder;
 }
 
@@ -250,7 +252,11 @@ std::string CollapseDotSegments(const std::string& path)
 
 void CreateDirectories(const std::wstring& path)
 {
-    const std::string native = ToNativePath(path);
+    CreateDirectoriesUtf8(ToNativePath(path));
+}
+
+void CreateDirectoriesUtf8(const std::string& native)
+{
     for (std::size_t pos = native.find('/'); pos != std::string::npos; pos = native.find('/', pos + 1)) {
         if (pos > 0) {
             mkdir(native.substr(0, pos).c_str(), 0700);
@@ -263,9 +269,14 @@ void CreateDirectories(const std::wstring& path)
 
 void SetAppDataFolder(const std::wstring& path)
 {
-    std::wstring folder = path;
+    SetAppDataFolderUtf8(WideToUtf8(path));
+}
+
+void SetAppDataFolderUtf8(const std::string& path)
+{
+    std::string folder = path;
     if (!folder.empty() && !IsSeparator(folder.back())) {
-        folder += L'/';
+        folder += '/';
     }
     std::lock_guard<std::mutex> lock(AppDataMutex());
     AppDataFolder() = std::move(folder);
@@ -273,19 +284,13 @@ void SetAppDataFolder(const std::wstring& path)
 
 std::wstring GetAppDataFolder()
 {
-    std::lock_guard<std::mutex> lock(AppDataMutex());
-    return AppDataFolder();
+    return Utf8ToWide(GetAppDataFolderUtf8());
 }
 
 std::string GetAppDataFolderUtf8()
 {
-    std::wstring folder = GetAppDataFolder();
-    if (folder.empty())
-        return std::string();
-    std::string utf8 = WideToUtf8(folder);
-    if (utf8.back() != '/' && utf8.back() != '\\')
-        utf8 += '/';
-    return utf8;
+    std::lock_guard<std::mutex> lock(AppDataMutex());
+    return AppDataFolder();
 }
 
 }  // namespace Engine

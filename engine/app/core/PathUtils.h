@@ -46,15 +46,20 @@ std::wstring MakeRelativePath(const std::wstring& base, const std::wstring& path
 // before it (unless that is ".." too), joined with '\\'; otherwise unchanged.
 std::string CollapseDotSegments(const std::string& path);
 
-// Creates every folder along the path (owner-only access); failures are ignored.
+// Creates every folder along the path (owner-only access); failures are ignored. The
+// second form takes the file system's bytes as they are.
 void CreateDirectories(const std::wstring& path);
+void CreateDirectoriesUtf8(const std::string& path);
 
-// The process-wide per-user data folder. The setter appends '/' unless the path is
-// empty or already ends in '\\' or '/'.
+// The process-wide per-user data folder. The setters append '/' unless the path is
+// empty or already ends in '\\' or '/'. The folder is kept as the file system's bytes:
+// SetAppDataFolderUtf8 takes them as they are (also when they are not valid UTF-8),
+// and GetAppDataFolderUtf8 gives them back unchanged, for the file functions; the wide
+// form is for showing.
 void SetAppDataFolder(const std::wstring& path);
+void SetAppDataFolderUtf8(const std::string& path);
 std::wstring GetAppDataFolder();
-// The same folder in UTF-8 for the file functions, with '/' at the end; empty while
-// the folder is unknown.
+// Empty while the folder is unknown.
 std::string GetAppDataFolderUtf8();
 
 }  // namespace Engine
