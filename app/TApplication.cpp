@@ -291,10 +291,14 @@ std::vector<std::pair<std::string, bool>> TApplication::GetPropertiesFiles(const
         if (outside && variant)
             candidates.push_back(group.mName + "_" + language + ".xml");
         const bool required = (group.mFlags & TTextGroupInfo::kOptional) == 0;
+        const std::size_t before = files.size();
         for (const std::string& path : candidates) {
             if (Engine::PakExists(path.c_str()))
                 files.emplace_back(path, required);
         }
+        // Otherwise the game would only show the keys of the texts it misses.
+        if (required && files.size() == before)
+            MV_LOG(Engine::ELogLevel::Warning, "Text table %s not found", candidates.front().c_str());
     }
     return files;
 }

@@ -277,6 +277,8 @@ protected:
     bool mAtlasOnly = false;
     bool mNativeOnly = false;
     std::string mLanguageOverride;
+    // Why the main archive, which is there, did not mount; empty when it did.
+    std::string mArchiveFailure;
     std::string mRequestedCutscene;
     std::string mRequestedScene;
     bool mHasRequestedCutscene = false;

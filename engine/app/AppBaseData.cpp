@@ -22,15 +22,20 @@ const char* const kArchiveBase = "Game";
 // Mounts an archive in front of the search path. An archive that is there but does
 // not mount (damaged, cut short, unreadable) is named in the log: the game would
 // otherwise only report the files it then misses.
-bool MountFront(const std::string& path)
+// The first such failure is kept in `failure` when it is given.
+bool MountFront(const std::string& path, std::string* failure = nullptr)
 {
     if (PakMount(path.c_str(), nullptr, false))
         return true;
     const std::string reason = PakLastError();
     std::error_code error;
-    if (std::filesystem::exists(path, error))
-        MV_LOG(ELogLevel::Warning, "The archive %s could not be mounted: %s", path.c_str(),
-               reason.empty() ? "unknown error" : reason.c_str());
+    if (std::filesystem::exists(path, error)) {
+        const std::string text =
+            "The archive " + path + " could not be mounted: " + (reason.empty() ? "unknown error" : reason);
+        MV_LOG(ELogLevel::Warning, "%s", text.c_str());
+        if (failure && failure->empty())
+            *failure = text;
+    }
     return false;
 }
 
@@ -62,11 +67,12 @@ bool AppBase::MountPakFiles()
     const std::string resources = "../Resources/";
     bool mainMounted = false;
 
-    if (MountFront(base + ".pak")) {
+    mArchiveFailure.clear();
+    if (MountFront(base + ".pak", &mArchiveFailure)) {
         MountFront(base + "_music.pak");
         MountFront(base + "_sound.pak");
         mainMounted = true;
-    } else if (MountFront(resources + base + ".pak")) {
+    } else if (MountFront(resources + base + ".pak", &mArchiveFailure)) {
         MountFront(resources + base + "_music.pak");
         MountFront(resources + base + "_sound.pak");
         mainMounted = true;
@@ -131,8 +137,14 @@ void AppBase::LoadManifestOrExit(const std::string& path)
     if (mResourceManager && mResourceManager->LoadManifest(path))
         return;
     std::string error = mResourceManager ? mResourceManager->GetErrorText() : "No resource manager.";
+    if (error.empty())
+        error = "ResourceManager::Resource file could not be read: " + path;
+    // The player knows the archives, not the files inside them: a main archive that
+    // did not mount is named first.
+    if (!mArchiveFailure.empty())
+        error = mArchiveFailure + "\n" + error;
     // A missing or broken manifest is a failure of the program, not an orderly end.
-    throw StartupError(error.empty() ? "ResourceManager::Resource file could not be read: " + path : error, 1);
+    throw StartupError(error, 1);
 }
 
 bool AppBase::LoadResourceGroup(const std::string& name)

@@ -34,13 +34,30 @@ const std::filesystem::path& Folder()
     return folder;
 }
 
+// A glyph picture as large as any glyph of a sample font, without a file to read: the
+// loader takes a picture too small for its glyphs for a missing one.
+class GlyphPicture : public Engine::NullImage {
+public:
+    bool LoadFromFile(const std::string&, const std::string&) override
+    {
+        mWidth = 4096;
+        mHeight = 4096;
+        return true;
+    }
+};
+
+class GlyphRenderer : public Engine::NullRenderer {
+public:
+    std::shared_ptr<Engine::Image> CreateImage() override { return std::make_shared<GlyphPicture>(); }
+};
+
 // The system object the font loader asks for the resource manager (its life is the
 // application frame's: the target links that layer).
 class FuzzSystem : public Engine::System {
 public:
     FuzzSystem()
     {
-        mRenderer = std::make_shared<Engine::NullRenderer>();
+        mRenderer = std::make_shared<GlyphRenderer>();
         Engine::TheSystem = this;
     }
     void CreatePlatformServices() override {}

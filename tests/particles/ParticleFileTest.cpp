@@ -349,7 +349,8 @@ TEST_F(ParticleFiles, TheResourceManagerKeepsTemplatesAndHandsOutCopies)
                               "<Particle path=\"burst.xml\" id=\"PARTICLE_BURST\"/>"
                               "<Particle path=\"damaged.dat\" id=\"PARTICLE_DAMAGED\"/>"));
     EXPECT_FALSE(manager->HadError());
-    EXPECT_NE(manager->GetErrorText().find("Particle file not found"), std::string::npos);
+    // A file that is there but damaged is not called missing.
+    EXPECT_NE(manager->GetErrorText().find("Particle file could not be read"), std::string::npos);
     EXPECT_FALSE(manager->CreateParticleSystem("PARTICLE_DAMAGED"));
 
     std::shared_ptr<ParticleSystem> copy = manager->GetParticleSystem("PARTICLE_BURST");

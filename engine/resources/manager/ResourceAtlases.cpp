@@ -17,8 +17,10 @@
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/Renderer.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
+#include "engine/resources/PakFile.h"
 #include "engine/resources/XMLParser.h"
 #include "engine/resources/manager/ResourceManager.h"
 
@@ -73,11 +75,16 @@ bool ResourceManager::LoadAtlases(const std::string& name)
         base.resize(dot);
     }
     bool any = false;
+    bool opened = false;
     for (const char* variant : {"", "_auto_png", "_auto_pnghq"}) {
         const std::string file = base + variant + extension;
         XMLParser parser;
-        if (!parser.OpenFile(file, 1, true))
+        if (!parser.OpenFile(file, 1, true)) {
+            if (PakExists(file.c_str()))
+                MV_LOG(ELogLevel::Warning, "Atlas %s could not be read", file.c_str());
             continue;
+        }
+        opened = true;
         mParser = &parser;
         mParserThread = std::this_thread::get_id();
         bool read = ReadAtlasFile(parser, GetFileName(file, true));
@@ -88,6 +95,10 @@ bool ResourceManager::LoadAtlases(const std::string& name)
         mParser = nullptr;
         any = any || read;
     }
+    // Groups name their atlases whether or not they have one: an absent atlas is told,
+    // but is no fault.
+    if (!opened)
+        MV_LOG(ELogLevel::Info, "Atlas %s%s not found", base.c_str(), extension.c_str());
     return any;
 }
 
@@ -155,6 +166,10 @@ bool ResourceManager::ReadAtlas(XMLParser& parser, XMLElement& element, const st
     atlas->mTextureFile = mAtlasTextureFolder + fileBase;
     if (set > 0)
         atlas->mTextureFile += std::to_string(set) + "_" + std::to_string(number);
+    // Told here, where every renderer passes: the null renderer never reads the texture.
+    if (!PictureFileExists(atlas->mTextureFile))
+        MV_LOG(ELogLevel::Warning, "Atlas texture %s of %s not found", atlas->mTextureFile.c_str(),
+               parser.GetFileName().c_str());
 
     while (parser.NextElement(element)) {
         if (element.mType == XMLElement::kEndTag)

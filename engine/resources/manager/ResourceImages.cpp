@@ -5,7 +5,9 @@
 #include "Renderer/Renderer/ImageTexture.h"
 #include "Renderer/Renderer/RenderHost.h"
 #include "Renderer/Renderer/Renderer.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/PathUtils.h"
+#include "engine/resources/ImageLib.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceManager.h"
 
@@ -55,6 +57,21 @@ bool ResourceManager::HasImage(const std::string& id) const
 {
     ScopedCriticalSection lock(mLock);
     return mImages.count(id) != 0;
+}
+
+bool PictureFileExists(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::string base;
+    std::string extension;
+    ImageLib::SplitImageName(name, base, extension);
+    for (const char* candidate : {"", ".pvr", ".dds", ".tga", ".jpg", ".png", ".gif"}) {
+        const std::string file = *candidate ? base + candidate : name;
+        if (PakExists(file.c_str()))
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<Image> ResourceManager::GetImage(const std::string& id, int flags)
@@ -177,10 +194,16 @@ bool ResourceManager::LoadImage(ImageRes* record, int flags)
                 texture->SetRequiredGeneration(atlas->mGeneration);
                 textureLoaded = LoadAtlasTexture(texture.get(), atlas->mTextureFile, atlas->mWidth, atlas->mHeight,
                                                  record->mHighQuality);
-                if (textureLoaded)
+                if (textureLoaded) {
                     texture->SetLoadedGeneration(atlas->mGeneration);
-                else
+                } else {
+                    // A missing texture was told when its atlas was read.
+                    if (PictureFileExists(atlas->mTextureFile))
+                        MV_LOG(ELogLevel::Warning,
+                               "Atlas texture %s could not be loaded: it is damaged or in a format that can't be read",
+                               atlas->mTextureFile.c_str());
                     texture->CreateSized(atlas->mWidth, atlas->mHeight);
+                }
                 atlas->mTexture = texture;
                 atlas->mTextureLoaded = textureLoaded;
             }

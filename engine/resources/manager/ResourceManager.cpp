@@ -240,6 +240,8 @@ bool ResourceManager::LoadFont(FontRes* record)
     font->SetCorrectionScale(record->mCorScaleX, record->mCorScaleY);
     font->SetFiltering(record->mFiltering);
     if (!font->Load(record->mId, record->mPath)) {
+        MV_LOG(ELogLevel::Warning, "Font \"%s\" could not be loaded from %s: %s", record->mId.c_str(),
+               record->mPath.c_str(), font->GetLoadError().c_str());
         ReportError(StrFormat("Failed to load font: %s", record->mPath.c_str()), EReport::kResource);
         return false;
     }

@@ -42,6 +42,12 @@ CriticalSection& GetImageLoadingLock();
 // case, '/' separators, no doubled separators).
 std::string CanonicalResourcePath(const std::string& path);
 
+// Whether a picture of that name is in the archives, looked up as the texture and
+// picture loaders look it up: the name itself, or its base name as a compressed
+// texture (".pvr", ".dds") or as a TGA, JPEG, PNG or GIF picture. Used to tell a
+// picture that is not there from one that is there and does not load.
+bool PictureFileExists(const std::string& name);
+
 class ResourceManager : public IResourceManager {
 public:
     struct SoundRes : BaseRes {

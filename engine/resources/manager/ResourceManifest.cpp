@@ -9,6 +9,7 @@
 
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
@@ -378,8 +379,13 @@ bool ResourceManager::ReadParticleElement(const XMLElement& element)
     std::shared_ptr<Particles::ParticleSystem> system =
         mParticleTemplates ? mParticleTemplates->LoadTemplate(record->mId, record->mPath) : nullptr;
     if (!system) {
-        // The record stays, without a template; reading goes on.
-        ReportError("Particle file not found", EReport::kResource);
+        // The record stays, without a template; reading goes on. "Not found" is said
+        // only of a file that is not there.
+        const bool damaged = mParticleTemplates && PakExists(record->mPath.c_str());
+        MV_LOG(ELogLevel::Warning, "Particle file %s could not be loaded: %s", record->mPath.c_str(),
+               damaged ? "it is damaged or not a particle file"
+                       : mParticleTemplates ? "not found" : "no particle files can be read");
+        ReportError(damaged ? "Particle file could not be read" : "Particle file not found", EReport::kResource);
         return true;
     }
     if (ImageRes* texture = FindImageRes(mParticleTemplates->GetTexturePath(*system))) {

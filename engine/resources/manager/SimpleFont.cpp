@@ -74,6 +74,8 @@ bool SimpleFont::Load(const std::string& name, const std::string& path)
     mKerning.clear();
     mName = name;
     mPath = path;
+    mLoadError.clear();
+    mLoadProblem.clear();
     bool loaded = false;
     try {
         SimpleFontLoader loader(this);
@@ -81,8 +83,11 @@ bool SimpleFont::Load(const std::string& name, const std::string& path)
         mScaleX = mCorrectionScaleX * mBaseScale;
         mScaleY = mBaseScale * mCorrectionScaleY;
         loaded = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The font keeps what the loader stored so far; the caller reports the font.
+        mLoadError = error.what();
+        if (!mLoadProblem.empty())
+            mLoadError += " (" + mLoadProblem + ")";
     }
     RebuildLookup();
     return loaded;

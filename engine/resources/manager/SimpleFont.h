@@ -92,6 +92,9 @@ public:
     float GetScaleX() const { return mScaleX; }
     float GetScaleY() const { return mScaleY; }
     bool GetFiltering() const { return mFiltering; }
+    // Why the last Load failed, with the loader's reason when it knows one; empty after
+    // a load that succeeded.
+    const std::string& GetLoadError() const { return mLoadError; }
     // The metrics in font pixels, as the descriptor gave or the loader derived them.
     int32_t GetRawAscent() const { return mAscent; }
     int32_t GetRawDescent() const { return mDescent; }
@@ -128,6 +131,8 @@ private:
 
     std::string mName;
     std::string mPath;
+    std::string mLoadError;
+    std::string mLoadProblem;  // set by the loader before it fails, when it knows why
     std::map<uint16_t, CharInfo> mChars;
     std::map<uint32_t, int16_t> mKerning;  // first character + (second character << 16)
     int32_t mAscent = 0;

@@ -10,6 +10,7 @@
 #include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
+#include "engine/resources/ImageLib.h"
 #include "engine/resources/PakFile.h"
 #include "engine/resources/UTFReader.h"
 #include "engine/resources/manager/ResourceManager.h"
@@ -17,6 +18,22 @@
 namespace Engine {
 
 namespace {
+
+// Why the picture of that name gives no pixels ("not found", or there but not
+// readable); null when it reads. Looked up as the renderers look pictures up.
+const char* PictureProblem(const std::string& name)
+{
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    if (ReadImagePixels(name.c_str(), pixels, width, height, false)) {
+        delete[] pixels;
+        return nullptr;
+    }
+    if (PictureFileExists(name))
+        return "the picture is damaged or in a format that can't be read";
+    return "the picture was not found";
+}
 
 const char kParseError[] = "Failed to parse font file.";
 const wchar_t kLayerStatement[] = L"CreateLayer               Main;";
@@ -57,8 +74,10 @@ void SimpleFontLoader::Fail()
 void SimpleFontLoader::Load(const std::string& path)
 {
     PakFile file = PakOpen(path.c_str());
-    if (!file)
+    if (!file) {
+        mFont->mLoadProblem = PakExists(path.c_str()) ? "the file can't be read" : "the file was not found";
         throw std::runtime_error(StrFormat("Failed to open font file \"%s\".", path.c_str()));
+    }
     FileCloser closer(file);
     mReader = std::make_shared<UTFReader>(file, UTFReader::kUtf8);
     mReader->ReadAll();
@@ -267,7 +286,28 @@ void SimpleFontLoader::ReadLayer(const std::string& path)
     if (!image || !image->IsLoaded())
         throw std::runtime_error(StrFormat("Couldn't load image \"%s\" in font \"%s\".", imagePath.c_str(),
                                            mFont->mName.c_str()));
+    // The renderers answer "loaded" for a picture they could not read (the null
+    // renderer keeps its 1 x 1 size, the device renderers stand in their small
+    // missing-picture pattern). A glyph image too small for the glyphs is therefore
+    // looked at once more: when its picture does not read, the font has no glyphs.
+    if (!image->IsInAtlas() && !GlyphsFit(image->GetWidthInt(), image->GetHeightInt())) {
+        if (const char* problem = PictureProblem(imagePath)) {
+            mFont->mLoadProblem = problem;
+            throw std::runtime_error(StrFormat("Couldn't load image \"%s\" in font \"%s\".", imagePath.c_str(),
+                                               mFont->mName.c_str()));
+        }
+    }
     mFont->mImage = image;
+}
+
+bool SimpleFontLoader::GlyphsFit(int width, int height) const
+{
+    for (const CharEntry& entry : mCharList) {
+        const SimpleFont::CharInfo& glyph = entry.mInfo;
+        if (glyph.mX < 0 || glyph.mY < 0 || glyph.mX + glyph.mWidth > width || glyph.mY + glyph.mHeight > height)
+            return false;
+    }
+    return true;
 }
 
 void SimpleFontLoader::StoreResults()

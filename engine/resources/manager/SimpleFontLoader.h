@@ -46,6 +46,8 @@ public:
     void Load(const std::string& path);
 
 private:
+    // Whether every glyph rectangle read so far lies inside a picture of that size.
+    bool GlyphsFit(int width, int height) const;
     // A character as the descriptor defines it (its code may lie above U+FFFF: such
     // a character keeps its place in the lists but gets no glyph).
     struct CharEntry {
