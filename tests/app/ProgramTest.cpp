@@ -536,3 +536,156 @@ TEST_F(ProgramTest, ABrokenScreenLayoutIsLoggedAndTheProgramRunsOn)
     const std::string log = ReadFile(userDir / "log.txt");
     EXPECT_NE(log.find(":E: Scene properties/menu/MenuIntro.xml, line 5: Malformed XML\n"), std::string::npos) << log;
 }
+
+namespace {
+
+// Overwrites 64 bytes of an entry's compressed data in a zip archive, ending 200 bytes
+// before the data's end, the way a bad sector leaves it: for the sample sounds the data
+// then ends before the size the entry records. False when the entry is not there or
+// not compressed.
+bool DamageNearItsEnd(std::string& zip, const std::string& name)
+{
+    auto le = [&](std::size_t at, int bytes) {
+        std::size_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(zip[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    // The central directory's record of the entry (local headers may leave the sizes
+    // to a descriptor after the data).
+    const std::string directory("PK\x01\x02", 4);
+    for (std::size_t record = zip.find(directory); record != std::string::npos && record + 46 <= zip.size();
+         record = zip.find(directory, record + 4)) {
+        if (zip.compare(record + 46, le(record + 28, 2), name) != 0 || le(record + 10, 2) != 8)
+            continue;
+        const std::size_t size = le(record + 20, 4);
+        const std::size_t header = le(record + 42, 4);
+        const std::size_t data = header + 30 + le(header + 26, 2) + le(header + 28, 2);
+        if (size < 400 || data + size > zip.size())
+            return false;
+        for (std::size_t i = data + size - 264; i < data + size - 200; ++i)
+            zip[i] = 0x55;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Sounds damaged inside their compressed data near its end: the game reaches its first
+// screen, logs each damaged sound by its file, and a termination signal ends it in
+// order (the limit is generous for loaded machines; before, the run never ended).
+TEST_F(ProgramTest, DamagedSoundsAreLoggedAndTheGameRunsAndEndsInOrder)
+{
+    WriteGameIni("Mireveil");
+    CopySampleArchives(gameDir);
+    std::string sounds = ReadFile(gameDir / "Game_sound.pak");
+    ASSERT_TRUE(DamageNearItsEnd(sounds, "sounds/bell.ogg"));
+    ASSERT_TRUE(DamageNearItsEnd(sounds, "sounds/boom.ogg"));
+    WriteFile(gameDir / "Game_sound.pak", sounds);
+
+    Process process(executable, home, root / "errors.txt");
+    ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "MENU id=ID_INTRO;action=enter;kind=dialog"));
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "Background resource loading finished"));
+    process.Terminate();
+    EXPECT_EQ(process.Wait(10s), 0) << Errors();
+    const std::string log = ReadFile(userDir / "log.txt");
+    for (const char* name : {"sounds/bell.ogg", "sounds/boom.ogg"})
+        EXPECT_NE(log.find(std::string("Sound file ") + name + " could not be read: the archive entry is damaged"),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+}
+
+// Data files that fail are each named in the log with the reason, "not found" only
+// when they are not there: a font whose picture is missing and one whose picture is
+// damaged, a damaged particle file, a missing text table, atlas and atlas texture.
+TEST_F(ProgramTest, DataFilesThatFailAreNamedWithTheirReason)
+{
+    WriteGameIni("Mireveil");
+    const std::string font = "Define CharList ( 'A' );\nDefine WidthList ( 12 );\nDefine RectList ( (0,0,12,16) );\n"
+                             "Define OffsetList ( (0,2) );\nCreateLayer               Main;\n'PICTURE';\n"
+                             "LayerSetAscent Main 14;\nLayerSetPointSize Main 16;\n";
+    auto fontWith = [&](const std::string& picture) {
+        std::string text = font;
+        text.replace(text.find("PICTURE"), 7, picture);
+        return text;
+    };
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("properties/resourcemanifest.xml",
+            "<ResourceManifest><Resources id=\"Init\">"
+            "<Particle path=\"properties/particles/broken.xml\" id=\"PARTICLE_BROKEN\"/>"
+            "</Resources></ResourceManifest>\n");
+    zip.Add("properties/resourcemanifest_fonts.xml",
+            "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"fonts\" idprefix=\"FONT_\"/>"
+            "<Font path=\"missing.txt\" id=\"MISSING\"/><Font path=\"damaged.txt\" id=\"DAMAGED\"/>"
+            "</Resources></ResourceManifest>\n");
+    zip.Add("fonts/missing.txt", fontWith("missing.png"));
+    zip.Add("fonts/damaged.txt", fontWith("damaged.png"));
+    zip.Add("fonts/_damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+    zip.Add("properties/particles/broken.xml", "<?xml version=\"1.0\"?>\n<boost_serialization");
+    zip.Add("properties/atlases/loading.xml",
+            "<AtlasSet><Atlas width=\"64\" height=\"64\"><Image path=\"images/a\" X=\"0\" Y=\"0\" W=\"8\" H=\"8\">"
+            "<ID id=\"IMAGE_A\"/></Image></Atlas></AtlasSet>\n");
+    WriteFile(gameDir / "Game.pak", zip.Build());
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+
+    const std::string log = ReadFile(userDir / "log.txt");
+    for (const char* line :
+         {":W: Font \"FONT_MISSING\" could not be loaded from fonts/missing.txt: Couldn't load image "
+          "\"fonts\\_missing.png\" in font \"FONT_MISSING\". (the picture was not found)\n",
+          ":W: Font \"FONT_DAMAGED\" could not be loaded from fonts/damaged.txt: Couldn't load image "
+          "\"fonts\\_damaged.png\" in font \"FONT_DAMAGED\". (the picture is damaged or in a format that can't be "
+          "read)\n",
+          ":W: Particle file properties/particles/broken.xml could not be loaded: it is damaged or not a particle "
+          "file\n",
+          ":W: Text table properties/localized/Text.xml not found\n",
+          ":I: Atlas properties/atlases/TitleScreen.xml not found\n",
+          "Atlas texture properties/atlases/textures/Loading of properties/atlases/Loading.xml not found\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("Particle file not found"), std::string::npos) << log;
+}
+
+// The main archive damaged and no manifest elsewhere: the program ends with a failure
+// code, and what the player is told names the archive, not a file inside it.
+TEST_F(ProgramTest, ADamagedMainArchiveIsNamedInTheStartUpMessage)
+{
+    WriteGameIni("Mireveil");
+    fs::remove_all(gameDir / "properties");
+    WriteFile(gameDir / "Game.pak", std::string("PK\x03\x04\x14\0\0\0\0\0", 10));
+    const int code = RunToEnd();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(Errors().find("The archive Game.pak could not be mounted: "), std::string::npos) << Errors();
+}
+
+// A per-user folder whose path is not valid UTF-8 is used byte for byte; settings that
+// can't be saved there (a folder in their place) are told, and the game runs on.
+TEST_F(ProgramTest, ThePerUserFolderIsUsedByteForByteAndFailedSavesAreTold)
+{
+    WriteGameIni("Mireveil");
+    home = root / "h\xff\xfeme";
+    userDir = home / "Quorvane" / "Mireveil";
+    fs::create_directories(userDir);
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    EXPECT_TRUE(fs::exists(userDir / "globalcfg.xml"));
+    EXPECT_TRUE(fs::exists(userDir / "log.txt"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(root))
+        EXPECT_TRUE(entry.path() == home || entry.path().filename() == "game" ||
+                    entry.path().filename() == "home" || entry.path().filename() == "errors.txt")
+            << entry.path();
+
+    // The settings, saved at the start, can't be: the run goes on and ends in order.
+    fs::remove(userDir / "globalcfg.xml");
+    fs::create_directory(userDir / "globalcfg.xml");
+    Process process(executable, home, root / "errors.txt");
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "globalcfg.xml could not be saved (renaming globalcfg.xml.tmp to "
+                                                "globalcfg.xml: Is a directory); the file on disk is unchanged"))
+        << ReadFile(userDir / "log.txt");
+    EXPECT_TRUE(WaitForLog(userDir / "log.txt", "MENU id=ID_INTRO;action=enter"));
+    EXPECT_TRUE(process.Running());
+    process.Terminate();
+    EXPECT_EQ(process.Wait(), 0) << Errors();
+    EXPECT_FALSE(fs::exists(userDir / "globalcfg.xml.tmp"));
+    EXPECT_TRUE(fs::is_directory(userDir / "globalcfg.xml"));
+}
