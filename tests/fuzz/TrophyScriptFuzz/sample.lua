@@ -1,0 +1,1 @@
+-- Trophies of the sample game: none are defined yet.
