@@ -147,6 +147,13 @@ struct UnusableFile {
     std::string bytes;
 };
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 std::vector<UnusableFile> UnusableFiles(const std::string& valid)
 {
     std::string newer = valid;
@@ -160,6 +167,8 @@ std::vector<UnusableFile> UnusableFiles(const std::string& valid)
         {"damaged", valid.substr(0, valid.size() / 2)},
         {"newer version", newer},
         {"too large", valid + std::string(5 * 1024 * 1024, ' ')},
+        // Written back, the value would be cut at the zero character.
+        {"a zero character in a value", Replaced(valid, "<second>5<", std::string("<second>5\0X<", 12))},
     };
 }
 
@@ -173,7 +182,7 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     // A second file under the name of the first: listed under its file name, and
     // holding another name than that.
     WriteProfile(static_cast<int>(files.size()) + 1, L"{good}", {{"ProfileKind", L"0"}});
-    files.push_back({"another's name", Read("Profile_06.xml")});
+    files.push_back({"another's name", Read("Profile_07.xml")});
     StartStore();
 
     std::shared_ptr<TProfileManager> manager = StartManager();
@@ -182,10 +191,11 @@ TEST_F(ProfileManagerTest, ARefreshLeavesUnusableProfilesOutAndKeepsTheirFilesBy
     EXPECT_EQ(manager->GetCurrentProfile()->GetId(), L"{good}");
     // The files that did not load are reported; those under another's name loaded.
     EXPECT_EQ(manager->GetFailedProfiles(),
-              (std::vector<std::wstring>{L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml", L"Profile_04.xml"}));
+              (std::vector<std::wstring>{L"Profile_02.xml", L"Profile_03.xml", L"Profile_05.xml", L"Profile_06.xml",
+                                          L"Profile_04.xml"}));
     // A new profile takes none of their slots.
     ASSERT_TRUE(manager->CreateNamedProfile(L"New"));
-    EXPECT_TRUE(Exists("Profile_07.xml"));
+    EXPECT_TRUE(Exists("Profile_08.xml"));
     manager->RefreshProfileList();
     manager->CloseCurrentProfile();
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <boost/archive/basic_archive.hpp>
@@ -125,6 +126,16 @@ ArchiveRead ReadArchive(std::wistream& in, std::string& reason, Read read)
         reason = opened ? "it is damaged" : "it is not a profile archive";
     }
     return opened ? ArchiveRead::Damaged : ArchiveRead::NoArchive;
+}
+
+// A zero character can only come from damage: the archive writes a text only up to its
+// first one, so a profile holding one would be saved as something else (a value cut
+// short, two keys made one).
+template <class Text>
+void RefuseZeroCharacters(const Text& text)
+{
+    if (text.find(typename Text::value_type(0)) != Text::npos)
+        throw std::runtime_error("a text in it holds a zero character");
 }
 
 // The archive of a profile as its file holds it: the archive library's wide XML,
@@ -378,6 +389,7 @@ bool ProfileManager::ReadProfileName(const std::string& fileName, std::wstring& 
     if (opened == OpenResult::Opened)
         read = ReadArchive(in, mLastError, [&](boost::archive::xml_wiarchive& archive) {
             archive >> boost::serialization::make_nvp("name", stored);
+            RefuseZeroCharacters(stored);
         });
     switch (read) {
     case ArchiveRead::Read:
@@ -410,6 +422,12 @@ bool ProfileManager::LoadProfileFile(std::shared_ptr<PlayerProfile>& profile, co
         std::wstring name;
         archive >> boost::serialization::make_nvp("name", name);
         archive >> boost::serialization::make_nvp("profile", *loaded);
+        RefuseZeroCharacters(name);
+        RefuseZeroCharacters(loaded->GetName());
+        for (const auto& [key, value] : loaded->GetVars()) {
+            RefuseZeroCharacters(key);
+            RefuseZeroCharacters(value);
+        }
     });
     if (read != ArchiveRead::Read)
         return false;
