@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char* kMountPoint = "fuzzed-archive";
+
 struct Setup {
     Setup()
     {
@@ -78,7 +80,7 @@ void ReadEntry(const std::string& name, Engine::DSoundManager& sounds)
         FuzzSongFile(name.c_str());
 }
 
-void ReadFolder(const std::string& folder, Engine::DSoundManager& sounds, int depth)
+void ReadFolder(const std::string& archive, const std::string& folder, Engine::DSoundManager& sounds, int depth)
 {
     char** names = PHYSFS_enumerateFiles(folder.c_str());
     if (!names)
@@ -88,9 +90,14 @@ void ReadFolder(const std::string& folder, Engine::DSoundManager& sounds, int de
         PHYSFS_Stat stat{};
         if (!PHYSFS_stat(path.c_str(), &stat))
             continue;
+        // Only the fuzzed archive's own entries: the search path may hold a folder of
+        // the same name (the working folder is mounted too).
+        const char* realDir = PHYSFS_getRealDir(path.c_str());
+        if (!realDir || archive != realDir)
+            continue;
         if (stat.filetype == PHYSFS_FILETYPE_DIRECTORY) {
             if (depth < 8)
-                ReadFolder(path, sounds, depth + 1);
+                ReadFolder(archive, path, sounds, depth + 1);
         } else {
             ReadEntry(path, sounds);
         }
@@ -106,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path archive = setup.folder / "fuzz.pak";
     FuzzSupport::WriteInput(archive, data, size);
     // Mounted at a point of its own, so that only its entries are read.
-    if (!PHYSFS_mount(archive.c_str(), "fuzz", 1))
+    if (!PHYSFS_mount(archive.c_str(), kMountPoint, 1))
         return 0;
-    ReadFolder("fuzz", setup.sounds, 0);
+    ReadFolder(archive.string(), kMountPoint, setup.sounds, 0);
     PHYSFS_unmount(archive.c_str());
     return 0;
 }

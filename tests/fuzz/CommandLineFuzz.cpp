@@ -32,8 +32,8 @@ public:
     void GetGameResourceGroups(NameList&, NameList&) override {}
     void HandleCommandSwitch(const std::string& name, const std::string& value) override
     {
-        // A switch is never empty, and the parser never splits inside one.
-        if (name.empty() || name.find(' ') != std::string::npos)
+        // A switch is never empty (a quoted one may hold spaces).
+        if (name.empty())
             __builtin_trap();
         mSwitchBytes += name.size() + value.size();
     }
