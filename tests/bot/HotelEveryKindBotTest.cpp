@@ -1,8 +1,9 @@
 // The diligent scripted player on the sample stages that bring every kind of guest
 // and both intruders, headless, through the pointer alone: Level_04 stage 2 (all ten
-// kinds, the Wizard's cat, sleepwalkers, songs, wake-up calls, Igor's cleaning) and
-// Level_00 stage 5 (the granny and the huckster with his traps) end at their
-// summaries with every guest served and nobody left in the hotel.
+// kinds, the Wizard's cat, sleepwalkers, songs, wake-up calls, Igor's cleaning),
+// Level_03 stage 4 (the yeti's combing and special laundry, the boutique's perfume
+// and charms) and Level_00 stage 5 (the granny and the huckster with his traps) end
+// at their summaries with every guest served and nobody left in the hotel.
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,20 @@ TEST(HotelBotEveryKind, TheDiligentPlayerServesEveryKindOfGuestToTheSummary)
     // The stage brings every kind (and every guest it brought was served).
     EXPECT_EQ(run.kinds, (std::set<std::string>{"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula",
                                                 "Frankenstein", "Scientist", "Invisible", "Devil"}));
+}
+
+TEST(HotelBotEveryKind, TheDiligentPlayerCombsTheYetiAndServesTheBoutiquesWishes)
+{
+    const StageRun run = PlayDiligently(3, 4);
+    ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
+    EXPECT_EQ(run.blocker, "");
+    EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_EQ(run.lost, 0) << run.Describe();
+    EXPECT_EQ(run.served, run.scheduled) << run.Describe();
+    EXPECT_EQ(run.guestsLeft, 0u);
+    EXPECT_EQ(run.kinds.count("Yeti"), 1u);
+    for (const int kind : {EItemKind::Yeti, EItemKind::LaundrySpecial, EItemKind::Perfume, EItemKind::Charm})
+        EXPECT_GT(run.wishes.count(kind), 0u) << FindItemKind(kind)->mName << "; " << run.Describe();
 }
 
 TEST(HotelBotEveryKind, TheDiligentPlayerClearsEveryTrapAndDrivesTheGrannyAway)
