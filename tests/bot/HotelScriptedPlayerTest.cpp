@@ -94,6 +94,16 @@ Summary ReadSummary(Bot::Player& bot)
     return summary;
 }
 
+// Until the briefing of a stage built on a level object other than `before`; that level.
+std::shared_ptr<THotelImpl> NewStagesBriefing(Bot::Player& bot, const std::shared_ptr<THotelImpl>& before)
+{
+    bot.Until("a new stage's briefing", [&] {
+        return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != before;
+    });
+    bot.WaitForTop("ID_BREIFING");
+    return Bot::RunningHotel(bot);
+}
+
 // From the main menu of a fresh profile to the map on Level_00 stage 0.
 void ToTheMap(Bot::Player& bot)
 {
@@ -248,11 +258,7 @@ TEST(HotelBotPlayer, ARetryFromTheSummaryBriefsTheSameStageAfresh)
         levelPointsAtSummary = profile->GetLevelPoints(0);
 
         bot.Press("RetryButton");
-        bot.Until("a new stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        bot.WaitForTop("ID_BREIFING");
-        second = Bot::RunningHotel(bot);
+        second = NewStagesBriefing(bot, first);
         stage = bot.App().GetCurrentStage();
         playTime = second->GetPlayTime();
         served = second->GetCustomersServed();
@@ -306,10 +312,7 @@ TEST(HotelBotPlayer, ARetryAfterAWinKeepsWhatTheSummaryStored)
         record(stored);
 
         bot.Press("Retry2Button");
-        bot.Until("a new stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        bot.WaitForTop("ID_BREIFING");
+        NewStagesBriefing(bot, first);
         bot.Until("the briefing set up", [&] { return bot.TopMenu() && bot.TopMenu()->IsSetUp(); });
         bot.Step();
         second = Bot::RunningHotel(bot);
@@ -354,10 +357,7 @@ TEST(HotelBotPlayer, AFailedStagesSecondContinueButtonGoesOnToTheNextStage)
         firstShown = bot.IsShown("ContinueButton");
         secondShown = bot.IsShown("Continue2Button");
         bot.Press("Continue2Button");
-        bot.Until("the next stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        next = Bot::RunningHotel(bot);
+        next = NewStagesBriefing(bot, first);
         stage = bot.App().GetCurrentStage();
     });
     ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
@@ -385,10 +385,7 @@ TEST(HotelBotPlayer, TheStagesOwnRetryButtonBriefsTheStageAfresh)
             player.PlayFor(first, 10);
         ASSERT_EQ(first->GetState(), EHotelState::Playing);
         bot.Press("RetryButton");
-        bot.Until("a new stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        second = Bot::RunningHotel(bot);
+        second = NewStagesBriefing(bot, first);
         stage = bot.App().GetCurrentStage();
     });
     ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,18 +117,14 @@ protected:
             if (auto animation = std::dynamic_pointer_cast<TTimeAnimation>(content)) {
                 for (const TTimeline& timeline : animation->GetTimelines()) {
                     for (const TKeyframeAttributes& key : timeline.mKeys) {
-                        if (key.mRotation)
-                            Found("key Rotation", file);
-                        if (key.mPivot)
-                            Found("key Pivot", file);
-                        if (key.mImageId)
-                            Found("key ImagePath", file);
-                        if (key.mText)
-                            Found("key Text", file);
-                        if (key.mTextColor)
-                            Found("key TextColor", file);
-                        if (key.mVolume)
-                            Found("key Volume", file);
+                        const std::pair<const char*, bool> kinds[] = {
+                            {"key Rotation", key.mRotation.has_value()}, {"key Pivot", key.mPivot.has_value()},
+                            {"key ImagePath", key.mImageId.has_value()}, {"key Text", key.mText.has_value()},
+                            {"key TextColor", key.mTextColor.has_value()}, {"key Volume", key.mVolume.has_value()}};
+                        for (const auto& [name, present] : kinds) {
+                            if (present)
+                                Found(name, file);
+                        }
                     }
                 }
             }
