@@ -3,7 +3,7 @@
 // kinds, the Wizard's cat, sleepwalkers, songs, wake-up calls, Igor's cleaning),
 // Level_03 stage 4 (the yeti's combing and special laundry, the boutique's perfume
 // and charms) and Level_00 stage 5 (the granny and the huckster with his traps) end
-// at their summaries with every guest served and nobody left in the hotel.
+// at their summaries won, with every guest served and nobody left in the hotel.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,7 @@ struct StageRun {
     int scheduled = -1;
     int served = -1;
     int lost = -1;
+    bool won = false;
     std::size_t guestsLeft = 99;
     std::size_t trapsLeft = 99;
     int trapAndGrannyWishesLeft = -1;
@@ -92,6 +93,7 @@ StageRun PlayDiligently(int level, int stage)
             run.top = bot.Top();
             run.served = hotel->GetCustomersServed();
             run.lost = hotel->GetCustomersLost();
+            run.won = hotel->IsGoalReached();
             run.guestsLeft = hotel->GetCustomers().size();
             run.trapsLeft = 0;
             for (const std::shared_ptr<THotelTrap>& trap : hotel->GetTraps())
@@ -117,6 +119,7 @@ TEST(HotelBotEveryKind, TheDiligentPlayerServesEveryKindOfGuestToTheSummary)
     ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
     EXPECT_EQ(run.blocker, "");
     EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
     EXPECT_GT(run.scheduled, 0);
     EXPECT_EQ(run.lost, 0) << run.Describe();
     EXPECT_EQ(run.served, run.scheduled) << run.Describe();
@@ -135,6 +138,7 @@ TEST(HotelBotEveryKind, TheDiligentPlayerCombsTheYetiAndServesTheBoutiquesWishes
     ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
     EXPECT_EQ(run.blocker, "");
     EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
     EXPECT_EQ(run.lost, 0) << run.Describe();
     EXPECT_EQ(run.served, run.scheduled) << run.Describe();
     EXPECT_EQ(run.guestsLeft, 0u);
@@ -149,6 +153,7 @@ TEST(HotelBotEveryKind, TheDiligentPlayerClearsEveryTrapAndDrivesTheGrannyAway)
     ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
     EXPECT_EQ(run.blocker, "");
     EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
     EXPECT_EQ(run.guestsLeft, 0u);
     EXPECT_GT(run.trapsClicked, 0) << run.Describe();
     EXPECT_GT(run.granniesClicked + run.wishes.count(EItemKind::Granny), 0u) << run.Describe();
