@@ -1,7 +1,8 @@
 // The boarding house's pictures: the garden behind the house (1024 x 768), the shop's
 // kind buttons (64 x 64: a furnishing on a rounded tile, tinted by the kind; the
 // unaffordable twin greyed), the lock of a closed item, the hint panels' backdrop and
-// arrow, and the strip of a closed slot of the kind panel.
+// arrow, the strip of a closed slot of the kind panel, and the basin of the garden's
+// fountain.
 
 #include <cstdint>
 
@@ -112,6 +113,21 @@ void DrawBhProgressBar(Canvas& canvas)
 {
     canvas.Fill(RoundedRectangle(0.0f, 0.0f, 320.0f, 20.0f, 8.0f), Rgb(0x6FE08E));
     canvas.Fill(RoundedRectangle(0.0f, 0.0f, 320.0f, 8.0f, 6.0f), Rgb(0xA6F0BA));
+}
+
+void DrawBhFountain(Canvas& canvas)
+{
+    // A stone bowl on a short foot, seen from a little above: the water's surface an
+    // ellipse inside the rim.
+    const Colour outline = Rgb(0x1B1026);
+    const Shape foot = Union({Rectangle(52.0f, 36.0f, 76.0f, 58.0f), Ellipse(64.0f, 58.0f, 22.0f, 5.0f)});
+    const Shape bowl = Union({Ellipse(64.0f, 22.0f, 58.0f, 14.0f),
+                              Difference(Ellipse(64.0f, 24.0f, 58.0f, 22.0f), Rectangle(0.0f, 0.0f, 128.0f, 22.0f))});
+    canvas.Fill(Grown(Union({foot, bowl}), 1.5f), outline);
+    canvas.Fill(foot, Rgb(0x8A8496));
+    canvas.Fill(bowl, Rgb(0xA8A2B4));
+    canvas.Fill(Ellipse(64.0f, 22.0f, 50.0f, 10.0f), Rgb(0x4A7AC8));
+    canvas.Fill(Ellipse(52.0f, 19.0f, 16.0f, 3.0f), Rgb(0x8AB8F0));
 }
 
 }  // namespace SampleData

@@ -1,6 +1,7 @@
 // The cut-scenes' pictures: a frame (704 x 448) around the slide pictures (640 x 384
 // each), which share one night scene of the hotel on its hill and differ by what
-// happens in it: the intro's moonrise, a guest at the door and the bell on the desk;
+// happens in it: the intro's moonrise, a guest at the door, the bell on the desk and
+// the hotel lit up with its door open and guests coming up the hill;
 // the first level's dawn; the ending's fireworks and the hotel under a great star.
 
 #include <cmath>
@@ -147,6 +148,19 @@ void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture)
                           Rgb(0xF6D64A), 248.0f, 18.0f, 392.0f, 154.0f);
         DrawHill(canvas, 0x2A1E40);
         DrawHotel(canvas, 235.0f, 1.0f, true);
+        break;
+    case CutscenePicture::IntroOpen:
+        DrawNight(canvas, 0x140B24, 0x4B3A6E);
+        DrawMoon(canvas, 540.0f, 80.0f, 40.0f);
+        DrawHill(canvas, 0x2A1E40);
+        DrawHotel(canvas, 120.0f, 1.0f, true);
+        // The open door spills its light down the hill, where the guests come up.
+        canvas.FillWithin(Polygon({{188.0f, 310.0f}, {222.0f, 310.0f}, {290.0f, 384.0f}, {150.0f, 384.0f}}),
+                          Rgb(0xE8B44A, 90), 150.0f, 310.0f, 290.0f, 384.0f);
+        canvas.FillWithin(Rectangle(188.0f, 262.0f, 222.0f, 310.0f), Rgb(0xFFD87A), 188.0f, 262.0f, 222.0f, 310.0f);
+        DrawGuest(canvas, 330.0f, 345.0f);
+        DrawGuest(canvas, 430.0f, 352.0f);
+        DrawGuest(canvas, 520.0f, 360.0f);
         break;
     }
 }

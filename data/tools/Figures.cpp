@@ -1,4 +1,4 @@
-// The walking figures: the ten guest kinds, the player, Igor and the two intruders
+// The walking figures: the ten guest kinds and the yeti, the player, Igor and the two intruders
 // (the granny and the huckster), in strips of 64 x 96 cels
 // facing right (the left walk is the same strip mirrored by the scene). Feet stand on
 // the bottom edge, centred, under a soft shadow. One drawer serves every figure: a
@@ -42,6 +42,7 @@ Look LookOf(Figure figure)
     case Figure::Igor: return {Rgb(0x5A5468), Rgb(0xC8D0A8), Rgb(0x3A3448), 12.0f, 38.0f};
     case Figure::Granny: return {Rgb(0x8A4A8A), Rgb(0xF0D0B8), Rgb(0x5A4A5A), 11.0f, 36.0f};
     case Figure::Huckster: return {Rgb(0xC08A2A), Rgb(0xF0C8A0), Rgb(0x5A3A1A), 12.0f, 30.0f};
+    case Figure::Yeti: return {Rgb(0xF2F4F8), Rgb(0x8AA8CC), Rgb(0xDCE2EA), 15.0f, 27.0f};
     }
     return {};
 }
@@ -103,6 +104,16 @@ std::vector<Layer> BodyLayers(Figure figure, float x0, float bob, float stride)
         layers.push_back({Polygon({{cx - 2.0f, shoulderY}, {cx + 2.0f, shoulderY}, {cx + 3.0f, shoulderY + 14.0f},
                                    {cx, shoulderY + 17.0f}, {cx - 3.0f, shoulderY + 14.0f}}),
                           Rgb(0xD0282E)});
+    }
+    if (figure == Figure::Yeti) {
+        // Shaggy fur: tufts down both sides of the body and at the hem.
+        for (const float side : {-1.0f, 1.0f})
+            for (float y = shoulderY + 6.0f; y < hipY; y += 8.0f)
+                layers.push_back({Polygon({{cx + (w - 1.0f) * side, y}, {cx + (w + 4.0f) * side, y + 4.0f},
+                                           {cx + (w - 1.0f) * side, y + 7.0f}}),
+                                  look.body});
+        for (float x = cx - w + 3.0f; x < cx + w; x += 6.0f)
+            layers.push_back({Polygon({{x - 3.0f, hipY + 3.0f}, {x + 3.0f, hipY + 3.0f}, {x, hipY + 8.0f}}), look.body});
     }
     if (figure == Figure::Player) {
         // A bellboy's jacket: a gold stripe of buttons.
@@ -194,6 +205,13 @@ std::vector<Layer> BodyLayers(Figure figure, float x0, float bob, float stride)
         layers.push_back({Ellipse(cx, hy - 8.0f, 15.0f, 2.5f), Rgb(0x2A2020)});
         layers.push_back({Difference(Ellipse(cx, hy - 8.0f, 10.0f, 10.0f), Rectangle(cx - 12.0f, hy - 8.0f, cx + 12.0f, hy + 4.0f)),
                           Rgb(0x2A2020)});
+        break;
+    case Figure::Yeti:  // a white mane round the blue face, a crest of fur on top
+        layers.push_back({Difference(Circle(cx, hy - 1.0f, 14.0f), Ellipse(cx + 2.0f, hy + 2.0f, 8.5f, 8.0f)),
+                          look.body});
+        layers.push_back({Polygon({{cx - 6.0f, hy - 13.0f}, {cx - 2.0f, hy - 21.0f}, {cx + 1.0f, hy - 14.0f},
+                                   {cx + 5.0f, hy - 20.0f}, {cx + 7.0f, hy - 12.0f}}),
+                          look.body});
         break;
     case Figure::Player:  // a bellboy's cap
         layers.push_back({Rectangle(cx - 8.0f, hy - 15.0f, cx + 8.0f, hy - 7.0f), Rgb(0xB0303A)});
@@ -314,6 +332,16 @@ std::vector<Layer> ChoreLayers(Pose pose, float x0, int cel)
         const float y = 18.0f - 3.0f * static_cast<float>(cel);
         layers.push_back({Ellipse(cx + 4.0f, y, 12.0f, 9.0f), Rgb(0x9A7A4A)});
         layers.push_back({Rectangle(cx + 2.0f, y - 11.0f, cx + 6.0f, y - 7.0f), Rgb(0x6A4A2A)});
+        break;
+    }
+    case Pose::Comb: {
+        // A big comb held out in front, stroked down and up again.
+        const float strokes[4] = {0.0f, 6.0f, 12.0f, 6.0f};
+        const float y = 40.0f + strokes[cel % 4];
+        const float bx = cx + 22.0f;
+        layers.push_back({RoundedRectangle(bx - 3.0f, y - 10.0f, bx + 1.0f, y + 10.0f, 1.5f), Rgb(0xC88A4A)});
+        for (float ty = y - 8.0f; ty <= y + 8.0f; ty += 4.0f)
+            layers.push_back({Rectangle(bx + 1.0f, ty - 1.0f, bx + 7.0f, ty + 1.0f), Rgb(0xC88A4A)});
         break;
     }
     case Pose::Hit: {

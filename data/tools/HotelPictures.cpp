@@ -151,8 +151,10 @@ void DrawStation(Canvas& canvas, Station station, bool over)
         canvas.Fill(bin, Rgb(0x7A8A90));
         canvas.Fill(RoundedRectangle(13.0f, 10.0f, 43.0f, 16.0f, 2.0f), Rgb(0x5A6A70));
     } else {
-        const ItemPicture kinds[] = {ItemPicture::Drink, ItemPicture::Food, ItemPicture::Book, ItemPicture::Potion,
-                                     ItemPicture::Gift, ItemPicture::Laundry};
+        // Indexed by the station; the trash station shows none.
+        const ItemPicture kinds[] = {ItemPicture::Drink,   ItemPicture::Food,    ItemPicture::Book,
+                                     ItemPicture::Potion,  ItemPicture::Gift,    ItemPicture::Laundry,
+                                     ItemPicture::Luggage, ItemPicture::Perfume, ItemPicture::Charm};
         // Put replaces pixels: the item goes onto the empty canvas, the counter after.
         Canvas item(40 * canvas.Width() / 56, 40 * canvas.Height() / 72, 40.0f, 40.0f);
         DrawItemPicture(item, kinds[static_cast<int>(station)]);
@@ -262,6 +264,16 @@ void DrawPauseButton(Canvas& canvas, bool over)
     Tile(canvas, 0.0f, 0.0f, 48.0f, 48.0f, 10.0f, over ? Rgb(0xFFE080) : Rgb(0xE8B93A), Rgb(0x5B3F8C));
     canvas.Fill(Rectangle(16.0f, 14.0f, 21.0f, 34.0f), Rgb(0xFFFFFF));
     canvas.Fill(Rectangle(27.0f, 14.0f, 32.0f, 34.0f), Rgb(0xFFFFFF));
+}
+
+void DrawRetryButton(Canvas& canvas, bool over)
+{
+    // Three quarters of a ring with an arrowhead at its open end: play the stage again.
+    Tile(canvas, 0.0f, 0.0f, 48.0f, 48.0f, 10.0f, over ? Rgb(0xFFE080) : Rgb(0xE8B93A), Rgb(0x8C3F4A));
+    const Shape ring = Difference(Circle(24.0f, 25.0f, 11.0f), Circle(24.0f, 25.0f, 6.5f));
+    canvas.Fill(Difference(ring, Polygon({{24.0f, 25.0f}, {24.0f, 8.0f}, {41.0f, 8.0f}, {41.0f, 25.0f}})),
+                Rgb(0xFFFFFF));
+    canvas.Fill(Polygon({{24.0f, 9.0f}, {33.0f, 16.5f}, {24.0f, 24.0f}}), Rgb(0xFFFFFF));
 }
 
 void DrawShopButton(Canvas& canvas, int look)

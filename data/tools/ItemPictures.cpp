@@ -112,6 +112,34 @@ std::vector<Layer> ItemLayers(ItemPicture kind)
                  Rgb(0x5A3A20)},
                 {RoundedRectangle(5.0f, 12.0f, 35.0f, 35.0f, 3.0f), Rgb(0xA86A34)},
                 {Union({Rectangle(11.0f, 12.0f, 14.0f, 35.0f), Rectangle(26.0f, 12.0f, 29.0f, 35.0f)}), Rgb(0x7A4A22)}};
+    case ItemPicture::Perfume:  // a cut-glass bottle of violet scent with a puffer
+        return {{Polygon({{27.0f, 9.0f}, {33.0f, 5.0f}, {34.0f, 7.0f}, {28.0f, 11.0f}}), Rgb(0x9A6AC8)},
+                {Ellipse(35.0f, 6.0f, 4.0f, 3.5f), Rgb(0xF07AB0)},
+                {Rectangle(16.0f, 6.0f, 24.0f, 12.0f), Rgb(0xE8B93A)},
+                {Polygon({{12.0f, 14.0f}, {28.0f, 14.0f}, {32.0f, 24.0f}, {27.0f, 36.0f}, {13.0f, 36.0f}, {8.0f, 24.0f}}),
+                 Rgb(0xE8E4FA)},
+                {Polygon({{12.0f, 22.0f}, {28.0f, 22.0f}, {30.0f, 25.0f}, {26.0f, 34.0f}, {14.0f, 34.0f}, {10.0f, 25.0f}}),
+                 Rgb(0xA85AD8)}};
+    case ItemPicture::Charm:  // a gold amulet with a red stone on its chain
+        return {{Difference(Ellipse(20.0f, 12.0f, 10.0f, 9.0f), Ellipse(20.0f, 12.0f, 7.5f, 6.5f)), Rgb(0xC8A040)},
+                {Circle(20.0f, 26.0f, 11.0f), Rgb(0xE8B93A)},
+                {Polygon({{20.0f, 19.0f}, {26.0f, 26.0f}, {20.0f, 33.0f}, {14.0f, 26.0f}}), Rgb(0xD8283A)},
+                {Circle(18.5f, 24.5f, 1.5f), Rgb(0xFFB0B8)}};
+    case ItemPicture::LaundrySpecial:  // a velvet laundry sack with a gold star, washed with care
+        return {{Union({Ellipse(20.0f, 25.0f, 13.0f, 11.0f), Polygon({{15.0f, 15.0f}, {25.0f, 15.0f}, {22.0f, 9.0f}, {18.0f, 9.0f}})}),
+                 Rgb(0x7A3AA8)},
+                {Union({Ellipse(16.0f, 6.0f, 4.0f, 3.0f), Ellipse(24.0f, 6.0f, 4.0f, 3.0f)}), Rgb(0x7A3AA8)},
+                {Rectangle(16.5f, 12.0f, 23.5f, 14.0f), Rgb(0xE8B93A)},
+                {Polygon({{20.0f, 18.0f}, {22.0f, 23.0f}, {27.0f, 23.5f}, {23.0f, 27.0f}, {24.5f, 32.0f}, {20.0f, 29.0f},
+                          {15.5f, 32.0f}, {17.0f, 27.0f}, {13.0f, 23.5f}, {18.0f, 23.0f}}),
+                 Rgb(0xFFD54A)}};
+    case ItemPicture::Yeti:  // a big comb, a tuft of white fur caught in its teeth
+        return {{RoundedRectangle(6.0f, 10.0f, 34.0f, 17.0f, 2.5f), Rgb(0xC88A4A)},
+                {Union({Rectangle(7.5f, 16.0f, 10.0f, 32.0f), Rectangle(12.5f, 16.0f, 15.0f, 32.0f),
+                        Rectangle(17.5f, 16.0f, 20.0f, 32.0f), Rectangle(22.5f, 16.0f, 25.0f, 32.0f),
+                        Rectangle(27.5f, 16.0f, 30.0f, 32.0f)}),
+                 Rgb(0xC88A4A)},
+                {Union({Ellipse(24.0f, 28.0f, 7.0f, 4.0f), Ellipse(29.0f, 33.0f, 4.0f, 3.0f)}), Rgb(0xF4F6FA)}};
     }
     return {};
 }

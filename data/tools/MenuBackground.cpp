@@ -1,6 +1,9 @@
 // The menus' background, 1024 x 768: a night sky in bands of violet with a few stars
 // and the moon, and the hotel's dark silhouette on its hill with lit windows. The
-// middle is left quiet for the buttons.
+// middle is left quiet for the buttons. The clouds that drift over the sky are a
+// strip of their own, 1024 x 128, whose ends meet.
+
+#include <algorithm>
 
 #include "data/tools/SampleImages.h"
 
@@ -34,6 +37,28 @@ void DrawMenuBackground(Canvas& canvas)
             canvas.FillWithin(Rectangle(x, y, x + 20.0f, y + 28.0f), lit ? Rgb(0xE8B44A) : Rgb(0x2A2238), x, y, x + 20,
                               y + 28);
         }
+}
+
+void DrawMenuClouds(Canvas& canvas)
+{
+    // Each cloud is a row of puffs over a flat base, drawn again one strip's width to
+    // the left and right so that the strip wraps round without a seam.
+    const float w = 1024.0f;
+    const struct {
+        float x, y, size;
+        std::uint8_t alpha;
+    } clouds[] = {{90, 70, 1.0f, 120}, {380, 46, 0.7f, 90}, {610, 82, 1.2f, 110}, {900, 56, 0.8f, 100}};
+    for (const auto& cloud : clouds) {
+        for (const float shift : {-w, 0.0f, w}) {
+            const float x = cloud.x + shift;
+            const float s = cloud.size;
+            const Shape puffs = Union({Ellipse(x, cloud.y + 10.0f * s, 90.0f * s, 14.0f * s),
+                                       Circle(x - 45.0f * s, cloud.y, 22.0f * s), Circle(x, cloud.y - 10.0f * s, 30.0f * s),
+                                       Circle(x + 42.0f * s, cloud.y - 2.0f * s, 24.0f * s)});
+            canvas.FillWithin(puffs, Rgb(0x8A7FA8, cloud.alpha), std::max(0.0f, x - 100.0f * s), 0.0f,
+                              std::min(w, x + 100.0f * s), 128.0f);
+        }
+    }
 }
 
 }  // namespace SampleData

@@ -113,7 +113,7 @@ void DrawMapDot(Canvas& canvas);
 // bubble shows it (32 x 32).
 enum class ItemPicture {
     Drink, Food, Book, Potion, Gift, Cash, WakeUp, Elvis, Flasher, Laundry, IgorMess, IgorPool, Cat, Granny,
-    GrannyAnnoy, ElvisAnnoy, DevilAnnoy, Trap, Sleepwalk, Luggage
+    GrannyAnnoy, ElvisAnnoy, DevilAnnoy, Trap, Sleepwalk, Luggage, Perfume, Charm, LaundrySpecial, Yeti
 };
 void DrawItemPicture(Canvas& canvas, ItemPicture kind);
 void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
@@ -133,7 +133,7 @@ void DrawDesk(Canvas& canvas);
 void DrawShelf(Canvas& canvas);
 void DrawSofa(Canvas& canvas);
 void DrawBell(Canvas& canvas);
-enum class Station { Drink, Food, Book, Potion, Gift, Laundry, Trash };
+enum class Station { Drink, Food, Book, Potion, Gift, Laundry, Trash, Perfume, Charm };
 void DrawStation(Canvas& canvas, Station station, bool over);
 void DrawDoorFrame(Canvas& canvas);
 void DrawPlate(Canvas& canvas);
@@ -145,6 +145,8 @@ void DrawGoalFill(Canvas& canvas, bool expert);
 void DrawGoblet(Canvas& canvas, bool gold);
 void DrawWatch(Canvas& canvas);
 void DrawPauseButton(Canvas& canvas, bool over);
+// The stage's own retry button (48 x 48): a round arrow, plain and lit.
+void DrawRetryButton(Canvas& canvas, bool over);
 void DrawShopButton(Canvas& canvas, int look);
 void DrawBriefPanel(Canvas& canvas);
 // The numbered marker of a queued action: its badge, the active tick and the cross
@@ -154,17 +156,17 @@ void DrawQueueChecked(Canvas& canvas);
 void DrawQueueCanceled(Canvas& canvas);
 
 // The walking figures, in cels of 64 x 96 facing right, feet on the bottom edge: the
-// ten guest kinds, the player, Igor (hunched, with a hump), the granny (grey bun,
+// ten guest kinds and the yeti (white fur, a blue face, big), the player, Igor (hunched, with a hump), the granny (grey bun,
 // dress) and the huckster (checked suit, bowler hat). Idle is two cels (standing,
 // breathing), Walk four (a whole step); the mood gives the face. The chores are four
 // cels of the standing figure at work: Clean sweeps a broom, Wash splashes a bucket,
 // GetOut heaves a sack over the head, Ring shakes a hand bell, Hit swings a handbag
-// at a door.
+// at a door, Comb strokes a big comb down in front of the figure.
 enum class Figure {
     Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player, Igor,
-    Granny, Huckster
+    Granny, Huckster, Yeti
 };
-enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring, Hit };
+enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring, Hit, Comb };
 enum class Mood { Normal, Irritated, Angry };
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood);
 
@@ -187,9 +189,9 @@ void DrawZzz(Canvas& canvas);
 void DrawHandCursor(Canvas& canvas);
 
 // The cut-scenes: the frame around a slide (704 x 448, open in the middle) and the
-// slide pictures (640 x 384): the intro's three, the first level's outro, the ending's
-// two.
-enum class CutscenePicture { IntroMoonrise, IntroGuest, IntroBell, OutroDawn, EndFireworks, EndStar };
+// slide pictures (640 x 384): the intro's three and the hotel lit up that the bell's
+// slide turns to, the first level's outro, the ending's two.
+enum class CutscenePicture { IntroMoonrise, IntroGuest, IntroBell, OutroDawn, EndFireworks, EndStar, IntroOpen };
 void DrawCutsceneFrame(Canvas& canvas);
 void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture);
 
@@ -204,5 +206,12 @@ void DrawBhBackground(Canvas& canvas);
 void DrawBhHintPanel(Canvas& canvas);
 void DrawBhHintArrow(Canvas& canvas);
 void DrawBhProgressBar(Canvas& canvas);
+// The garden's fountain basin (128 x 64): a round stone bowl on a foot, water in it;
+// the fountain's spray is a particle effect over it.
+void DrawBhFountain(Canvas& canvas);
+
+// The clouds that drift over the menus' night sky: 1024 x 128, soft grey clouds on
+// transparency whose left and right edges meet, so that the strip scrolls without a seam.
+void DrawMenuClouds(Canvas& canvas);
 
 }  // namespace SampleData

@@ -1,8 +1,9 @@
 // The diligent scripted player on the sample stages that bring every kind of guest
 // and both intruders, headless, through the pointer alone: Level_04 stage 2 (all ten
-// kinds, the Wizard's cat, sleepwalkers, songs, wake-up calls, Igor's cleaning) and
-// Level_00 stage 5 (the granny and the huckster with his traps) end at their
-// summaries with every guest served and nobody left in the hotel.
+// kinds, the Wizard's cat, sleepwalkers, songs, wake-up calls, Igor's cleaning),
+// Level_03 stage 4 (the yeti's combing and special laundry, the boutique's perfume
+// and charms) and Level_00 stage 5 (the granny and the huckster with his traps) end
+// at their summaries won, with every guest served and nobody left in the hotel.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ struct StageRun {
     int scheduled = -1;
     int served = -1;
     int lost = -1;
+    bool won = false;
     std::size_t guestsLeft = 99;
     std::size_t trapsLeft = 99;
     int trapAndGrannyWishesLeft = -1;
@@ -91,6 +93,7 @@ StageRun PlayDiligently(int level, int stage)
             run.top = bot.Top();
             run.served = hotel->GetCustomersServed();
             run.lost = hotel->GetCustomersLost();
+            run.won = hotel->IsGoalReached();
             run.guestsLeft = hotel->GetCustomers().size();
             run.trapsLeft = 0;
             for (const std::shared_ptr<THotelTrap>& trap : hotel->GetTraps())
@@ -116,6 +119,7 @@ TEST(HotelBotEveryKind, TheDiligentPlayerServesEveryKindOfGuestToTheSummary)
     ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
     EXPECT_EQ(run.blocker, "");
     EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
     EXPECT_GT(run.scheduled, 0);
     EXPECT_EQ(run.lost, 0) << run.Describe();
     EXPECT_EQ(run.served, run.scheduled) << run.Describe();
@@ -128,12 +132,28 @@ TEST(HotelBotEveryKind, TheDiligentPlayerServesEveryKindOfGuestToTheSummary)
                                                 "Frankenstein", "Scientist", "Invisible", "Devil"}));
 }
 
+TEST(HotelBotEveryKind, TheDiligentPlayerCombsTheYetiAndServesTheBoutiquesWishes)
+{
+    const StageRun run = PlayDiligently(3, 4);
+    ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
+    EXPECT_EQ(run.blocker, "");
+    EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
+    EXPECT_EQ(run.lost, 0) << run.Describe();
+    EXPECT_EQ(run.served, run.scheduled) << run.Describe();
+    EXPECT_EQ(run.guestsLeft, 0u);
+    EXPECT_EQ(run.kinds.count("Yeti"), 1u);
+    for (const int kind : {EItemKind::Yeti, EItemKind::LaundrySpecial, EItemKind::Perfume, EItemKind::Charm})
+        EXPECT_GT(run.wishes.count(kind), 0u) << FindItemKind(kind)->mName << "; " << run.Describe();
+}
+
 TEST(HotelBotEveryKind, TheDiligentPlayerClearsEveryTrapAndDrivesTheGrannyAway)
 {
     const StageRun run = PlayDiligently(0, 5);
     ASSERT_TRUE(run.result.Finished()) << run.result.failure << "\nscreens: " << run.result.screens;
     EXPECT_EQ(run.blocker, "");
     EXPECT_EQ(run.top, "ID_SUMMARY");
+    EXPECT_TRUE(run.won) << run.Describe();
     EXPECT_EQ(run.guestsLeft, 0u);
     EXPECT_GT(run.trapsClicked, 0) << run.Describe();
     EXPECT_GT(run.granniesClicked + run.wishes.count(EItemKind::Granny), 0u) << run.Describe();

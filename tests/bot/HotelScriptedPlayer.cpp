@@ -176,10 +176,20 @@ void HotelScriptedPlayer::Play(const std::shared_ptr<THotelImpl>& hotel, int fra
         if (mBot.Frames() - start > frameBudget) {
             const std::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
             const bool stepWaits = tutorial && tutorial->IsRunning() && !tutorial->IsStepPending();
+            // Who is still in the hotel, in which state, wishing for what.
+            std::string stay;
+            for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
+                const std::shared_ptr<TRequest> request = guest ? guest->GetCurrentRequest() : nullptr;
+                const std::shared_ptr<TItem> item = request ? request->GetItem() : nullptr;
+                const TItemKind* kind = item ? FindItemKind(item->GetKind()) : nullptr;
+                stay += " " + (guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string("?")) +
+                        " (state " + std::to_string(guest ? guest->GetState() : -1) + ", wish " +
+                        (kind ? kind->mName : std::string("none")) + ")";
+            }
             mBot.Fail("the stage did not reach its summary within " + std::to_string(frameBudget) +
                       " frames; stack: " + mBot.Stack() + "; state " + std::to_string(hotel->GetState()) +
                       "; time left " + std::to_string(hotel->GetTimeLeft()) + "; guests " +
-                      std::to_string(hotel->GetCustomers().size()) + ", lost " +
+                      std::to_string(hotel->GetCustomers().size()) + stay + ", lost " +
                       std::to_string(hotel->GetCustomersLost()) + ", served " +
                       std::to_string(hotel->GetCustomersServed()) + "; gestures " + std::to_string(mGestures) +
                       (stepWaits ? "; the tutorial waits at step " + std::to_string(tutorial->GetIndex()) + " for " +
@@ -421,8 +431,10 @@ void HotelScriptedPlayer::KeepPromises(const std::shared_ptr<THotelImpl>& hotel)
     mPromises.erase(std::remove_if(mPromises.begin(), mPromises.end(),
                                    [&](const TPromise& promise) {
                                        const std::shared_ptr<TRequest> request = promise.request.lock();
-                                       const bool igor =
-                                           promise.kind == EItemKind::IgorMess || promise.kind == EItemKind::IgorPool;
+                                       // Igor serves the granny's knocking as well.
+                                       const bool igor = promise.kind == EItemKind::IgorMess ||
+                                                         promise.kind == EItemKind::IgorPool ||
+                                                         promise.kind == EItemKind::Granny;
                                        return !request || THotelImpl::IsRequestFinished(request) ||
                                               (idle && !igor) ||
                                               now - promise.frame > (igor ? kIgorPromiseFrames : kPromiseFrames);
@@ -713,11 +725,29 @@ void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
     std::uniform_real_distribution<float> anyX(0.0f, kWidth - 1.0f);
     std::uniform_real_distribution<float> anyY(0.0f, kHeight - 1.0f);
     std::uniform_int_distribution<int> choice(0, 9);
+    // The stage's own retry button starts the stage afresh, which would end the run
+    // the mischief is watching: points on it are drawn again.
+    const std::shared_ptr<Engine::TButton> retry = mBot.FindButton("RetryButton");
+    const auto onRetry = [&retry](float x, float y) {
+        if (!retry || !retry->GetWidget() || !retry->IsVisible())
+            return false;
+        Engine::Widget& widget = *retry->GetWidget();
+        const Engine::TPoint<int> corner = widget.GetAbsPos();
+        constexpr float kMargin = 8.0f;
+        return x >= static_cast<float>(corner.mX) - kMargin && y >= static_cast<float>(corner.mY) - kMargin &&
+               x <= static_cast<float>(corner.mX + widget.GetWidth()) + kMargin &&
+               y <= static_cast<float>(corner.mY + widget.GetHeight()) + kMargin;
+    };
+    const auto anyPoint = [&](float& x, float& y) {
+        do {
+            x = anyX(mRandom);
+            y = anyY(mRandom);
+        } while (onRetry(x, y));
+    };
     // A drag starts on a waiting guest when there is one (half of the time), else
     // anywhere.
     const auto dragStart = [&](float& x, float& y) {
-        x = anyX(mRandom);
-        y = anyY(mRandom);
+        anyPoint(x, y);
         if (choice(mRandom) < 5)
             return;
         for (const std::shared_ptr<THotelCustomer>& guest : hotel->GetCustomers()) {
@@ -726,25 +756,30 @@ void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
         }
     };
     const int what = choice(mRandom);
+    float x = 0.0f;
+    float y = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
     if (what <= 2) {
-        mBot.ClickAt(anyX(mRandom), anyY(mRandom));
+        anyPoint(x, y);
+        mBot.ClickAt(x, y);
     } else if (what <= 5) {
-        float x = 0.0f;
-        float y = 0.0f;
         dragStart(x, y);
-        mBot.DragFromTo(x, y, anyX(mRandom), anyY(mRandom), 1 + choice(mRandom) % 4);
+        anyPoint(toX, toY);
+        mBot.DragFromTo(x, y, toX, toY, 1 + choice(mRandom) % 4);
     } else if (what == 6) {
-        mBot.RightClickAt(anyX(mRandom), anyY(mRandom));
+        anyPoint(x, y);
+        mBot.RightClickAt(x, y);
     } else if (what == 7) {
         // Escape in the middle of a drag: the in-game menu takes the release.
-        float x = 0.0f;
-        float y = 0.0f;
         dragStart(x, y);
         mBot.PressAt(x, y);
-        mBot.MoveTo(anyX(mRandom), anyY(mRandom));
+        anyPoint(toX, toY);
+        mBot.MoveTo(toX, toY);
         mBot.Escape();
         mBot.Step(2);
-        mBot.ReleaseAt(anyX(mRandom), anyY(mRandom));
+        anyPoint(toX, toY);
+        mBot.ReleaseAt(toX, toY);
         if (mBot.Top() == "ID_IN_GAME") {
             mBot.WaitForTop("ID_IN_GAME");
             mBot.Escape();

@@ -7,12 +7,15 @@
 //    shop), follows a running tutorial (its "Next", or its step's action), drags each
 //    waiting guest to a free room that fits, fetches what each shown request bubble
 //    asks for from its station (the guest's luggage from the store, its wandering cat
-//    where the cat stands) and then clicks the bubble; goes to the room for laundry
-//    and a song, meets a sleepwalker where it walks, clicks every trap the huckster
-//    laid and the granny where she knocks;
+//    where the cat stands, perfume and charms from the boutique upstairs) and then
+//    clicks the bubble (a wish served at the door, combing among them, is the bubble's
+//    click alone); goes to the room for laundry (the special kind too) and a song,
+//    meets a sleepwalker where it walks, clicks every trap the huckster laid and the
+//    granny where she knocks;
 //  - idle: declines the tutorial and does nothing in play;
-//  - chaos: declines the tutorial, then presses, drags and right-clicks anywhere, and
-//    presses Escape in the middle of a drag, from its own seeded generator.
+//  - chaos: declines the tutorial, then presses, drags and right-clicks anywhere but
+//    on the stage's own retry button, and presses Escape in the middle of a drag,
+//    from its own seeded generator.
 //
 //     Bot::HotelScriptedPlayer player(bot, Bot::HotelScriptedPlayer::Style::Diligent);
 //     const std::shared_ptr<THotelImpl> hotel = player.PlayFromTheMap();

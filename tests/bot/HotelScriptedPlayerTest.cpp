@@ -1,6 +1,7 @@
 // The hotel's scripted player in the running game, headless, on the packed sample
 // stages: a diligent player wins Level_00 stage 0 from the map through its tutorial to
-// the summary and goes on; an idle one loses it; a retry builds the stage afresh; a
+// the summary and goes on; an idle one loses it and may go on all the same; a retry,
+// from the summary or from the stage's own button, builds the stage afresh; a
 // player of seeded chaos (presses, drags released anywhere, right clicks, Escape in the
 // middle of a drag) reaches every summary with no guest left held.
 
@@ -91,6 +92,16 @@ Summary ReadSummary(Bot::Player& bot)
     summary.score = ClipText(scene, "Panel.Stats.Score.Value");
     summary.lost = ClipText(scene, "Panel.Stats.CustomersMoved.Value");
     return summary;
+}
+
+// Until the briefing of a stage built on a level object other than `before`; that level.
+std::shared_ptr<THotelImpl> NewStagesBriefing(Bot::Player& bot, const std::shared_ptr<THotelImpl>& before)
+{
+    bot.Until("a new stage's briefing", [&] {
+        return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != before;
+    });
+    bot.WaitForTop("ID_BREIFING");
+    return Bot::RunningHotel(bot);
 }
 
 // From the main menu of a fresh profile to the map on Level_00 stage 0.
@@ -247,11 +258,7 @@ TEST(HotelBotPlayer, ARetryFromTheSummaryBriefsTheSameStageAfresh)
         levelPointsAtSummary = profile->GetLevelPoints(0);
 
         bot.Press("RetryButton");
-        bot.Until("a new stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        bot.WaitForTop("ID_BREIFING");
-        second = Bot::RunningHotel(bot);
+        second = NewStagesBriefing(bot, first);
         stage = bot.App().GetCurrentStage();
         playTime = second->GetPlayTime();
         served = second->GetCustomersServed();
@@ -305,10 +312,7 @@ TEST(HotelBotPlayer, ARetryAfterAWinKeepsWhatTheSummaryStored)
         record(stored);
 
         bot.Press("Retry2Button");
-        bot.Until("a new stage's briefing", [&] {
-            return bot.Top() == "ID_BREIFING" && Bot::RunningHotel(bot) && Bot::RunningHotel(bot) != first;
-        });
-        bot.WaitForTop("ID_BREIFING");
+        NewStagesBriefing(bot, first);
         bot.Until("the briefing set up", [&] { return bot.TopMenu() && bot.TopMenu()->IsSetUp(); });
         bot.Step();
         second = Bot::RunningHotel(bot);
@@ -333,6 +337,62 @@ TEST(HotelBotPlayer, ARetryAfterAWinKeepsWhatTheSummaryStored)
     EXPECT_EQ(kept[2], stored[2]);
     // The new briefing shows the best score the summary stored.
     EXPECT_EQ(briefingBest, std::to_string(stored[1]));
+}
+
+// A failed stage's summary offers the second continue button in the place of the won
+// stage's first; it leads on to the next stage's briefing all the same.
+TEST(HotelBotPlayer, AFailedStagesSecondContinueButtonGoesOnToTheNextStage)
+{
+    Summary summary;
+    bool firstShown = true;
+    bool secondShown = false;
+    int stage = -1;
+    std::shared_ptr<THotelImpl> first;
+    std::shared_ptr<THotelImpl> next;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        ToTheMap(bot);
+        Bot::HotelScriptedPlayer player(bot, Style::Idle);
+        first = player.PlayFromTheMap();
+        summary = ReadSummary(bot);
+        firstShown = bot.IsShown("ContinueButton");
+        secondShown = bot.IsShown("Continue2Button");
+        bot.Press("Continue2Button");
+        next = NewStagesBriefing(bot, first);
+        stage = bot.App().GetCurrentStage();
+    });
+    ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
+    EXPECT_TRUE(summary.failShown);
+    EXPECT_FALSE(firstShown);
+    EXPECT_TRUE(secondShown);
+    EXPECT_EQ(stage, 1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->GetStage(), 1);
+}
+
+// The stage's own retry button, on the HUD while the shift runs, briefs the same stage
+// afresh.
+TEST(HotelBotPlayer, TheStagesOwnRetryButtonBriefsTheStageAfresh)
+{
+    std::shared_ptr<THotelImpl> first;
+    std::shared_ptr<THotelImpl> second;
+    int stage = -1;
+    const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+        ToTheMap(bot);
+        Bot::HotelScriptedPlayer player(bot, Style::Idle);
+        first = player.OpenFromTheMap();
+        // Past the briefing (and the tutorial's question) into the shift.
+        for (int turn = 0; turn < 100 && first->GetState() != EHotelState::Playing; ++turn)
+            player.PlayFor(first, 10);
+        ASSERT_EQ(first->GetState(), EHotelState::Playing);
+        bot.Press("RetryButton");
+        second = NewStagesBriefing(bot, first);
+        stage = bot.App().GetCurrentStage();
+    });
+    ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(stage, 0);
+    EXPECT_EQ(second->GetStage(), 0);
+    EXPECT_FLOAT_EQ(second->GetPlayTime(), 0.0f);
 }
 
 // Seeded chaos on stage 0 (the tutorial declined) and on stage 1.

@@ -21,6 +21,7 @@
 #include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
 #include "engine/scene/ClipUtils.h"
+#include "engine/scene/Graph.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ TEST_F(SampleLevelDataTest, TheArchiveHoldsTheLevelFiles)
 TEST_F(SampleLevelDataTest, HotelLevels)
 {
     // Over all levels' schedules: every guest kind, and with them the cat and the
-    // sleepwalker, come to the hotel in at least one stage.
+    // sleepwalker, come to the hotel in at least one stage; so do the wishes that need
+    // more than every stage has (perfume, charms, combing).
     std::set<std::string> kinds;
+    std::set<std::string> scheduledRequests;
     bool cat = false;
     bool sleepwalker = false;
-    const std::set<std::string> servable = {"Drink", "Food",  "Book",     "Potion",   "Gift", "Cash",
-                                            "WakeUp", "Elvis", "IgorMess", "IgorPool", "Cat",  "Sleepwalk"};
     for (int level = 0; level < kLevelCount; ++level) {
         const std::string file = Engine::StrFormat("properties/level/Level_%02d.xml", level);
         SCOPED_TRACE(file);
@@ -91,7 +92,26 @@ TEST_F(SampleLevelDataTest, HotelLevels)
         EXPECT_EQ(Log().find("Configuration record"), std::string::npos) << Log();
         const auto& variables = scene->GetVariables();
 
-        // Guests: every requested name is a kind the hotel serves in every stage.
+        // Guests: every requested name is a kind the level serves in every stage: the
+        // stations every stage has, the services at the room, Igor's, the cat (with
+        // the guest's cat) and sleepwalking (two sleepwalk nodes per room floor), the
+        // special laundry (the laundry machine); perfume and charms where the level has
+        // their stations, combing where every room has its combing node.
+        std::set<std::string> servable = {"Drink",    "Food",     "Book", "Potion",    "Gift",          "Cash",
+                                          "WakeUp",   "Elvis",    "IgorMess", "IgorPool", "Cat", "Sleepwalk",
+                                          "LaundrySpecial"};
+        ASSERT_FALSE(scene->GetGraphs().empty());
+        const TGraph& graph = scene->GetGraphs().front();
+        for (const char* station : {"Perfume", "Charm"}) {
+            const std::string def = std::string(station) + "Def";
+            if (variables.count(def) && !graph.FindNodes(def, -1).empty())
+                servable.insert(station);
+        }
+        bool combingNodes = true;
+        for (int room = 1; room <= 6; ++room)
+            combingNodes = combingNodes && !graph.FindNodes(Engine::StrFormat("Room%02dCustomer", room), -1).empty();
+        if (combingNodes)
+            servable.insert("Yeti");
         std::map<std::string, std::shared_ptr<THotelCustomerConfig>> guests;
         for (const auto& [name, variable] : variables) {
             if (name.rfind("Client", 0) != 0)
@@ -152,8 +172,11 @@ TEST_F(SampleLevelDataTest, HotelLevels)
                 const THotelCustomerConfig& guest = *guests[s.mCustomerNames[i]];
                 kinds.insert(guest.mTag);
                 cat = cat || !guest.mCatTemplate.empty();
-                for (const TRequestConfig& request : guest.mRequests)
+                for (const TRequestConfig& request : guest.mRequests) {
                     sleepwalker = sleepwalker || (request.mKind == 24 && request.mChance == 1.0f);
+                    if (const TItemKind* row = FindItemKind(request.mKind))
+                        scheduledRequests.insert(row->mName);
+                }
                 EXPECT_LE(guest.mOccupancy, largestRoom[stage]) << "a room of the stage fits the guest";
                 // 10 per luggage item and for the laundry; each sure request pays its kind.
                 points += 10.0f * (LuggageItems(guest.mTemplate) + 1);
@@ -237,9 +260,11 @@ TEST_F(SampleLevelDataTest, HotelLevels)
         }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula",
-                                            "Frankenstein", "Scientist", "Invisible", "Devil"}));
+                                            "Frankenstein", "Scientist", "Invisible", "Devil", "Yeti"}));
     EXPECT_TRUE(cat);
     EXPECT_TRUE(sleepwalker);
+    for (const char* request : {"Perfume", "Charm", "LaundrySpecial", "Yeti"})
+        EXPECT_EQ(scheduledRequests.count(request), 1u) << request;
 }
 
 TEST_F(SampleLevelDataTest, BoardingHouse)

@@ -283,7 +283,7 @@ TEST_F(HotelBuildingDataTest, FiguresStandAndWalkAndGuestsCarryFiveHearts)
 // Igor's chores, the player's ring and the granny's knock have pictures of their own,
 // four cels each: the game waits for the end of the first ones (the request handled,
 // the rung job queued).
-TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingHaveTheirPictures)
+TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingAndCombHaveTheirPictures)
 {
     const struct {
         const char* figure;
@@ -294,6 +294,7 @@ TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingHaveTheirPictures)
         {"IgorTemplate", EAnimationState::Wash, "AnimWash"},
         {"IgorTemplate", EAnimationState::GetOut, "AnimGetOut"},
         {"PlayerTemplate", EAnimationState::Ring, "AnimRing"},
+        {"PlayerTemplate", EAnimationState::Special, "AnimSpecial"},
         {"GrannyTemplate", EAnimationState::Hit, "AnimHit"},
     };
     for (const auto& c : cases) {

@@ -103,6 +103,16 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_MV_WALLPAPER_00", "Level_00", 1024, 768},
         {"IMAGE_MV_WALLPAPER_04", "Level_04", 1024, 768},
         {"IMAGE_BRIEFING_L04", "Level_04", 256, 160},
+        // The clouds scroll: a texture that wraps has sides of powers of two.
+        {"IMAGE_MENU_CLOUDS", "MainMenuBackground", 1024, 128},
+        {"IMAGE_CUT_INTRO_03", "CutsceneIntro", 640, 384},
+        {"IMAGE_MV_ITEM_CHARM", "CommonGame", 40, 40},
+        {"IMAGE_MV_REQ_YETI", "CommonGame", 32, 32},
+        {"IMAGE_MV_BTN_RETRY", "CommonGame", 48, 48},
+        {"IMAGE_MV_STATION_PERFUME_OVER", "CommonGameBackgrounds", 56, 72},
+        {"IMAGE_MV_YETI_WALK", "CharacterAnimation", 256, 96},
+        {"IMAGE_MV_PLAYER_COMB", "CharacterAnimation", 256, 96},
+        {"IMAGE_BH_FOUNTAIN", "BoardingHouse", 128, 64},
     };
     for (const Declared& d : declared) {
         const ImageRes* record = Image(d.id);
