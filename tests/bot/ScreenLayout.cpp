@@ -160,12 +160,12 @@ public:
     std::vector<std::string> Run()
     {
         if (!mScene || !mScene->GetRoot())
-            return {"" + mFile + ": the screen has no scene"};
+            return {mFile + ": the screen has no scene"};
         Collect(mScene->GetRoot(), "", true);
         for (const TextInfo& text : mTexts)
             CheckText(text);
         CheckButtons();
-        CheckTitles(mScene->GetRoot(), "", true);
+        CheckTitles(mScene->GetRoot(), "");
         return mFaults;
     }
 
@@ -219,7 +219,8 @@ private:
                 continue;
             const std::string childPath = path.empty() ? child->GetName() : path + "." + child->GetName();
             const bool childShown = shown && child->IsVisible();
-            mOrder[child.get()] = mOrder.size();
+            const std::size_t order = mOrder.size();
+            mOrder[child.get()] = order;
             if (auto text = std::dynamic_pointer_cast<Engine::TRenderableString2>(child->GetContent()))
                 mTexts.push_back({child, childPath, text, childShown});
             Collect(child, childPath, childShown);
@@ -380,10 +381,10 @@ private:
     }
 
     // Every shown panel picture with a title band has a shown text in its band.
-    void CheckTitles(const std::shared_ptr<Clip>& clip, const std::string& path, bool shown)
+    void CheckTitles(const std::shared_ptr<Clip>& clip, const std::string& path)
     {
         for (const std::shared_ptr<Clip>& child : clip->GetChildren()) {
-            if (!PassesMask(*child) || !shown || !child->IsVisible())
+            if (!PassesMask(*child) || !child->IsVisible())
                 continue;
             const std::string childPath = path.empty() ? child->GetName() : path + "." + child->GetName();
             const auto image = std::dynamic_pointer_cast<Engine::TImageExRenderable>(child->GetContent());
@@ -408,7 +409,7 @@ private:
                 if (!titledOk)
                     Fault(childPath, band, "the dialog's title band is empty");
             }
-            CheckTitles(child, childPath, true);
+            CheckTitles(child, childPath);
         }
     }
 

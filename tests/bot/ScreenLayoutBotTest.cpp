@@ -325,9 +325,10 @@ TEST(ScreenLayoutBot, EverySlideOfTheCutscenes)
     EXPECT_TRUE(findings.faults.empty()) << findings.All();
 }
 
-// Every stage of a level and its endless play: the briefing, the shop where it opens,
-// the stage in play at its stage mask, and the in-game menu; the first stage also
-// runs out of time to its summary.
+// Every stage of a level and its endless play: the briefing, the upgrade shop (the
+// level given points enough to open it), the stage in play at its stage mask with its
+// first tutorial step, and the in-game menu; the first stage also runs out of time to
+// its summary.
 class ScreenLayoutLevelBot : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
@@ -335,6 +336,7 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
     const int level = GetParam();
     Findings findings;
     int stages = 0;
+    int shops = 0;
     // The shift's end waits for its last guests to give up and leave.
     Bot::Options options;
     options.maxFrames = 5 * 60 * 60;
@@ -358,23 +360,34 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
             const std::string levelFile = game->GetLevelFile() + " (" + where + ")";
             Settle(bot);
             findings.Look(*bot.TopMenu(), "properties/menu/MenuBriefing.xml (" + where + ")");
+            // Points enough for the shop to open after the briefing.
+            hotel->SetLevelPointCount(100000);
             bot.Press("PlayButton");
-            bot.Until("play or the shop of " + where, [&] {
-                return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_UPGRADE_DIALOG" ||
-                       bot.Top() == "ID_SKIP_TUTORIAL_DIALOG";
-            });
-            if (bot.Top() == "ID_UPGRADE_DIALOG") {
-                Settle(bot);
-                findings.Look(*bot.TopMenu(), "properties/menu/MenuUpgradeDialog.xml (" + where + ")");
+            // Every question to play a tutorial is answered yes, so that its first step
+            // shows: the shop's over the shop, the stage's before play.
+            bool tutorial = false;
+            for (bool shopSeen = false;;) {
+                bot.Until("play, the shop or a question of " + where, [&] {
+                    const std::string top = bot.Top();
+                    return top == "ID_UPGRADE_DIALOG" || top == "ID_SKIP_TUTORIAL_DIALOG" ||
+                           (top == "ID_HOTEL_GAME" && hotel->GetState() == EHotelState::Playing);
+                });
+                if (bot.Top() == "ID_SKIP_TUTORIAL_DIALOG") {
+                    tutorial = tutorial || bot.Stack().find("ID_UPGRADE_DIALOG") == std::string::npos;
+                    bot.Press("YesButton");
+                    continue;
+                }
+                if (bot.Top() != "ID_UPGRADE_DIALOG")
+                    break;
+                if (!shopSeen) {
+                    Settle(bot);
+                    findings.Look(*bot.TopMenu(), "properties/menu/MenuUpgradeDialog.xml (" + where + ")");
+                    ++shops;
+                    shopSeen = true;
+                }
                 bot.App().GetMenuManager()->ShowDialog(EMenuId::ID_BACK);
+                bot.Step();
             }
-            bot.Until("play of " + where, [&] {
-                return hotel->GetState() == EHotelState::Playing || bot.Top() == "ID_SKIP_TUTORIAL_DIALOG";
-            });
-            const bool tutorial = bot.Top() == "ID_SKIP_TUTORIAL_DIALOG";
-            if (tutorial)
-                bot.Press("YesButton");
-            bot.WaitForTop("ID_HOTEL_GAME");
             Settle(bot);
             findings.Look(*game, levelFile);
             ++stages;
@@ -403,6 +416,7 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
     }, options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
     EXPECT_EQ(stages, 11);
+    EXPECT_EQ(shops, 11);
     EXPECT_TRUE(findings.faults.empty()) << findings.All();
 }
 
