@@ -326,7 +326,7 @@ TEST(ScreenLayoutBot, EverySlideOfTheCutscenes)
 }
 
 // Every stage of a level and its endless play: the briefing, the upgrade shop (the
-// level given points enough to open it), the stage in play at its stage mask with its
+// level given points enough to open it) and an upgrade's hint, the stage in play at its stage mask with its
 // first tutorial step, and the in-game menu; the first stage also runs out of time to
 // its summary.
 class ScreenLayoutLevelBot : public ::testing::TestWithParam<int> {};
@@ -365,7 +365,6 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
             bot.Press("PlayButton");
             // Every question to play a tutorial is answered yes, so that its first step
             // shows: the shop's over the shop, the stage's before play.
-            bool tutorial = false;
             for (bool shopSeen = false;;) {
                 bot.Until("play, the shop or a question of " + where, [&] {
                     const std::string top = bot.Top();
@@ -373,7 +372,6 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
                            (top == "ID_HOTEL_GAME" && hotel->GetState() == EHotelState::Playing);
                 });
                 if (bot.Top() == "ID_SKIP_TUTORIAL_DIALOG") {
-                    tutorial = tutorial || bot.Stack().find("ID_UPGRADE_DIALOG") == std::string::npos;
                     bot.Press("YesButton");
                     continue;
                 }
@@ -381,7 +379,21 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
                     break;
                 if (!shopSeen) {
                     Settle(bot);
+                    // The shop's own tutorial question comes up over it.
+                    if (bot.Top() != "ID_UPGRADE_DIALOG")
+                        continue;
                     findings.Look(*bot.TopMenu(), "properties/menu/MenuUpgradeDialog.xml (" + where + ")");
+                    // The hint of the right-hand column's upgrade, which opens to its left.
+                    std::shared_ptr<Engine::TButton> room;
+                    for (const std::shared_ptr<Engine::TButton>& button : *bot.TopMenu()->GetButtons()) {
+                        if (button && button->GetName() == "HotelRoom02")
+                            room = button;
+                    }
+                    ASSERT_TRUE(room && room->GetWidget()) << where;
+                    bot.MoveTo(room->GetWidget()->GetX() + room->GetWidget()->GetWidth() / 2.0f,
+                               room->GetWidget()->GetY() + room->GetWidget()->GetHeight() / 2.0f);
+                    Settle(bot);
+                    findings.Look(*bot.TopMenu(), "properties/menu/MenuUpgradeDialog.xml (" + where + ", hint)");
                     ++shops;
                     shopSeen = true;
                 }
@@ -392,7 +404,7 @@ TEST_P(ScreenLayoutLevelBot, EveryStageItsBriefingShopPlayAndMenus)
             findings.Look(*game, levelFile);
             ++stages;
             // The first step was looked at; the shift's clock waits for the rest.
-            if (tutorial) {
+            if (hotel->GetTutorial() && hotel->GetTutorial()->IsRunning()) {
                 bot.Press("TutorialSkipButton");
                 bot.Until("the tutorial skipped", [&] { return hotel->GetTutorial()->IsFinished(); });
             }
