@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "Renderer/Renderer/DirectX/D3D9Renderer.h"
 #include "Renderer/Renderer/DirectX8/D3D8Renderer.h"
@@ -118,6 +119,25 @@ std::shared_ptr<Renderer> ChooseRenderer(int argc, char** argv)
         CreateDefaultRenderer(renderer);
     }
     return renderer;
+}
+
+std::string DescribeRenderer(Renderer* renderer, bool initialised)
+{
+    if (!renderer)
+        return "none";
+    auto onAdapter = [](const std::string& adapter) { return adapter.empty() ? adapter : " on the " + adapter; };
+    std::string name;
+    if (auto* d3d9 = dynamic_cast<D3D9Renderer*>(renderer))
+        name = "Direct3D 9" + onAdapter(d3d9->GetAdapterDescription());
+    else if (auto* d3d8 = dynamic_cast<D3D8Renderer*>(renderer))
+        name = "Direct3D 8" + onAdapter(d3d8->GetAdapterDescription());
+    else if (renderer->GetRendererType() == ERendererType::OpenGL)
+        name = "OpenGL";
+    else if (renderer->GetRendererType() == ERendererType::Null)
+        return "the null renderer (nothing is drawn)";
+    else
+        name = "unknown";
+    return initialised ? name : name + ", which could not start (nothing is drawn)";
 }
 
 }  // namespace Engine

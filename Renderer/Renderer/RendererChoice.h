@@ -4,6 +4,7 @@
 // the window exists.
 
 #include <memory>
+#include <string>
 
 #include "platform/Libraries.h"
 
@@ -40,5 +41,9 @@ bool FreeDirect3DLibrary();
 // choice. A switch whose renderer cannot be had falls back to the default choice,
 // so the program always gets a renderer.
 std::shared_ptr<Renderer> ChooseRenderer(int argc, char** argv);
+
+// The renderer as the start-up log names it ("Direct3D 9 on the OpenGL device",
+// "OpenGL", "the null renderer"); `initialised` is what its Init answered.
+std::string DescribeRenderer(Renderer* renderer, bool initialised);
 
 }  // namespace Engine

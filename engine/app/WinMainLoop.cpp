@@ -7,6 +7,7 @@
 
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/Renderer.h"
+#include "Renderer/Renderer/RendererChoice.h"
 #include "engine/app/AppBase.h"
 #include "engine/app/ICursorManager.h"
 #include "engine/app/WinSystem.h"
@@ -129,8 +130,9 @@ void WinMainLoop::Init()
     Platform::SetScreenSaverAllowed(app->AllowsScreenSaver());
 
     CreateMainWindow();
-    InitRenderer();
+    const bool rendererStarted = InitRenderer();
     std::shared_ptr<Renderer> renderer = System::GetRenderer();
+    MV_LOG(ELogLevel::Info, "Renderer: %s", DescribeRenderer(renderer.get(), rendererStarted).c_str());
     if (renderer)
         renderer->SetVSync(true);
 

@@ -50,6 +50,8 @@ public:
         mBoxWidth = width;
         mBoxHeight = height;
     }
+    float GetBoxWidth() const { return mBoxWidth; }
+    float GetBoxHeight() const { return mBoxHeight; }
 
     // The layout of the last draw (or of Layout).
     void Layout();

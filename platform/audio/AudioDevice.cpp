@@ -1,10 +1,12 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/audio/CaptureWriter.h"
 
@@ -29,6 +31,28 @@ DeviceState& State()
 {
     static DeviceState state;
     return state;
+}
+
+// ALSA writes every failed probe to stderr ("ALSA lib ... cannot find card '0'"):
+// on a machine without a sound card the start would print a screen of them, though
+// the null output then plays on as it should and the log names it. Its error handler
+// is set to drop them, on the library SDL loads (the same one, by its name), before
+// SDL probes it. Without ALSA there is nothing to quieten.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Kept loaded for the life of the process: the handler is set in it.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&IgnoreAlsaError);
+    });
 }
 
 }  // namespace
@@ -120,6 +144,7 @@ AudioDevice::~AudioDevice()
 
 bool AudioDevice::OpenSdl()
 {
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};

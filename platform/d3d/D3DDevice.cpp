@@ -1072,7 +1072,7 @@ D3DSystem* D3DSystem::Make(Kind kind)
 
 const char* D3DSystem::Description() const
 {
-    return mKind == Kind::OpenGL ? "Direct3D on OpenGL" : "Recording device";
+    return mKind == Kind::OpenGL ? "OpenGL device" : "recording device";
 }
 
 D3DDeviceCaps D3DSystem::GetCaps()

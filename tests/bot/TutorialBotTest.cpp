@@ -1,7 +1,8 @@
 // The scripted player skips a running tutorial in the running game: a test game screen
 // on a small tutorial scene asks a fresh profile, "YesButton" starts the tutorial, its
 // skip button ends it. The gameplay log in the per-user folder ends with the skip, and
-// the working directory is left as it was.
+// the working directory is left as it was. The first stage's question, as the game's
+// archives word it, asks whether to play the tutorial, and each answer does that.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,16 @@
 #include <string>
 #include <system_error>
 
+#include "app/TGameProfile.h"
+#include "app/TProfileManager.h"
 #include "app/TTutorial.h"
+#include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
+#include "engine/scene/ClipUtils.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextContent.h"
 #include "tests/bot/GameTestScreen.h"
+#include "tests/bot/StageSteps.h"
 #include "tests/resources/ArchiveFixtures.h"
 
 namespace {
@@ -112,6 +119,52 @@ TEST(TutorialBot, SkippingARunningTutorialIsLoggedInTheUserFolderOnly)
     EXPECT_TRUE(std::regex_match(last, std::regex("\\[[ 0-9]{2}[0-9]:[0-9]{2}\\.[0-9]{2}\\]: : \tTUTORIAL SKIPPED!\n")))
         << gameplayLog;
     EXPECT_EQ(Listing(workingDir), before);
+}
+
+// A new player's first stage asks its question before play. "YesButton" plays the
+// tutorial from its first step; "NoButton" skips it and keeps the player's choice (the
+// settings' "Show tutorials" is off).
+TEST(TutorialBot, TheFirstStageAsksWhetherToPlayTheTutorialAndEachAnswerDoesSo)
+{
+    struct Outcome {
+        std::string question;
+        int step = -2;
+        bool finished = false;
+        bool skipStored = false;
+    };
+    std::map<std::string, Outcome> outcomes;
+    for (const std::string answer : {"YesButton", "NoButton"}) {
+        Outcome& outcome = outcomes[answer];
+        const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
+            Bot::ToTheMainMenu(bot);
+            const std::shared_ptr<THotelImpl> hotel = Bot::ToTheFirstBriefing(bot);
+            bot.Press("PlayButton");
+            bot.WaitForTop("ID_SKIP_TUTORIAL_DIALOG");
+            const auto text =
+                Engine::GetClipString(bot.TopMenu()->GetScene()->GetRoot()->FindChildByPath("Dialog.Text"));
+            ASSERT_TRUE(text);
+            outcome.question = Engine::WideToUtf8(text->GetText());
+            bot.Press(answer);
+            bot.WaitForTop("ID_HOTEL_GAME");
+            const std::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
+            ASSERT_TRUE(tutorial);
+            outcome.step = tutorial->IsRunning() ? tutorial->GetIndex() : -1;
+            outcome.finished = tutorial->IsFinished();
+            auto profile =
+                std::dynamic_pointer_cast<TGameProfile>(bot.App().GetProfileManager()->GetCurrentProfile());
+            ASSERT_TRUE(profile);
+            outcome.skipStored = profile->IsAllTutorialsSkipped();
+        });
+        ASSERT_TRUE(run.Finished()) << answer << ": " << run.failure << "\nscreens: " << run.screens;
+    }
+    // The texts of the archives (Game_en.pak), not a key.
+    EXPECT_EQ(outcomes["YesButton"].question, "Would you like to play the tutorial?");
+    EXPECT_EQ(outcomes["YesButton"].step, 0);
+    EXPECT_FALSE(outcomes["YesButton"].finished);
+    EXPECT_FALSE(outcomes["YesButton"].skipStored);
+    EXPECT_EQ(outcomes["NoButton"].step, -1);
+    EXPECT_TRUE(outcomes["NoButton"].finished);
+    EXPECT_TRUE(outcomes["NoButton"].skipStored);
 }
 
 }  // namespace

@@ -32,7 +32,11 @@ TYPED_TEST(D3DRendererStateTest, InitCreatesTheDeviceOnceAndFailsWithoutOne)
     EXPECT_FALSE(r.Init(OsData(), kSize, kSize)) << "not a window record";
     OsWinData none;
     EXPECT_FALSE(r.Init(none, kSize, kSize)) << "no window";
+    // The start-up log names the renderer and the device it draws on.
+    const std::string version = "Direct3D " + std::to_string(Version<TypeParam>::kNumber);
+    EXPECT_EQ(DescribeRenderer(&r, false), version + ", which could not start (nothing is drawn)");
     ASSERT_TRUE(this->Init());
+    EXPECT_EQ(DescribeRenderer(&r, true), version + " on the recording device");
     EXPECT_FALSE(r.Init(OsWinData{}, kSize, kSize));
     OsWinData again;
     again.mWindow = this->window;

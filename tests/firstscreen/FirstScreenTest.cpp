@@ -3,7 +3,8 @@
 // sample archives that the build copies beside this test: the intro opens first;
 // the window's close box, pushed as an SDL event, opens the exit dialog; the Escape
 // key closes it and the game goes on; the close box again and a click on the
-// dialog's "YesButton" end the run with code 0.
+// dialog's "YesButton" end the run with code 0. Its log names the renderer and the
+// sound output.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,9 @@ TEST(FirstScreen, CloseBoxAsksEscapeGoesOnAndYesEndsTheRun)
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(step, 4);
     EXPECT_LE(lastFrame, yesAt + 4);  // the click arrives with the next pass, the quit an update later
+    // The start names the renderer and the sound output in use.
+    EXPECT_NE(run.log.find("Renderer: OpenGL\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Sound output: "), std::string::npos) << run.log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,42 @@ TEST(AudioOutput, WithoutAnAudioDeviceTheNullOutputConsumesInRealTime)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// SDL's ALSA back end on a machine without a sound card (as this one, or with one):
+// whichever output opens, ALSA's own error lines do not reach stderr.
+TEST(AudioOutput, AlsaWithoutASoundCardWritesNothingToStderr)
+{
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("mv-stderr-" + std::to_string(getpid()) + ".txt")).string();
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    FILE* capture = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(capture);
+    dup2(fileno(capture), STDERR_FILENO);
+    std::string output;
+    {
+        Platform::SetAudioOutputMode(Platform::AudioOutputMode::Automatic);
+        std::shared_ptr<AudioDevice> device = AudioDevice::Acquire();
+        output = AudioDevice::DescribeOpenDevice();
+    }
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    std::fclose(capture);
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(path);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    EXPECT_TRUE(output == "SDL audio (alsa)" || output == "no audio device: silent output") << output;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Renderer/Renderer/RendererCommon.h"
@@ -142,6 +143,8 @@ public:
     int GetCurrentStage() const { return mStates.currentStage.Get(); }
     DeviceTexture* GetStageTexture(int stage) const;
     Image* GetRenderTargetImage() const { return mRenderTarget; }
+    // The adapter's description as the device gave it at Init; empty before.
+    const std::string& GetAdapterDescription() const { return mAdapterDescription; }
     const typename Api::PresentParameters& GetPresentParameters() const { return mPresent; }
     // Textures whose device memory a reset loses; a reset releases and re-creates them.
     void RegisterTexture(const std::shared_ptr<D3DDeviceTexture<Api>>& texture);
@@ -202,6 +205,7 @@ private:
 
     typename Api::PresentParameters mPresent{};
     typename Api::Caps mCaps{};
+    std::string mAdapterDescription;
     std::vector<std::weak_ptr<D3DDeviceTexture<Api>>> mRegistry;
     std::recursive_mutex mLock;
     int mFrameLocks = 0;  // locks taken by BeginFrame that EndFrame releases

@@ -139,7 +139,8 @@ bool D3DRendererBase<Api>::Init(const OsData& window, int width, int height)
     mCaps = typename Api::Caps();
     mDirect3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &mCaps);
     typename Api::AdapterIdentifier identifier;
-    mDirect3D->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier);
+    if (mDirect3D->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier) == D3D_OK)
+        mAdapterDescription.assign(identifier.description, strnlen(identifier.description, sizeof identifier.description));
 
     SetInitialStates();
     return true;
