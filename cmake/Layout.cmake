@@ -106,11 +106,13 @@ endfunction()
 # One GoogleTest executable. Tests run with SDL's dummy drivers, no dialogs and a
 # private per-user folder, unless DISPLAY is given: those need an X server (the test
 # script runs everything under Xvfb). LABEL replaces the headless/display label;
-# PREFIX goes in front of every discovered test name.
+# PREFIX goes in front of every discovered test name. The main is mv_test_main
+# (tests/support/TestMain.cpp): each test process makes a per-user folder of its own
+# under the executable's XDG_DATA_HOME.
 function(mv_test_exe name)
   cmake_parse_arguments(ARG "DISPLAY" "LABEL;PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} mv_test_main GTest::gmock)
   mv_test_includes(${name})
   target_compile_definitions(${name} PRIVATE
     MV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
