@@ -119,6 +119,7 @@ function(mv_test_exe name)
     MV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # The null renderer does not wait for a display's tick: tests step frames at once.
   set(env "MIREVEIL_NO_DIALOGS=1" "MIREVEIL_NO_FRAME_PACING=1" "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/${name}")
+  set(unset)
   set(serial FALSE)
   if(ARG_DISPLAY)
     # Windows of tests sharing one X server take each other's focus, and an
@@ -130,6 +131,10 @@ function(mv_test_exe name)
     list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   else()
     list(APPEND env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
+    # Headless whoever starts them: with an X display in the environment (a whole
+    # run under xvfb-run), libdbus would find a session bus through it, and with it
+    # buffers the leak checker reports.
+    set(unset -u DISPLAY -u WAYLAND_DISPLAY)
     set(labels headless)
   endif()
   if(ARG_LABEL)
@@ -137,7 +142,8 @@ function(mv_test_exe name)
   endif()
   # The environment reaches discovered tests through an `env` launcher: a list in
   # the ENVIRONMENT property would be split apart by the generated test script.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+  set(launcher env ${unset} ${env})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
