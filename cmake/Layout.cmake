@@ -106,17 +106,20 @@ endfunction()
 # One GoogleTest executable. Tests run with SDL's dummy drivers, no dialogs and a
 # private per-user folder, unless DISPLAY is given: those need an X server (the test
 # script runs everything under Xvfb). LABEL replaces the headless/display label;
-# PREFIX goes in front of every discovered test name.
+# PREFIX goes in front of every discovered test name. The main is mv_test_main
+# (tests/support/TestMain.cpp): each test process makes a per-user folder of its own
+# under the executable's XDG_DATA_HOME.
 function(mv_test_exe name)
   cmake_parse_arguments(ARG "DISPLAY" "LABEL;PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} mv_test_main GTest::gmock)
   mv_test_includes(${name})
   target_compile_definitions(${name} PRIVATE
     MV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     MV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # The null renderer does not wait for a display's tick: tests step frames at once.
   set(env "MIREVEIL_NO_DIALOGS=1" "MIREVEIL_NO_FRAME_PACING=1" "XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/${name}")
+  set(unset)
   set(serial FALSE)
   if(ARG_DISPLAY)
     # Windows of tests sharing one X server take each other's focus, and an
@@ -128,6 +131,10 @@ function(mv_test_exe name)
     list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   else()
     list(APPEND env "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
+    # Headless whoever starts them: with an X display in the environment (a whole
+    # run under xvfb-run), libdbus would find a session bus through it, and with it
+    # buffers the leak checker reports.
+    set(unset -u DISPLAY -u WAYLAND_DISPLAY)
     set(labels headless)
   endif()
   if(ARG_LABEL)
@@ -135,7 +142,8 @@ function(mv_test_exe name)
   endif()
   # The environment reaches discovered tests through an `env` launcher: a list in
   # the ENVIRONMENT property would be split apart by the generated test script.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+  set(launcher env ${unset} ${env})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -162,8 +163,21 @@ bool SignalFirstInstance(const std::string& folder, const std::string& name, std
     return ok;
 }
 
+namespace {
+
+std::atomic<EndProcessHook> gEndProcessHook{nullptr};
+
+}  // namespace
+
+void SetEndProcessHook(EndProcessHook hook)
+{
+    gEndProcessHook = hook;
+}
+
 void EndProcess(int exitCode)
 {
+    if (EndProcessHook hook = gEndProcessHook.load())
+        hook(exitCode);
     std::fflush(nullptr);
     ::_exit(exitCode);
 }

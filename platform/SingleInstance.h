@@ -58,4 +58,11 @@ bool SignalFirstInstance(const std::string& folder, const std::string& name, std
 // handlers or static destructors run (nothing is saved on the way out).
 [[noreturn]] void EndProcess(int exitCode);
 
+// Called by EndProcess before it ends the process; null (the default) calls nothing.
+// A test process puts one in place that fails the running test: a program run inside
+// a test that ended the process (a second copy does, with code 0) would otherwise end
+// the test unseen. A hook that returns lets the end go on.
+using EndProcessHook = void (*)(int exitCode);
+void SetEndProcessHook(EndProcessHook hook);
+
 }  // namespace Platform

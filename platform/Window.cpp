@@ -6,8 +6,11 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 #include "platform/GlContext.h"
+#include "platform/SingleInstance.h"
 
 namespace Platform {
 
@@ -31,6 +34,26 @@ bool GetX11Window(SDL_Window* window, Display*& display, ::Window& xwindow)
 int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+std::atomic<DisplayLostHandler> gDisplayLostHandler{nullptr};
+
+// Xlib's fatal-error handler: it must not return (Xlib would exit()).
+int OnDisplayLost(Display*)
+{
+    if (DisplayLostHandler handler = gDisplayLostHandler.load())
+        handler();
+    std::fprintf(stderr, "Error: the connection to the display was lost; the program ends.\n");
+    EndProcess(kDisplayLostExitCode);
+}
+
+// Takes over Xlib's fatal-error handler when SDL's video runs on X11 (the handler is
+// the process's, for every connection).
+void WatchDisplayConnection()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string(driver) == "x11")
+        XSetIOErrorHandler(&OnDisplayLost);
 }
 
 // The window named by the _NET_SUPPORTING_WM_CHECK property of `of`, or 0.
@@ -104,9 +127,15 @@ bool InitVideo()
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        WatchDisplayConnection();
     }
     ++gVideoUsers;
     return true;
+}
+
+void SetDisplayLostHandler(DisplayLostHandler handler)
+{
+    gDisplayLostHandler = handler;
 }
 
 void QuitVideo()

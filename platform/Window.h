@@ -27,6 +27,16 @@ struct Rect {
 bool InitVideo();
 void QuitVideo();
 
+// The connection to the X server can break under the program (the server ends).
+// Xlib's own answer is exit(), and the shutdown that runs then waits for window
+// system replies that never come. Once video runs on X11, a broken connection is
+// handed to the handler (which must make no window-system call), said on the
+// terminal, and the process ends at once with kDisplayLostExitCode: no shutdown, no
+// further window-system call.
+constexpr int kDisplayLostExitCode = 1;
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 // The desktop mode of the first display: size and colour depth. False without video.
 bool GetDesktopMode(int& width, int& height, int& bitsPerPixel);
 // The refresh rate in Hz of the display the window is on; 0 when unknown (a virtual

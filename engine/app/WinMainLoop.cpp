@@ -40,6 +40,14 @@ bool gRatedFlag = false;
 
 constexpr std::uint32_t kSnapshotIntervalMs = 15000;
 
+// The window system has gone away under the program: the platform layer ends the
+// process at once (the shutdown's window calls would wait for it forever); the log
+// says why.
+void LogDisplayLoss()
+{
+    MV_LOG(ELogLevel::Error, "The connection to the display was lost: the program ends without its shutdown");
+}
+
 unsigned TimeMs()
 {
     auto os = System::GetOSServices();
@@ -90,6 +98,7 @@ void WinMainLoop::Init()
 
     if (!mVideoStarted)
         mVideoStarted = Platform::InitVideo();
+    Platform::SetDisplayLostHandler(&LogDisplayLoss);
     int width = 0, height = 0, bits = 0;
     Platform::GetDesktopMode(width, height, bits);
     mScreenWidth = os ? os->GetScreenWidth() : width;

@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "engine/app/core/WinServices.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(AllocateBuffer, LoaderThreadsWaitForTheReleaseAndTheMainThreadNever)
     });
     EXPECT_EQ(loader.wait_for(150ms), std::future_status::timeout);
     app->mReleasing = false;
-    ASSERT_EQ(loader.wait_for(20s), std::future_status::ready);
+    ASSERT_EQ(loader.wait_for(TestWait::kLimit), std::future_status::ready);
     EXPECT_NE(loader.get(), nullptr);
 }
 

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,9 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/ProgramFolder.h"
 #include "tests/resources/ArchiveFixtures.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -35,151 +33,39 @@ using namespace std::chrono_literals;
 
 const char kCorrupt[] = "Game data files were corrupted. Please reinstall the game.";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ProgramRun::ReadFile;
+using ProgramRun::WriteFile;
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// One started copy of the program.
-class Process {
+// One started copy of the program, headless, with its own per-user folder; the
+// program paces its frames as it does for a user.
+class Process : public TestProcess::ChildProcess {
 public:
     Process(const fs::path& executable, const fs::path& home, const fs::path& errors,
             std::vector<std::string> args = {"-null_renderer"}, std::vector<std::string> extraEnv = {})
+        : ChildProcess(executable, std::move(args), Environment(home, std::move(extraEnv)), {}, errors)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            // The program paces its frames as it does for a user.
-            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 &&
-                std::strncmp(*e, "MIREVEIL_NO_DIALOGS=", 20) != 0 && std::strncmp(*e, "MIREVEIL_NO_FRAME_PACING=", 25) != 0)
-                env.emplace_back(*e);
-        }
-        env.push_back("XDG_DATA_HOME=" + home.string());
-        env.push_back("SDL_VIDEODRIVER=dummy");
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("MIREVEIL_NO_DIALOGS=1");
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        std::string program = executable.string();
-        std::vector<char*> argv{program.data()};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        mStarted = posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~Process()
-    {
-        if (mStarted && !mDone) {
-            ::kill(mPid, SIGKILL);
-            ::waitpid(mPid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return mStarted; }
-
-    // The exit code, or -1000 - signal for a killed process, or -1 on timeout.
-    int Wait(std::chrono::milliseconds timeout = 60s)
-    {
-        auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            pid_t r = ::waitpid(mPid, &status, WNOHANG);
-            if (r == mPid) {
-                mDone = true;
-                if (WIFEXITED(status))
-                    return WEXITSTATUS(status);
-                return -1000 - WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-    bool Running()
-    {
-        int status = 0;
-        return !mDone && ::waitpid(mPid, &status, WNOHANG) == 0;
-    }
-    void Terminate() { ::kill(mPid, SIGTERM); }
+    void Terminate() { Signal(SIGTERM); }
 
 private:
-    pid_t mPid = 0;
-    bool mStarted = false;
-    bool mDone = false;
+    static std::vector<std::string> Environment(const fs::path& home, std::vector<std::string> extra)
+    {
+        std::vector<std::string> set{"XDG_DATA_HOME=" + home.string(), "SDL_VIDEODRIVER=dummy",
+                                     "SDL_AUDIODRIVER=dummy", "MIREVEIL_NO_DIALOGS=1"};
+        set.insert(set.end(), extra.begin(), extra.end());
+        return TestProcess::EnvironmentWith(set, {"XDG_DATA_HOME", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                                                  "MIREVEIL_NO_DIALOGS", "MIREVEIL_NO_FRAME_PACING"});
+    }
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test, protected ProgramRun::ProgramFolder {
 protected:
     void SetUp() override
     {
         static int counter = 0;
-        root = fs::temp_directory_path() / ("mv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(root);
-        gameDir = root / "game";
-        home = root / "home";
-        fs::create_directories(gameDir);
-        fs::create_directories(home);
-        fs::path built = fs::path(MV_BINARY_DIR) / "game" / "Mireveil";
-        ASSERT_TRUE(fs::exists(built)) << "the program is built with the tests";
-        executable = gameDir / "Mireveil";
-        std::error_code error;
-        fs::create_hard_link(built, executable, error);
-        if (error)
-            fs::copy_file(built, executable);
-        // The resource manifest as a loose file: the archive layer reads the program's
-        // folder as well.
-        WriteFile(gameDir / "properties" / "ResourceManifest.xml",
-                  "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
-        WriteFile(gameDir / "properties" / "ResourceManifest_fonts.xml",
-                  "<ResourceManifest><Resources id=\"Init\"></Resources></ResourceManifest>\n");
-        userDir = home / "Quorvane" / "Mireveil";
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    void WriteGameIni(const std::string& text) { WriteFile(gameDir / "game.ini", text); }
-
-    // Waits until the copy holds the single-instance lock and has loaded its settings.
-    bool WaitUntilRunning(Process& process)
-    {
-        auto end = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!process.Running())
-                return false;
-            // The settings are loaded in the application's start, after the lock and
-            // the window, and marked in progress until the orderly end.
-            if (InProgress())
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    // Whether the stored settings say that a run is in progress.
-    bool InProgress()
-    {
-        std::string config = ReadFile(userDir / "globalcfg.xml");
-        std::size_t key = config.find("InProgress</first>");
-        if (key == std::string::npos)
-            return false;
-        std::size_t value = config.find("<second>", key);
-        return value != std::string::npos && config.compare(value, 10, "<second>1<") == 0;
+        ASSERT_TRUE(MakeProgramFolder(fs::temp_directory_path() /
+                                      ("mv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter))))
+            << "the program is built with the tests";
     }
 
     // Starts the program, waits until it runs, ends it with a termination signal.
@@ -201,8 +87,6 @@ protected:
     }
 
     std::string Errors() { return ReadFile(root / "errors.txt"); }
-
-    fs::path root, gameDir, home, userDir, executable;
 };
 
 TEST_F(ProgramTest, StartsFromGameIniAndEndsInOrder)
@@ -222,7 +106,12 @@ TEST_F(ProgramTest, AudioCaptureRecordsTheRunAsA44kHzStereoWave)
     Process process(executable, home, root / "errors.txt", {"-null_renderer"},
                     {"MIREVEIL_AUDIO_CAPTURE=" + capture.string()});
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    std::this_thread::sleep_for(1500ms);
+    // The mix is written as it plays, at the pace of the audio thread.
+    const std::uintmax_t enough = 44 + 4u * 44100u * 3u / 2u;
+    EXPECT_TRUE(TestWait::Until([&] {
+        std::error_code error;
+        return fs::file_size(capture, error) >= enough;
+    }, TestWait::kLimit, 20ms));
     process.Terminate();
     EXPECT_EQ(process.Wait(), 0) << Errors();
     const std::string wav = ReadFile(capture);
@@ -361,9 +250,8 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
     Process process(executable, home, root / "errors.txt");
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
     const char kFinished[] = "Background resource loading finished: 173 resources";
-    auto end = std::chrono::steady_clock::now() + 30s;
-    while (ReadFile(userDir / "log.txt").find(kFinished) == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(20ms);
+    TestWait::Until([&] { return ReadFile(userDir / "log.txt").find(kFinished) != std::string::npos; },
+                    TestWait::kLimit, 20ms);
     process.Terminate();
     EXPECT_EQ(process.Wait(), 0) << Errors();
 
@@ -428,8 +316,9 @@ TEST_F(ProgramTest, WithoutASwitchTheDefaultRendererRunsHeadlessDrawingNothing)
     // The only errors are the scene files this test's archive leaves out.
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find(":E:") != std::string::npos)
+        if (line.find(":E:") != std::string::npos) {
             EXPECT_NE(line.find("SceneLoader.cpp"), std::string::npos) << line;
+        }
     }
 }
 
@@ -441,7 +330,7 @@ TEST_F(ProgramTest, SecondCopySignalsTheFirstAndLeavesItsSettingsAlone)
     std::string before = ReadFile(userDir / "globalcfg.xml");
 
     Process second(executable, home, root / "second.txt");
-    EXPECT_EQ(second.Wait(30s), 0) << ReadFile(root / "second.txt");
+    EXPECT_EQ(second.Wait(), 0) << ReadFile(root / "second.txt");
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(ReadFile(userDir / "globalcfg.xml"), before);
 
@@ -461,16 +350,10 @@ void CopySampleArchives(const fs::path& gameDir)
                       fs::copy_options::overwrite_existing);
 }
 
-// Waits until the log holds the text (or 30 s pass).
+// Waits until the log holds the text.
 bool WaitForLog(const fs::path& log, const std::string& text)
 {
-    auto end = std::chrono::steady_clock::now() + 30s;
-    while (ReadFile(log).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return TestWait::Until([&] { return ReadFile(log).find(text) != std::string::npos; }, TestWait::kLimit, 20ms);
 }
 
 // The loudest 16-bit sample after the header.
@@ -499,7 +382,8 @@ TEST_F(ProgramTest, IntroOpensFirstAndTheMenuMusicPlaysAfterTheFirstLoad)
                     {"MIREVEIL_AUDIO_CAPTURE=" + capture.string()});
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
     EXPECT_TRUE(WaitForLog(userDir / "log.txt", "MENU id=ID_LOADING;action=leave;kind=dialog"));
-    std::this_thread::sleep_for(2500ms);
+    // Not silent: the menu's first song reaches the capture.
+    EXPECT_TRUE(TestWait::Until([&] { return PeakOfWave(ReadFile(capture)) > 1000; }, TestWait::kLimit, 100ms));
     process.Terminate();
     EXPECT_EQ(process.Wait(), 0) << Errors();
 
@@ -510,8 +394,6 @@ TEST_F(ProgramTest, IntroOpensFirstAndTheMenuMusicPlaysAfterTheFirstLoad)
     ASSERT_NE(loading, std::string::npos) << log;
     EXPECT_LT(intro, loading);
     EXPECT_EQ(log.find("No scene reader"), std::string::npos) << log;
-    // Not silent: the menu's first song plays.
-    EXPECT_GT(PeakOfWave(ReadFile(capture)), 1000);
     // The settings were saved by the orderly end.
     EXPECT_NE(ReadFile(userDir / "globalcfg.xml").find("MusicVolume"), std::string::npos);
 }

@@ -78,11 +78,13 @@ struct ParticleStarts {
             return;
         for (int i = 0; i < Particles::ParticleManager::kMaxSystems; ++i) {
             const auto& slot = manager->GetSlot(i);
-            if (slot.system && seen.insert(slot.system.get()).second)
+            if (slot.system && seen.insert(slot.system).second)
                 names.push_back(slot.system->GetName());
         }
     }
-    std::set<const void*> seen;
+    // Known by owner, not by address: a new system may take a dropped one's memory,
+    // but while a weak pointer holds a control block, no other system gets it.
+    std::set<std::weak_ptr<Particles::ParticleSystem>, std::owner_less<>> seen;
     std::vector<std::string> names;
 };
 

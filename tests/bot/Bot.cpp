@@ -24,6 +24,7 @@
 #include "engine/app/core/Random.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/WinServices.h"
+#include "engine/resources/manager/ResourceLoader.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TButtonEx.h"
 #include "menus/MenuScreens.h"
@@ -31,6 +32,7 @@
 #include "tests/game/ScriptedGame.h"
 #include "tests/game/TopMenu.h"
 #include "tests/platform/SdlEvents.h"
+#include "tests/support/Wait.h"
 
 namespace Bot {
 
@@ -231,12 +233,18 @@ void Player::Step(int frames)
 
 void Player::Until(const std::string& what, const std::function<bool()>& done)
 {
-    for (int frame = 0;; ++frame) {
-        if (done())
-            return;
-        if (frame >= mOptions.maxFrames)
-            Fail("waited " + std::to_string(frame) + " frames for " + what + "; stack: " + Stack());
-        Step();
+    // The background loader runs on wall-clock time: how many frames pass until it is
+    // done depends on how busy the machine is.
+    int frames = 0;
+    switch (TestWait::Frames(done, [] { return Engine::IsResourceLoaderBusy(); }, [this] { Step(); },
+                             mOptions.maxFrames, &frames)) {
+    case TestWait::FramesEnd::Done:
+        return;
+    case TestWait::FramesEnd::OutOfTime:
+        Fail("waited " + std::to_string(TestWait::kLimit.count()) + " s for the background loader (and " +
+             std::to_string(frames) + " frames) for " + what + "; stack: " + Stack());
+    case TestWait::FramesEnd::OutOfFrames:
+        Fail("waited " + std::to_string(frames) + " frames for " + what + "; stack: " + Stack());
     }
 }
 
@@ -249,31 +257,15 @@ void Player::WaitForTop(const std::string& id)
 
 void Player::WaitForQuit()
 {
-    for (int frame = 0; !mApp.IsQuitting(); ++frame) {
-        if (frame >= mOptions.maxFrames)
-            Fail("waited " + std::to_string(frame) + " frames for the game to quit; stack: " + Stack());
-        Step();
-    }
+    Until("the game to quit", [&] { return mApp.IsQuitting(); });
 }
 
 void Player::WaitUntilLoaded()
 {
-    // The loader runs on its own thread, so how many frames it takes depends on how busy
-    // the machine is: past the frame budget the wait goes on for up to three minutes,
-    // giving the loader the processor between frames.
-    const auto loaded = [&] {
+    Until("the end of loading", [&] {
         return !mApp.IsLoading() && !mApp.IsLoadingResources() && Top() != "ID_LOADING" &&
                mApp.GetTopScreen() == TopMenu();
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    for (int frame = 0; !loaded(); ++frame) {
-        if (frame >= mOptions.maxFrames) {
-            if (std::chrono::steady_clock::now() > deadline)
-                Fail("waited " + std::to_string(frame) + " frames for the end of loading; stack: " + Stack());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        Step();
-    }
+    });
 }
 
 void Player::Fail(const std::string& why) const

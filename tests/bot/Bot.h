@@ -16,7 +16,9 @@
 //     EXPECT_TRUE(run.Finished()) << run.failure;
 //
 // A wait that does not come true within its frame budget stops the script with the
-// reason in Result::failure; the run then ends as a quit would.
+// reason in Result::failure; the run then ends as a quit would. Frames while the
+// background loader works do not count: the loader runs on wall-clock time, so a wait
+// for it is bounded by a wall-clock limit (a minute) instead.
 
 #include <SDL2/SDL.h>
 
@@ -43,7 +45,8 @@ struct Options {
     std::vector<std::string> switches{"-null_renderer"};
     // The seed of the engine-owned generator.
     unsigned seed = 1;
-    // The frames a wait may take before the script is stopped: a minute of game time.
+    // The frames a wait may take before the script is stopped: a minute of game time
+    // (frames while the background loader works aside).
     int maxFrames = 60 * 60;
     // Runs before the game starts with the run's per-user folder (made, empty), for
     // files a test puts there (profiles, settings).
@@ -64,7 +67,8 @@ public:
     // Runs frames of the main loop.
     void Step(int frames = 1);
     // Runs frames until `done` holds (checked before each frame); stops the script,
-    // naming `what`, when it does not within the frame budget.
+    // naming `what`, when it does not within the frame budget (or, while the
+    // background loader works, within a minute).
     void Until(const std::string& what, const std::function<bool()>& done);
     // Until the menu is on top of the menu stack and of the engine's screens (so that
     // it takes the input).

@@ -47,12 +47,12 @@ const char kScene[] = R"(<scene>
   </variables>
 </scene>)";
 
-// Every file and folder under the root with its size and time of last change.
+// Every file and folder in the folder with its size and time of last change.
 std::map<std::string, std::string> Listing(const std::filesystem::path& root)
 {
     std::map<std::string, std::string> entries;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
         const auto& entry = *it;
         std::ostringstream state;
@@ -76,12 +76,15 @@ TEST(TutorialBot, SkippingARunningTutorialIsLoggedInTheUserFolderOnly)
 {
     ArchiveFixtures::TempDir data;
     data.Write(kTutorialScene, kScene);
-    const std::filesystem::path workingDir = std::filesystem::current_path();
+    // The game runs in the program's folder (this executable's). Not the folder the
+    // test started in: tests of other executables write there meanwhile.
+    const std::filesystem::path workingDir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const auto before = Listing(workingDir);
 
     std::string gameplayLog;
     const Bot::Result run = Bot::Run([&](Bot::Player& bot) {
         Bot::ToTheMainMenu(bot);
+        EXPECT_EQ(std::filesystem::current_path(), workingDir);
         // The test scene lies behind the game's archives, mounted once the game has
         // mounted its own.
         ASSERT_TRUE(Engine::PakMount(data.Path().c_str(), nullptr, true)) << Engine::PakLastError();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Terminal.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     bool WaitForLines(size_t count)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, 20s, [&] { return mLines.size() >= count; });
+        return mChanged.wait_for(lock, TestWait::kLimit, [&] { return mLines.size() >= count; });
     }
     size_t LineCount()
     {
@@ -120,9 +121,8 @@ TEST_F(ConsoleTest, ManyMessagesFromManyThreadsAreAllShownInOrderAndFreeTheirSlo
         int t = std::stoi(text.substr(0, text.find(':')));
         EXPECT_EQ(std::stoi(text.substr(text.find(':') + 1)), next[t]++);
     }
-    for (int i = 0; i < 100 && console.GetFreeSlotCount() != Console::kSlotCount; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(console.GetFreeSlotCount(), Console::kSlotCount);
+    EXPECT_TRUE(TestWait::Until([&] { return console.GetFreeSlotCount() == Console::kSlotCount; }))
+        << console.GetFreeSlotCount() << " slots free";
 }
 
 TEST_F(ConsoleTest, The129thMessageWaitsForASlotWhileTheConsoleIsBusy)
@@ -197,10 +197,11 @@ TEST_F(ConsoleTest, AConsoleThatEndedOrNeverStartedNeverBlocksProducers)
     EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout);
     closed.Close();
     Release();
-    EXPECT_EQ(waiting.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(waiting.wait_for(TestWait::kLimit), std::future_status::ready);
+    // Closed (its thread may still be ending): nothing more is taken, nobody waits.
     for (int i = 0; i < 3 * Console::kSlotCount; ++i)
         closed.Post("f.cpp", 1, "F", 1, L"after");
-    EXPECT_TRUE(closed.IsFinished());
+    EXPECT_TRUE(TestWait::Until([&] { return closed.IsFinished(); })) << "the console thread ends after Close";
     EXPECT_EQ(LineCount(), 1u);
 }
 
@@ -210,9 +211,8 @@ TEST_F(ConsoleTest, AHiddenConsoleShowsNothingButKeepsTheRingMoving)
     ASSERT_TRUE(console.WaitUntilStarted());
     for (int i = 0; i < 3 * Console::kSlotCount; ++i)
         console.Post("f.cpp", 1, "F", 1, L"quiet");
-    for (int i = 0; i < 200 && console.GetFreeSlotCount() != Console::kSlotCount; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(console.GetFreeSlotCount(), Console::kSlotCount);
+    EXPECT_TRUE(TestWait::Until([&] { return console.GetFreeSlotCount() == Console::kSlotCount; }))
+        << console.GetFreeSlotCount() << " slots free";
     EXPECT_EQ(console.GetDroppedCount(), 0);
     EXPECT_EQ(LineCount(), 0u);
 }

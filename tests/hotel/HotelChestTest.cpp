@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -354,10 +352,7 @@ TEST_F(HotelChestDataTest, ThePlayerCarriesTheFirstChestAndIgorAndThePricesAreTh
     OpenLevel(0, 1, false);
     ASSERT_FALSE(HasFatalFailure());
     // The stage is built once the screen's resources are in (loaded in the background).
-    for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {
-        Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    FramesUntil([this] { return Hotel() != nullptr; });
     ASSERT_TRUE(Hotel()) << Log();
     const std::shared_ptr<Engine::Scene> scene = mHotelScreen->GetScene();
 

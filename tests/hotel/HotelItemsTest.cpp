@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Common/EAnimationState.h"
@@ -439,10 +437,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The stage is built once the screen's resources are in (loaded in the background).
-        for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        FramesUntil([this] { return Hotel() != nullptr; });
         ASSERT_TRUE(Hotel()) << Log();
     }
 

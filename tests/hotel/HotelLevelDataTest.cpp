@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "Common/TPatience.h"
 #include "Game/THotelGrannyIntruder.h"
@@ -46,11 +44,8 @@ protected:
         if (HasFatalFailure())
             return;
         // The level is built once the screen's resources are in, which load in the
-        // background: frames run until then, a few seconds at most.
-        for (int frame = 0; frame < 2000 && !Hotel(); ++frame) {
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        // background: frames run until then.
+        FramesUntil([this] { return Hotel() != nullptr; });
     }
 
     std::shared_ptr<Engine::Clip> Clip(const std::string& path) const

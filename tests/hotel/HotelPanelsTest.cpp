@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Game/THotelPlayer.h"
@@ -128,20 +125,6 @@ protected:
         ASSERT_TRUE(mHotelScreen);
         // The level's resource groups load behind the loading screen first.
         ASSERT_TRUE(FramesUntil([this] { return Hotel() != nullptr; })) << Log();
-    }
-
-    // Runs frames until the condition holds; resources load on the loader's thread
-    // meanwhile. False when it never does.
-    bool FramesUntil(const std::function<bool()>& condition)
-    {
-        for (int frame = 0; frame < 400; ++frame) {
-            if (condition())
-                return true;
-            Frame();
-            if (!condition())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
     }
 
     // Runs frames until the dialog is on top and set up (and so filled).

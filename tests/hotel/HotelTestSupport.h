@@ -22,9 +22,11 @@
 #include "Game/THotelImpl.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
+#include "engine/resources/manager/ResourceLoader.h"
 #include "engine/scene/ImageContent.h"
 #include "tests/gameplay/support/GameplayTestSupport.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "tests/support/Wait.h"
 
 namespace HotelTest {
 
@@ -182,16 +184,14 @@ protected:
         mApp->ProcessScreenOperations();
     }
 
-    // Runs frames until `done` holds, at most `limit`; false when it never did.
+    // Runs frames until `done` holds, at most `limit` (frames while the background
+    // loader works aside: those are bounded by wall-clock time); false when it never
+    // did.
     template <class Done>
     bool FramesUntil(Done done, int limit = 1200)
     {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frame();
-        }
-        return done();
+        return TestWait::Frames(done, [] { return Engine::IsResourceLoaderBusy(); }, [this] { Frame(); }, limit) ==
+               TestWait::FramesEnd::Done;
     }
 
     std::shared_ptr<THotelImpl> Hotel() const

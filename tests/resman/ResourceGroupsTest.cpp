@@ -10,6 +10,7 @@
 
 #include "engine/resources/manager/ResourceLoader.h"
 #include "tests/resman/ResmanTestSupport.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -73,10 +74,7 @@ protected:
 
     void WaitForRun()
     {
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (Engine::IsResourceLoaderBusy() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_FALSE(Engine::IsResourceLoaderBusy());
+        ASSERT_TRUE(TestWait::Until([] { return !Engine::IsResourceLoaderBusy(); })) << "the loader's run ends";
         app->ProcessScreenOperations();
     }
 
