@@ -500,7 +500,8 @@ void PlayChainLink(const std::weak_ptr<Clip>& parent, std::size_t index, const s
     const std::shared_ptr<TImageExRenderable> image = GetClipImage(children[index]);
     image->Rewind();
     image->Resume();
-    if (!image->IsAnimating()) {
+    // A picture that does not animate, or is not drawn, never reaches an end.
+    if (!image->IsAnimating() || !image->IsVisible()) {
         if (onEnd)
             onEnd();
         return;

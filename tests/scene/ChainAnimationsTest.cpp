@@ -80,7 +80,7 @@ TEST_F(ChainAnimationsTest, PartsPlayInOrderAndTheEndComesAfterTheLast)
     EXPECT_EQ(ends, 2);
 }
 
-TEST_F(ChainAnimationsTest, APartWithoutAnimationEndsTheChainWhereItShows)
+TEST_F(ChainAnimationsTest, APartWithoutAnEndEndsTheChainWhereItShows)
 {
     Clip::Handle chain = Chain({Part("a"), Still("s"), Part("c")});
     int ends = 0;
@@ -98,6 +98,14 @@ TEST_F(ChainAnimationsTest, APartWithoutAnimationEndsTheChainWhereItShows)
     ChainChildAnimations(still, [&ends] { ++ends; });
     EXPECT_EQ(Shown(still), "s");
     EXPECT_EQ(ends, 2);
+
+    // A part whose picture is switched off is never drawn, so it never ends either.
+    Clip::Handle off = Chain({Part("a"), Part("h"), Part("c")});
+    GetClipImage(off->GetChild(1))->SetVisible(false);
+    ChainChildAnimations(off, [&ends] { ++ends; });
+    Frame(off);
+    EXPECT_EQ(Shown(off), "h");
+    EXPECT_EQ(ends, 3);
 }
 
 TEST_F(ChainAnimationsTest, OtherClipsAreLeftAsTheyAre)
