@@ -1150,8 +1150,10 @@ void THotelCustomer::OnLeaveFinished()
 {
     const std::shared_ptr<THotelCustomer> keep = LockSelf();
     DetachFromRoom();
-    // The served guest still cheering ends its stay when the cheering is over.
-    if (mState == ECustomerState::Served && GetAnimationState() == EAnimationState::Joy)
+    // A guest still cheering, or still sad about leaving, ends its stay when that
+    // animation is over.
+    if ((mState == ECustomerState::Served && GetAnimationState() == EAnimationState::Joy) ||
+        (mState == ECustomerState::Leaving && GetAnimationState() == EAnimationState::Sorrow))
         return;
     LeaveRoom();
 }
@@ -1331,10 +1333,10 @@ void THotelCustomer::LeaveHotel()
     if (mCurrentRequest)
         AbortCurrentRequest(false, true);
     PlayClipThen(GetAnimationClip(), Weakly(&THotelCustomer::OnLeftHotel));
-    // A lost guest leaves no laundry: nobody would be bound to collect it, and the
-    // guest waiting for it would keep the shift open for good. It gives its room up.
+    // A guest lost while it still has its room leaves its laundry there, for the player
+    // to collect like a served guest's; its stay ends then.
     if (GetRoom())
-        DetachFromRoom();
+        LeaveLaundry();
     ReleaseCat();
 }
 
