@@ -552,6 +552,18 @@ void WinMainLoop::RequestRating()
     RefreshTopScreen();
 }
 
+void WinMainLoop::ReportLevelResult(const char* scoreBoardId, int score)
+{
+    MV_LOG(ELogLevel::Debug, "Score %d offered to the Game Center score board \"%s\"", score,
+           scoreBoardId ? scoreBoardId : "");
+}
+
+void WinMainLoop::ReportLevelScore(const char* scoreBoardId, int score)
+{
+    MV_LOG(ELogLevel::Debug, "Score %d offered to the OpenFeint score board \"%s\"", score,
+           scoreBoardId ? scoreBoardId : "");
+}
+
 bool WinMainLoop::AskForRating()
 {
     RequestRating();

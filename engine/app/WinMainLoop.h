@@ -56,6 +56,9 @@ public:
     void SetThirdFlag() override;
     void ClearThirdFlag() override;
     bool IsThirdFlagSet() override;
+    // No score board is reached from this platform: the offers are only logged.
+    void ReportLevelResult(const char* scoreBoardId, int score) override;
+    void ReportLevelScore(const char* scoreBoardId, int score) override;
 
     // One pass of the run loop: messages, deferred messages, then a frame (or a short
     // sleep while inactive or minimised). Always true.
