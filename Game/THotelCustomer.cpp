@@ -72,23 +72,6 @@ std::vector<TCharacter::NodeHandle> FindGraphNodes(const std::shared_ptr<IGame>&
     return scene->GetGraphs().front().FindNodes(id, scene->GetDrawMask());
 }
 
-// A clip whose children are the pictures of one sequence (no picture of its own) starts
-// at its first child: the others are hidden.
-void ShowFirstChildAnimation(const std::shared_ptr<Engine::Clip>& clip)
-{
-    if (!clip || Engine::GetClipImage(clip) || clip->GetChildCount() == 0)
-        return;
-    for (const std::shared_ptr<Engine::Clip>& child : clip->GetChildren()) {
-        if (!child || !Engine::FindImageClip(child, false))
-            return;
-    }
-    bool first = true;
-    for (const std::shared_ptr<Engine::Clip>& child : clip->GetChildren()) {
-        child->SetVisible(first);
-        first = false;
-    }
-}
-
 }  // namespace
 
 // ---- Creation --------------------------------------------------------------------------------
@@ -406,7 +389,7 @@ void THotelCustomer::SetState(int state)
         if (const std::shared_ptr<THotelImpl> hotel = GetHotel())
             hotel->OnCustomerServed(LockSelf());
         PlaySound("SOUND_MV_EVENT_CUSTOMER_SERVED");
-        ShowFirstChildAnimation(GetAnimationClip());
+        Engine::ChainChildAnimations(GetAnimationClip());
         LeaveLaundry();
         PlayClipThen(GetAnimationClip(), Weakly(&THotelCustomer::OnServedAnimationEnd));
         ReleaseCat();
@@ -1167,8 +1150,10 @@ void THotelCustomer::OnLeaveFinished()
 {
     const std::shared_ptr<THotelCustomer> keep = LockSelf();
     DetachFromRoom();
-    // The served guest still cheering ends its stay when the cheering is over.
-    if (mState == ECustomerState::Served && GetAnimationState() == EAnimationState::Joy)
+    // A guest still cheering, or still sad about leaving, ends its stay when that
+    // animation is over.
+    if ((mState == ECustomerState::Served && GetAnimationState() == EAnimationState::Joy) ||
+        (mState == ECustomerState::Leaving && GetAnimationState() == EAnimationState::Sorrow))
         return;
     LeaveRoom();
 }
@@ -1344,14 +1329,14 @@ void THotelCustomer::LeaveHotel()
     mLuggageSlot.reset();
 
     PlaySound("SOUND_MV_EVENT_CUSTOMER_LEAVE");
-    ShowFirstChildAnimation(GetAnimationClip());
+    Engine::ChainChildAnimations(GetAnimationClip());
     if (mCurrentRequest)
         AbortCurrentRequest(false, true);
     PlayClipThen(GetAnimationClip(), Weakly(&THotelCustomer::OnLeftHotel));
-    // A lost guest leaves no laundry: nobody would be bound to collect it, and the
-    // guest waiting for it would keep the shift open for good. It gives its room up.
+    // A guest lost while it still has its room leaves its laundry there, for the player
+    // to collect like a served guest's; its stay ends then.
     if (GetRoom())
-        DetachFromRoom();
+        LeaveLaundry();
     ReleaseCat();
 }
 
@@ -1391,9 +1376,15 @@ void THotelCustomer::PlayClipThen(const ClipHandle& clip, Continuation continuat
     const ClipHandle imageClip = Engine::FindImageClip(clip, true);
     const std::shared_ptr<Engine::TImageExRenderable> image = imageClip ? Engine::GetClipImage(imageClip) : nullptr;
     if (image && Engine::IsClipAnimating(imageClip)) {
+        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
+        // A clip of parts played one after another goes on after its last part.
+        if (Engine::ChainChildAnimations(clip, [weak, continuation] {
+                if (weak.lock() && continuation)
+                    continuation();
+            }))
+            return;
         // The image keeps the end call: it holds the guest weakly, and clears itself so
         // that it fires once.
-        std::weak_ptr<THotelCustomer> weak = mSelfCustomer;
         std::weak_ptr<Engine::TImageExRenderable> weakImage = image;
         image->SetOnAnimationEnd([weak, weakImage, continuation] {
             if (const std::shared_ptr<Engine::TImageExRenderable> ended = weakImage.lock())
@@ -1554,7 +1545,7 @@ void THotelCustomer::FlashAt(const std::shared_ptr<THotelCustomer>& target)
         SetDirection(DirectionFromVector(towards));
     }
     PlaySound("SOUND_MV_ACTION_FLASHER");
-    ShowFirstChildAnimation(GetAnimationClip());
+    Engine::ChainChildAnimations(GetAnimationClip());
     PlayClipThen(GetAnimationClip(), nullptr);
 }
 
@@ -1572,7 +1563,7 @@ void THotelCustomer::StartCombing()
     }
     SetState(ECustomerState::Special);
     SetAnimationState(EAnimationState::SpecialEnd, EAnimationState::Idle);
-    ShowFirstChildAnimation(GetAnimationClip());
+    Engine::ChainChildAnimations(GetAnimationClip());
     PlayClipThen(GetAnimationClip(), nullptr);
 }
 

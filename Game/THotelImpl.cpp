@@ -47,6 +47,7 @@
 #include "app/TUpgrade.h"
 #include "app/TUpgradeConfig.h"
 #include "app/TValueSet.h"
+#include "engine/app/core/IMainLoop.h"
 #include "engine/app/core/Log.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/System.h"
@@ -203,6 +204,7 @@ void THotelImpl::BuildStage()
     const bool endless = app->IsEndless();
 
     app->SetCurrentGame(self);
+    app->NotifyGameEvent(0);
     std::shared_ptr<TProfileManager> profiles = app->GetProfileManager();
     std::shared_ptr<TGameProfile> profile =
         std::dynamic_pointer_cast<TGameProfile>(profiles ? profiles->GetCurrentProfile() : nullptr);
@@ -1066,12 +1068,26 @@ void THotelImpl::RecordStage(TGameProfile& profile, int score, bool won, bool ex
         profile.SetCurrentStagePoints(score);
         profile.SetTotalPoints(AddSaturating(profile.GetTotalPoints(), static_cast<long long>(score) - best));
     }
+    OfferTotalToScoreBoards(profile.GetTotalPoints());
     if (stage < GetLastStage())
         profile.SetLevelStage(level, std::max(profile.GetLevelStage(level), stage + 1));
     else if (level < GetLastLevel())
         profile.SetLevel(std::max(profile.GetLevel(), level + 1));
     if (expertReached)
         profile.SetStageExpert(level, stage, true);
+}
+
+void THotelImpl::OfferTotalToScoreBoards(int total)
+{
+    const std::shared_ptr<TApplication> app = GetApplication();
+    const std::shared_ptr<Engine::IMainLoop> loop = Engine::System::GetMainLoop();
+    if (!app || !loop)
+        return;
+    // A board without an id is not offered anything.
+    if (const std::string id = app->GetGameCenterLeaderboardId(); !id.empty())
+        loop->ReportLevelResult(id.c_str(), total);
+    if (const std::string id = app->GetOpenFeintLeaderboardId(); !id.empty())
+        loop->ReportLevelScore(id.c_str(), total);
 }
 
 void THotelImpl::BindSummaryButtons(TMenuBase& dialog)

@@ -455,6 +455,8 @@ private:
     std::shared_ptr<TMenuBase> GetSetUpDialog(int index, void (THotelImpl::*again)());
     // Writes the stage's result into the profile; the summary's part.
     void RecordStage(TGameProfile& profile, int score, bool won, bool expertReached);
+    // The profile's total to the application's score boards that have an id.
+    void OfferTotalToScoreBoards(int total);
     void BindSummaryButtons(TMenuBase& dialog);
     // The summary's map button: the stage's points stay, the level select opens.
     void LeaveSummaryForMap();

@@ -204,6 +204,8 @@ void EventTranslator::TranslateWindowEvent(const SDL_WindowEvent& e, std::vector
         push(Msg::Close, 0, 0);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        // The desktop erases the background before the paint.
+        push(Msg::EraseBackground, 0, 0);
         push(Msg::Paint, 0, 0);
         break;
     case SDL_WINDOWEVENT_ENTER:

@@ -3,7 +3,7 @@
 // (platform/WindowMessage.h), the way the desktop would have delivered them to the
 // window procedure:
 // - window events: moved, resized, minimised, maximised, restored, focus (ActivateApp,
-//   then KillFocus on loss), close box (Close), exposure (Paint); SDL_QUIT (SIGTERM,
+//   then KillFocus on loss), close box (Close), exposure (EraseBackground, then Paint); SDL_QUIT (SIGTERM,
 //   SIGINT, the end of the session) becomes an EndSession: the program quits through
 //   its normal shutdown without asking;
 // - keys: KeyDown/KeyUp with the virtual key (SysKeyDown/SysKeyUp while Alt is held

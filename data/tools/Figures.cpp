@@ -372,6 +372,25 @@ std::vector<Layer> ChoreLayers(Pose pose, float x0, int cel)
 
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood)
 {
+    if (pose == Pose::Cheer) {
+        // Three cels of the smiling figure breathing out, two hearts at its sides
+        // rising and growing cel by cel.
+        for (int cel = 0; cel < 3; ++cel) {
+            const float x0 = kCel * static_cast<float>(cel);
+            DrawCel(canvas, figure, cel, cel == 1 ? 1.0f : 0.0f, 0.0f, Mood::Normal);
+            const float y = 30.0f - 8.0f * static_cast<float>(cel);
+            const float r = 3.5f + static_cast<float>(cel);
+            for (const float side : {-1.0f, 1.0f}) {
+                const float cx = x0 + 32.0f + 20.0f * side;
+                const Shape heart = Union({Circle(cx - 0.5f * r, y, 0.6f * r), Circle(cx + 0.5f * r, y, 0.6f * r),
+                                           Polygon({{cx - 1.05f * r, y + 0.2f}, {cx + 1.05f * r, y + 0.2f},
+                                                    {cx, y + 1.3f * r}})});
+                canvas.FillWithin(Grown(heart, 1.0f), kOutline, x0, 0.0f, x0 + kCel, 96.0f);
+                canvas.FillWithin(heart, Rgb(0xE8485A), x0, 0.0f, x0 + kCel, 96.0f);
+            }
+        }
+        return;
+    }
     if (pose != Pose::Idle && pose != Pose::Walk) {
         // Four cels of the standing figure at its chore.
         for (int cel = 0; cel < 4; ++cel) {

@@ -43,9 +43,10 @@ struct SampleImage {
 #define MV_CUTSCENE_PICTURE(file, picture)                                                                  \
     {"Game", "images/cutscene/" file ".png", 640, 384,                                                     \
      [](SampleData::Canvas& c) { SampleData::DrawCutscenePicture(c, SampleData::CutscenePicture::picture); }}
-// A figure's strip, images/characters/<file>.png: 2 idle or 4 walking cels of 64 x 96.
+// A figure's strip, images/characters/<file>.png: 2 idle, 3 cheering or 4 walking cels
+// of 64 x 96.
 #define MV_FIGURE(figure, file, pose, mood)                                                                   \
-    {"Game", "images/characters/" file ".png", SampleData::Pose::pose == SampleData::Pose::Idle ? 128 : 256, 96, \
+    {"Game", "images/characters/" file ".png", SampleData::FigureStripWidth(SampleData::Pose::pose), 96,        \
      [](SampleData::Canvas& c) {                                                                             \
          SampleData::DrawFigure(c, SampleData::Figure::figure, SampleData::Pose::pose, SampleData::Mood::mood); \
      }}
@@ -213,7 +214,9 @@ const SampleImage kImages[] = {
     {"Game", "images/hud/queue_canceled.png", 16, 16, SampleData::DrawQueueCanceled},
     // The figures: guests by kind, then the player and Igor.
     MV_GUEST_FIGURES(Vampire, "vampire"),
+    MV_FIGURE(Vampire, "vampire_joy", Cheer, Normal),
     MV_GUEST_FIGURES(Werewolf, "werewolf"),
+    MV_FIGURE(Werewolf, "werewolf_joy", Cheer, Normal),
     MV_GUEST_FIGURES(Zombie, "zombie"),
     MV_GUEST_FIGURES(Wizard, "wizard"),
     MV_GUEST_FIGURES(Headless, "headless"),

@@ -161,14 +161,20 @@ void DrawQueueCanceled(Canvas& canvas);
 // breathing), Walk four (a whole step); the mood gives the face. The chores are four
 // cels of the standing figure at work: Clean sweeps a broom, Wash splashes a bucket,
 // GetOut heaves a sack over the head, Ring shakes a hand bell, Hit swings a handbag
-// at a door, Comb strokes a big comb down in front of the figure.
+// at a door, Comb strokes a big comb down in front of the figure. Cheer is three
+// cels of a happy guest with hearts rising beside it.
 enum class Figure {
     Vampire, Werewolf, Zombie, Wizard, Headless, Dracula, Frankenstein, Scientist, Invisible, Devil, Player, Igor,
     Granny, Huckster, Yeti
 };
-enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring, Hit, Comb };
+enum class Pose { Idle, Walk, Clean, Wash, GetOut, Ring, Hit, Comb, Cheer };
 enum class Mood { Normal, Irritated, Angry };
 void DrawFigure(Canvas& canvas, Figure figure, Pose pose, Mood mood);
+// The width of a pose's strip: 64 a cel.
+constexpr int FigureStripWidth(Pose pose)
+{
+    return pose == Pose::Idle ? 128 : pose == Pose::Cheer ? 192 : 256;
+}
 
 // The guest's cat, in cels of 48 x 40 facing right, feet on the bottom edge, drawn
 // light so that its owner's colour tints it: Idle two cels (the tail sways), Walk

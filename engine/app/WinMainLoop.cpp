@@ -182,8 +182,14 @@ void WinMainLoop::Init()
     mCursorManager = System::GetCursorManager();
     mInputManager = System::GetInputManager();
 
+    EnableSnapshots();
+}
+
+void WinMainLoop::EnableSnapshots()
+{
     // Snapshots are taken for the Direct3D renderers only.
-    mSnapshotEnabled = renderer && renderer->GetRendererType() == 0;
+    std::shared_ptr<Renderer> renderer = System::GetRenderer();
+    mSnapshotEnabled = renderer && renderer->GetRendererType() == ERendererType::Direct3D;
 }
 
 bool WinMainLoop::MustUseFullscreen()
@@ -432,7 +438,7 @@ void WinMainLoop::Shutdown()
         config->SetInt("PreferredY", mPreferredY);
         config->Save();
     }
-    mSnapshot.clear();
+    mSnapshot.reset();
 }
 
 bool WinMainLoop::IsFullscreen()
@@ -447,7 +453,8 @@ void WinMainLoop::CaptureSnapshot()
     std::uint32_t now = TimeMs();
     std::shared_ptr<AppBase> app = System::GetApplication();
     std::shared_ptr<Image> target = app ? app->GetBackRenderTarget() : nullptr;
-    if (!target)
+    std::shared_ptr<Renderer> renderer = System::GetRenderer();
+    if (!target || !renderer)
         return;
     int width = 0, height = 0;
     if (!target->GetLoadedSize(&width, &height) || width <= 0 || height <= 0 || width % 4 != 0)
@@ -456,7 +463,10 @@ void WinMainLoop::CaptureSnapshot()
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (!target->ReadPixels(pixels.data(), static_cast<int>(pixels.size() * 4)))
         return;
-    mSnapshot = std::move(pixels);
+    std::shared_ptr<Image> picture = renderer->CreateImage();
+    if (!picture || !picture->CreateFromPixels(width, height, pixels.data()))
+        return;
+    mSnapshot = std::move(picture);
     mSnapshotWidth = width;
     mSnapshotHeight = height;
     RepaintSnapshot();
@@ -473,8 +483,60 @@ void WinMainLoop::MaybeCaptureSnapshot()
 
 void WinMainLoop::RepaintSnapshot()
 {
-    // The renderer repaints the whole window every frame on this platform; the kept
-    // frame is not painted by the window system.
+    int width = 0, height = 0;
+    if (!mSnapshot || !mSnapshotEnabled || mWindow == nullptr ||
+        !Platform::GetWindowDrawableSize(mWindow, width, height))
+        return;
+    PaintSnapshot(width, height);
+}
+
+TRect<int> WinMainLoop::SnapshotRect(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight)
+{
+    const float sx = static_cast<float>(clientWidth) / static_cast<float>(pictureWidth);
+    const float sy = static_cast<float>(clientHeight) / static_cast<float>(pictureHeight);
+    if (sx > sy) {
+        const int width = static_cast<int>(static_cast<float>(pictureWidth) * sy);
+        return TRect<int>((clientWidth - width) / 2, 0, width, clientHeight);
+    }
+    const int height = static_cast<int>(static_cast<float>(pictureHeight) * sx);
+    return TRect<int>(0, (clientHeight - height) / 2, clientWidth, height);
+}
+
+void WinMainLoop::PaintSnapshot(int clientWidth, int clientHeight)
+{
+    std::shared_ptr<Renderer> renderer = System::GetRenderer();
+    if (!mSnapshotEnabled || mWindowed || !mSnapshot || !renderer || clientWidth <= 0 || clientHeight <= 0 ||
+        mSnapshotWidth <= 0 || mSnapshotHeight <= 0)
+        return;
+    const TRect<int> area = SnapshotRect(clientWidth, clientHeight, mSnapshotWidth, mSnapshotHeight);
+
+    // One frame of its own in window pixels; the next game frame sets up its own
+    // again, and what the renderer held is put back for whatever draws before that.
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    renderer->GetViewport(&vx, &vy, &vw, &vh);
+    const Vector2 scale = renderer->GetScale();
+    const Matrix4x4 world = renderer->GetWorldMatrix();
+    const std::uint32_t clear = renderer->GetClearColor();
+    renderer->SetRenderTarget(nullptr);
+    renderer->SetViewport(0, 0, clientWidth, clientHeight);
+    renderer->SetScale(1.0f, 1.0f);
+    renderer->SetWorldMatrix(Matrix4x4());
+    renderer->SetClearColor(0xFF000000u);
+    // A begin that fails still wants its end.
+    if (renderer->BeginFrame()) {
+        renderer->ClearColorBuffer();
+        ImageDrawParams params;
+        params.mFlags = ImageDrawParams::kWidth | ImageDrawParams::kHeight | ImageDrawParams::kBlend;
+        params.mWidth = static_cast<float>(area.width);
+        params.mHeight = static_cast<float>(area.height);
+        params.mBlendEnabled = false;
+        renderer->DrawImageExAt(mSnapshot.get(), static_cast<float>(area.x), static_cast<float>(area.y), params);
+    }
+    renderer->EndFrame();
+    renderer->SetClearColor(clear);
+    renderer->SetWorldMatrix(world);
+    renderer->SetScale(scale.x, scale.y);
+    renderer->SetViewport(vx, vy, vw, vh);
 }
 
 void WinMainLoop::RefreshTopScreen()
@@ -499,6 +561,18 @@ void WinMainLoop::RequestRating()
 {
     gRatedFlag = true;
     RefreshTopScreen();
+}
+
+void WinMainLoop::ReportLevelResult(const char* scoreBoardId, int score)
+{
+    MV_LOG(ELogLevel::Debug, "Score %d offered to the Game Center score board \"%s\"", score,
+           scoreBoardId ? scoreBoardId : "");
+}
+
+void WinMainLoop::ReportLevelScore(const char* scoreBoardId, int score)
+{
+    MV_LOG(ELogLevel::Debug, "Score %d offered to the OpenFeint score board \"%s\"", score,
+           scoreBoardId ? scoreBoardId : "");
 }
 
 bool WinMainLoop::AskForRating()

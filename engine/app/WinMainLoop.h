@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/core/IMainLoop.h"
+#include "engine/app/core/Rect.h"
 #include "platform/WindowMessage.h"
 
 namespace Platform {
@@ -23,6 +24,7 @@ namespace Engine {
 
 class AppBase;
 class ICursorManager;
+class Image;
 class InputManager;
 
 class WinMainLoop : public IMainLoop {
@@ -54,6 +56,9 @@ public:
     void SetThirdFlag() override;
     void ClearThirdFlag() override;
     bool IsThirdFlagSet() override;
+    // No score board is reached from this platform: the offers are only logged.
+    void ReportLevelResult(const char* scoreBoardId, int score) override;
+    void ReportLevelScore(const char* scoreBoardId, int score) override;
 
     // One pass of the run loop: messages, deferred messages, then a frame (or a short
     // sleep while inactive or minimised). Always true.
@@ -80,7 +85,17 @@ public:
     void TakeInstanceSignals();
     void BringToFront(std::uintptr_t wParam, std::intptr_t lParam);
     void MaybeCaptureSnapshot();
+    // Snapshots are kept only with a Direct3D renderer (set at the end of Init).
+    void EnableSnapshots();
+    // Paints the kept frame over the whole window, through the renderer: the window has
+    // no surface that could be painted beside it.
     void RepaintSnapshot();
+    // Full screen only: the kept frame stretched into its letterbox rectangle of the
+    // window's client area (in pixels), black around it.
+    void PaintSnapshot(int clientWidth, int clientHeight);
+    // The largest rectangle of the picture's aspect centred in the client area (the
+    // halves truncated).
+    static TRect<int> SnapshotRect(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight);
 
     // State, for the platform layer and tests.
     Platform::WindowHandle GetWindow() const { return mWindow; }
@@ -97,7 +112,7 @@ public:
     std::size_t GetDeferredCount() const { return mDeferred.size(); }
     const std::deque<Platform::WindowMessage>& GetDeferredMessages() const { return mDeferred; }
     bool IsSnapshotEnabled() const { return mSnapshotEnabled; }
-    bool HasSnapshot() const { return !mSnapshot.empty(); }
+    bool HasSnapshot() const { return mSnapshot != nullptr; }
 
     // The running main loop (set by the constructor), read by the window procedure.
     static WinMainLoop* GetRunning();
@@ -109,7 +124,7 @@ public:
 
 protected:
     Platform::WindowHandle mWindow = nullptr;
-    std::vector<std::uint32_t> mSnapshot;
+    std::shared_ptr<Image> mSnapshot;
     int mSnapshotWidth = 1;
     int mSnapshotHeight = 1;
     bool mSnapshotEnabled = false;

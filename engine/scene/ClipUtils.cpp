@@ -479,6 +479,61 @@ void SwitchToRandomChildAnimation(const std::weak_ptr<Clip>& parent)
     RewindClipImagesRecursive(chosen);
 }
 
+namespace {
+
+// Shows child `index` of a chained clip alone and plays it from its start; its end
+// moves the chain on. The chain stops where the children no longer hold it.
+void PlayChainLink(const std::weak_ptr<Clip>& parent, std::size_t index, const std::function<void()>& onEnd)
+{
+    const ClipHandle clip = parent.lock();
+    if (!clip)
+        return;
+    const std::vector<ClipHandle> children = ChildrenOf(clip);
+    if (index >= children.size() || !GetClipImage(children[index]))
+        return;
+    // Only the playing child keeps a callback: a hidden one may still run its own
+    // animation, and its end must not move the chain.
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        children[i]->SetVisible(i == index);
+        ClearCallbackOf(children[i]);
+    }
+    const std::shared_ptr<TImageExRenderable> image = GetClipImage(children[index]);
+    image->Rewind();
+    image->Resume();
+    // A picture that does not animate, or is not drawn, never reaches an end.
+    if (!image->IsAnimating() || !image->IsVisible()) {
+        if (onEnd)
+            onEnd();
+        return;
+    }
+    const std::weak_ptr<TImageExRenderable> weakImage = image;
+    image->SetOnAnimationEnd([parent, index, onEnd, weakImage]() {
+        // Copies first: clearing the image's callback lets go of this function.
+        const std::weak_ptr<Clip> chain = parent;
+        const std::size_t next = index + 1;
+        const std::function<void()> done = onEnd;
+        if (const std::shared_ptr<TImageExRenderable> ended = weakImage.lock())
+            ended->SetOnAnimationEnd(nullptr);
+        const ClipHandle owner = chain.lock();
+        if (!owner)
+            return;
+        if (next < static_cast<std::size_t>(owner->GetChildCount()))
+            PlayChainLink(chain, next, done);
+        else if (done)
+            done();
+    });
+}
+
+}  // namespace
+
+bool ChainChildAnimations(const ClipHandle& clip, std::function<void()> onEnd)
+{
+    if (!clip || GetClipImage(clip) || clip->GetChildCount() == 0 || !EveryChildHasImage(clip))
+        return false;
+    PlayChainLink(clip, 0, onEnd);
+    return true;
+}
+
 // ---- Hit maps and bit strings ----------------------------------------------------
 
 std::shared_ptr<cImageHitMap> CreateClipHitMap(const ClipHandle& clip)

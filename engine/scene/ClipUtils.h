@@ -95,6 +95,13 @@ void StopRandomChildAnimations(const ClipHandle& clip);
 void ContinueRandomChildAnimations(const std::weak_ptr<Clip>& parent);
 // With fewer than two children there is no variant: nothing happens.
 void SwitchToRandomChildAnimation(const std::weak_ptr<Clip>& parent);
+// A clip without an image whose children all hold images plays them as one sequence:
+// only the first child shows, and when a child's animation ends it is hidden and the
+// next one shows and plays from its start; the last one stays. onEnd runs once, when
+// the last child's animation has ended, or as soon as the sequence reaches a child
+// whose image does not animate or is switched off (that child stays: it has no end to
+// wait for). False, and nothing changed, for any other clip.
+bool ChainChildAnimations(const ClipHandle& clip, std::function<void()> onEnd = nullptr);
 
 // The alpha of the first image clip as a hit map (one cel of an animating image),
 // threshold 128; empty without an image or when its pixels can't be read.

@@ -711,13 +711,18 @@ bool HotelScriptedPlayer::ClickBubble(const std::shared_ptr<THotelImpl>& hotel, 
 void HotelScriptedPlayer::ChaosTurn(const std::shared_ptr<THotelImpl>& hotel)
 {
     CheckNoGuestHeld(hotel);
-    // Once the clock is out the mischief stops: laundry in hand keeps the shift open
-    // until it is in the machine, so the player takes it there and waits.
+    // Once the clock is out the mischief stops and the player tidies up: the shift stays
+    // open while a guest still asks or its laundry (a lost guest's too) lies in its room
+    // or in the hands, so the player serves what is asked and takes laundry to the
+    // machine.
     if (hotel->GetTimeLeft() <= 0.0f) {
+        KeepPromises(hotel);
         const std::shared_ptr<THotelPlayer>& player = hotel->GetHotelPlayer();
         const bool busy = hotel->GetActions() && !hotel->GetActions()->empty();
         if (!busy && player && (player->HasKind(EItemKind::Laundry) || player->HasKind(EItemKind::LaundrySpecial)) &&
             ClickButton(hotel, "LaundryDef"))
+            return;
+        if (!busy && ServeARequest(hotel, true))
             return;
         mBot.Step(kIdleFrames);
         return;

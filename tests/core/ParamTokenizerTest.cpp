@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/core/EventLog.h"
 #include "engine/app/core/ParamTokenizer.h"
@@ -83,8 +85,20 @@ TEST(ParamTokenizer, TokenKinds)
     EXPECT_EQ(tokens[6].mText, "1");
 }
 
-TEST(EventLog, AcceptsAnyText)
+TEST(EventLog, SinkReceivesEveryEventAsGiven)
 {
+    std::vector<std::pair<std::string, std::string>> received;
+    const AnalyticsSink previous = SetAnalyticsSink(
+        [&received](const std::string& category, const std::string& text) { received.emplace_back(category, text); });
     LogAnalyticsEvent("MENU", "id=ID_MAIN;action=enter");
+    // A text that does not parse still reaches the sink unchanged; no category reads as empty.
     LogAnalyticsEvent(nullptr, "a=\"unclosed");
+    SetAnalyticsSink(previous);
+    LogAnalyticsEvent("AFTER", "x=1");
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"MENU", "id=ID_MAIN;action=enter"},
+        {"", "a=\"unclosed"},
+    };
+    EXPECT_EQ(received, expected);
 }

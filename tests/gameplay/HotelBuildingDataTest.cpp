@@ -36,13 +36,23 @@ using NodeHandle = TGraph::NodeHandle;
 const std::vector<std::string> kGuestKinds = {"Vampire",  "Werewolf",     "Zombie",    "Wizard",    "Headless",
                                               "Dracula",  "Frankenstein", "Scientist", "Invisible", "Devil"};
 
+// A look of parts played one after another: no picture of its own, every child a
+// picture itself.
+bool IsLookOfParts(const std::shared_ptr<Engine::Clip>& look)
+{
+    const auto& children = look->GetChildren();
+    return !Engine::GetClipImage(look) && !children.empty() &&
+           std::all_of(children.begin(), children.end(),
+                       [](const auto& child) { return Engine::GetClipImage(child) != nullptr; });
+}
+
 // The figures a look of a figure shows: its picture, or one per child that holds one
-// (a guest taking two places is two figures side by side).
+// (a guest taking two places is two figures side by side); a look of parts is one.
 int FigureCount(const std::shared_ptr<Engine::Clip>& look)
 {
     if (!look)
         return 0;
-    if (Engine::GetClipImage(look))
+    if (Engine::GetClipImage(look) || IsLookOfParts(look))
         return 1;
     int count = 0;
     for (const auto& child : look->GetChildren())
@@ -314,9 +324,10 @@ TEST_F(HotelBuildingDataTest, IgorsChoresAndThePlayersRingAndCombHaveTheirPictur
 // places it takes (its hit map is made of them), a look of its own act per mood, a
 // sleepwalking one where its record asks to sleepwalk, a particle spot, and luggage
 // whose every item has its shelf icons and its bubble's plate; a guest with a cat
-// finds the cat's template.
+// finds the cat's template. The parts of a look played one after another are all drawn.
 TEST_F(HotelBuildingDataTest, GuestsHaveTheLooksOfTheirStayAndTheirWishes)
 {
+    int joysOfParts = 0;
     for (const std::string& kind : kGuestKinds) {
         SCOPED_TRACE(kind);
         const auto config = std::dynamic_pointer_cast<THotelCustomerConfig>(Config()->GetCustomerConfig("Client" + kind));
@@ -338,6 +349,13 @@ TEST_F(HotelBuildingDataTest, GuestsHaveTheLooksOfTheirStayAndTheirWishes)
             }
             if (!moods)
                 EXPECT_EQ(FigureCount(look), config->mOccupancy) << name;
+            // Each part is drawn: a part switched off would never end, and what waits
+            // for the look to be over would wait for good.
+            if (IsLookOfParts(look)) {
+                joysOfParts += std::string(name) == "AnimJoy" ? 1 : 0;
+                for (const auto& part : look->GetChildren())
+                    EXPECT_TRUE(Engine::GetClipImage(part)->IsVisible()) << name << "." << part->GetName();
+            }
         }
         const bool sleepwalks = std::any_of(config->mRequests.begin(), config->mRequests.end(),
                                             [](const TRequestConfig& request) { return request.mKind == 24; });
@@ -368,6 +386,8 @@ TEST_F(HotelBuildingDataTest, GuestsHaveTheLooksOfTheirStayAndTheirWishes)
             EXPECT_EQ(cat->GetAnimationClip()->GetName(), "AnimPick");
         }
     }
+    // Some kinds show their joy in parts, so that play shows a look of parts.
+    EXPECT_GE(joysOfParts, 2);
 }
 
 // What the intruders and the sleepwalkers walk on: each room floor has an "Offscreen"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/EAnimationState.h"
 #include "Common/TItem.h"
 #include "Common/TPatience.h"
 #include "Common/TRequest.h"
@@ -25,8 +26,11 @@
 #include "app/TTutorial.h"
 #include "engine/app/core/Random.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
+#include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
 #include "tests/hotel/HotelTestSupport.h"
+#include "tests/scene/SceneTestSupport.h"
 
 namespace {
 
@@ -72,7 +76,7 @@ std::string Library(int icons)
                                  "Yeti", "Flasher", "Sleepwalk", "Laundry", "Cat"});
     return "<clip name=\"Vampire\">" + health +
            R"(<clip name="AnimIdle"><clip name="Normal"/><clip name="Irritated"/><clip name="Angry"/></clip>
-           <clip name="Particle"/></clip><clip name="Kitty"/>)" +
+           <clip name="AnimJoy"/><clip name="Particle"/></clip><clip name="Kitty"/>)" +
            items;
 }
 
@@ -250,6 +254,44 @@ TEST_F(HotelCustomerTest, TheIdleLookFollowsThePatienceLevel)
     // A clip without the variant stands for itself.
     const std::shared_ptr<Engine::Clip> bare = Engine::Clip::Create("AnimJoy");
     EXPECT_EQ(mGuest->FindMoodClip(bare, 3), bare);
+}
+
+TEST_F(HotelCustomerTest, AJoyOfTwoPartsPlaysBothBeforeTheServedGuestGoesOn)
+{
+    Play(R"(Requests="1,Drink" Patience="100")");
+    // The joy's parts: 0.2 s each, played once (the test keeps their pictures, as the
+    // resource manager would).
+    const std::shared_ptr<Engine::Clip> joy = mGuest->GetClip()->FindChildByPath("AnimJoy");
+    ASSERT_TRUE(joy);
+    std::vector<std::shared_ptr<SceneTest::TestImage>> strips;
+    for (const char* name : {"Cheer", "Smile"}) {
+        auto strip = strips.emplace_back(std::make_shared<SceneTest::TestImage>(32, 16));
+        strip->Animate(2, 1, 10, Engine::ImageAnimInfo::kOnce);
+        auto part = std::make_shared<Engine::TImageExRenderable>(strip);
+        part->ResetAnimation();
+        joy->CreateChild(part, name);
+    }
+    const auto shown = [&joy](const char* name) { return joy->FindChildByPath(name)->IsVisible(); };
+    CheckIn(mGuest, mRoom);
+    ASSERT_EQ(NextShownKind(mGuest), EItemKind::Drink);
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Requesting; }));
+    mGuest->GetCurrentRequest()->Handle();
+    ASSERT_EQ(mGuest->GetState(), ECustomerState::Served);
+    EXPECT_TRUE(shown("Cheer"));
+    EXPECT_FALSE(shown("Smile"));
+
+    // The first part over, the second plays and the guest still cheers; only then does
+    // its joy end.
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil([&] { return ++frames, shown("Smile"); }, 60));
+    EXPECT_FALSE(shown("Cheer"));
+    EXPECT_NEAR(frames, 12, 2);
+    EXPECT_EQ(mGuest->GetAnimationState(), EAnimationState::Joy);
+    frames = 0;
+    ASSERT_TRUE(FramesUntil([&] { return ++frames, mGuest->GetAnimationState() != EAnimationState::Joy; }, 60));
+    EXPECT_NEAR(frames, 12, 2);
+    // The laundry stays for the player.
+    EXPECT_EQ(mGuest->GetCurrentRequestKind(), EItemKind::Laundry);
 }
 
 TEST_F(HotelCustomerTest, AGrannyInterruptsTheWishWhichComesBackWhenSheLeaves)

@@ -1,7 +1,7 @@
 // A guest's stay in its room: its requests one after another as bubbles in the room,
 // registered with the level under the guest's name; served when nothing is left, with
-// the room's stars lit by the patience left; lost when its patience runs out; then its
-// laundry, and the level lets it go. The stars a room lights.
+// the room's stars lit by the patience left; lost when its patience runs out; either way
+// its laundry, and the level lets it go once that is collected. The stars a room lights.
 
 #include <gtest/gtest.h>
 
@@ -215,15 +215,30 @@ TEST_F(HotelGuestRequestsTest, PatienceRunningOutInTheRoomLosesTheGuestOnce)
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
     EXPECT_EQ(mRoom->CountVisibleStars(), 3);
 
-    // Lost again later counts nothing more; the Food request never comes, and the room
-    // is free at once: a lost guest leaves no laundry.
+    // Lost again later counts nothing more. The Food request never comes: the laundry
+    // left in the room does, and the guest stays until the player has collected it.
     mGuest->SetState(ECustomerState::Leaving);
     EXPECT_EQ(Hotel()->GetCustomersLost(), 1);
+    ASSERT_EQ(NextShownKind(), 9) << Log();
+    Frame(200);
+    EXPECT_EQ(mRoom->GetGuest(), mGuest);
+    EXPECT_FALSE(mGuest->HasLeftRoom());
+    EXPECT_FALSE(Hotel()->IsShiftOver());
+
+    // Collected and taken to the laundry, it counts like a served guest's, and the stay
+    // ends.
+    const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();
+    const int points = player->GetPoints();
+    Hotel()->OnRoomReached(mRoom);
+    EXPECT_TRUE(player->HasKind(9));
     EXPECT_FALSE(mRoom->GetGuest());
+    Hotel()->OnLaundryReached(false);
+    EXPECT_EQ(player->GetPoints(), points + 10);
     ASSERT_TRUE(FramesUntil([&] { return Hotel()->GetCustomers().empty(); })) << Log();
     EXPECT_TRUE(mGuest->HasLeftRoom());
     EXPECT_FALSE(mGuest->GetCurrentRequest());
     EXPECT_FALSE(Hotel()->FindRunningRequest(Name()));
+    EXPECT_TRUE(Hotel()->IsShiftOver());
 }
 
 TEST_F(HotelGuestRequestsTest, ALastRequestServedAtNoPatienceGivesOneIconBackAndNoStar)

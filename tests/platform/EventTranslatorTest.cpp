@@ -298,6 +298,13 @@ TEST_F(EventTranslatorTest, WindowEventsBecomeTheirMessages)
     EXPECT_EQ(gained[0].message, Msg::ActivateApp);
     EXPECT_EQ(gained[0].wParam, 1u);
 
+    // An exposed window has its background erased (where the kept frame is painted)
+    // before its paint.
+    auto exposed = Translate(WindowEvent(SDL_WINDOWEVENT_EXPOSED));
+    ASSERT_EQ(exposed.size(), 2u);
+    EXPECT_EQ(exposed[0].message, Msg::EraseBackground);
+    EXPECT_EQ(exposed[1].message, Msg::Paint);
+
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     auto ended = Translate(quit);

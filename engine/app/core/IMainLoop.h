@@ -54,13 +54,16 @@ public:
     virtual bool IsPlatformViewOpen() { return false; }
     virtual void ShowAchievements() {}
     virtual bool IsPlatformBusy() { return false; }
-    virtual void ReportLevelResult(int, int) {}
+    // The level summary offers the player's total to an outside score board by its
+    // id: this one to the Game Center board, ReportLevelScore below to the OpenFeint
+    // one.
+    virtual void ReportLevelResult(const char* scoreBoardId, int score) {}
     virtual void SetMoreGamesButton(int) {}
     virtual bool IsOpenFeintAvailable() { return false; }
     virtual void ShowOpenFeintDashboard() {}
     virtual void ShowOpenFeint() {}
     virtual void OpenFeintSignIn() {}
-    virtual void ReportLevelScore(int, int) {}
+    virtual void ReportLevelScore(const char* scoreBoardId, int score) {}
 
     // Further hooks of other platforms' services that nothing on this platform calls.
     virtual void ClearNewsletter() {}

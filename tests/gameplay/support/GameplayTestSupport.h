@@ -90,7 +90,7 @@ protected:
         ASSERT_NE(SelectAppInfo("Mireveil"), nullptr);
         mSystem.MakeServices();
         ResetMenuRegistry();
-        mApp = std::make_shared<TApplication>();
+        mApp = MakeApplication();
         ASSERT_TRUE(mApp->Init(mApp));
         mApp->CreateManagers();
         mSystem.mApplication = mApp;
@@ -115,6 +115,9 @@ protected:
         Engine::SetAppDataFolder(L"");
         PakTest::TearDown();
     }
+
+    // The application the fixture runs: a test's own class may record what it is told.
+    virtual std::shared_ptr<TApplication> MakeApplication() { return std::make_shared<TApplication>(); }
 
     // Makes the game screen (set up on the widget manager, so its particle manager
     // exists), loads the scene file into its scene and reads the configuration
