@@ -1,6 +1,6 @@
 // Writes the sample pictures of the game data, drawn here by code, into a folder:
 //
-//   mv_sample_images <output folder> [scale] [set]
+//   mv_sample_images <output folder> [scale] [set] [--font <file.ttf>]
 //
 // The set says which pictures: "Game" (the default) the loose pictures of the main
 // archive, "Game_en" those of the English archive, "atlases" the atlas textures with
@@ -8,18 +8,21 @@
 // properties/atlases/textures/<Atlas>.png). The build runs it once per set with the
 // folder that it packs into that archive; each file's name is its entry name there. A
 // scale above 1 renders every loose picture that many times larger, to look at it
-// closely (the build never passes one; atlases keep their size).
+// closely (the build never passes one; atlases keep their size). The font is the
+// lettering of the pictures that carry words (the English title logo).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "data/tools/AtlasPacker.h"
+#include "data/tools/Lettering.h"
 #include "data/tools/SampleImages.h"
 
 namespace {
@@ -354,8 +357,9 @@ bool WriteAtlases(const std::filesystem::path& folder, const char* program)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <output folder> [scale] [Game|Game_en|atlases]\n", argv[0]);
+    if (argc < 2 || argc > 6) {
+        std::fprintf(stderr, "usage: %s <output folder> [scale] [Game|Game_en|atlases] [--font <file.ttf>]\n",
+                     argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -363,7 +367,9 @@ int main(int argc, char** argv)
     std::string set = "Game";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.find_first_not_of("0123456789") == std::string::npos) {
+        if (argument == "--font" && i + 1 < argc) {
+            SampleData::SetLetteringFont(argv[++i]);
+        } else if (argument.find_first_not_of("0123456789") == std::string::npos) {
             scale = std::atoi(argument.c_str());
             if (scale < 1 || scale > 32) {
                 std::fprintf(stderr, "%s: the scale must be 1 to 32\n", argv[0]);
@@ -382,6 +388,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot create %s: %s\n", argv[0], folder.c_str(), error.message().c_str());
         return 1;
     }
-    const bool written = set == "atlases" ? WriteAtlases(folder, argv[0]) : WriteLoosePictures(folder, set, scale, argv[0]);
-    return written ? 0 : 1;
+    try {
+        const bool written =
+            set == "atlases" ? WriteAtlases(folder, argv[0]) : WriteLoosePictures(folder, set, scale, argv[0]);
+        return written ? 0 : 1;
+    } catch (const std::exception& failure) {
+        // A picture that cannot be drawn (its lettering font missing) fails the build.
+        std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
+        return 1;
+    }
 }
