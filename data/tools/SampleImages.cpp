@@ -58,13 +58,15 @@ struct SampleImage {
         MV_FIGURE(figure, file "_idle_irritated", Idle, Irritated),     \
         MV_FIGURE(figure, file "_idle_angry", Idle, Angry), MV_FIGURE(figure, file "_walk", Walk, Normal)
 
-// A boarding-house kind's button, images/boardinghouse/<file>_<kind>.png, and its
-// greyed twin <file>_<kind>_disabled.png.
+// A boarding-house kind's button, images/boardinghouse/<file>_<kind>.png, its greyed
+// twin <file>_<kind>_disabled.png, and its piece in the garden <file>_<kind>_garden.png.
 #define MV_BH_KIND(item, kind, file)                                                                          \
     {"Game", "images/boardinghouse/" file "_" #kind ".png", 64, 64,                                          \
      [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, false); }},    \
         {"Game", "images/boardinghouse/" file "_" #kind "_disabled.png", 64, 64,                             \
-         [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}
+         [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}, \
+        {"Game", "images/boardinghouse/" file "_" #kind "_garden.png", 96, 96,                               \
+         [](SampleData::Canvas& c) { SampleData::DrawBhGardenPiece(c, SampleData::BhItem::item, kind); }}
 // A level's wallpaper and briefing card.
 #define MV_LEVEL_PICTURES(n)                                                                               \
     {"Game", "images/levels/wallpaper_0" #n ".png", 1024, 768,                                            \

@@ -199,6 +199,8 @@ void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture);
 // middle), and the progress bar (320 x 20, drawn from its left end).
 enum class BhItem { Lamp, Bench, Bed, Rug, Clock, Organ };
 void DrawBhKindIcon(Canvas& canvas, BhItem item, int kind, bool greyed);
+// A bought kind's piece in the garden (96 x 96), standing on the picture's bottom edge.
+void DrawBhGardenPiece(Canvas& canvas, BhItem item, int kind);
 void DrawBhIconLock(Canvas& canvas);
 void DrawBhBackground(Canvas& canvas);
 void DrawBhHintPanel(Canvas& canvas);
