@@ -75,9 +75,9 @@ struct SampleImage {
          [](SampleData::Canvas& c) { SampleData::DrawBriefingCard(c, n); }}
 // A service station, plain and lit, images/hotel/station_<file>(_over).png.
 #define MV_STATION(kind, file)                                                                             \
-    {"Game", "images/hotel/station_" file ".png", 56, 72,                                                 \
+    {"Game", "images/hotel/station_" file ".png", 56, SampleData::kStationHeight,                         \
      [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, false); }},    \
-        {"Game", "images/hotel/station_" file "_over.png", 56, 72,                                        \
+        {"Game", "images/hotel/station_" file "_over.png", 56, SampleData::kStationHeight,                \
          [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, true); }}
 
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
