@@ -360,7 +360,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
         fs::copy_file(fs::path(MV_BINARY_DIR) / "game" / archive, gameDir / archive);
     Process process(executable, home, root / "errors.txt");
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    const char kFinished[] = "Background resource loading finished: 154 resources";
+    const char kFinished[] = "Background resource loading finished: 170 resources";
     auto end = std::chrono::steady_clock::now() + 30s;
     while (ReadFile(userDir / "log.txt").find(kFinished) == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
@@ -373,8 +373,8 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
                              "MENU id=ID_INTRO;action=enter;kind=dialog",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
-                             "Resource group \"CommonGame\" loaded in the background: 76 resources",
-                             "Resource group \"CommonGameBackgrounds\" loaded in the background: 21 resources",
+                             "Resource group \"CommonGame\" loaded in the background: 90 resources",
+                             "Resource group \"CommonGameBackgrounds\" loaded in the background: 23 resources",
                              "Resource group \"CharacterAnimation\" loaded in the background: 57 resources",
                              kFinished})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
