@@ -369,6 +369,8 @@ void THotelCustomer::SetState(int state)
     case ECustomerState::Leaving: {
         if (previous == ECustomerState::Leaving)
             break;
+        // A guest leaving from its bed takes its sleep sign along.
+        ShowZzz(false);
         ApplyStateAnimation(state);
         const std::shared_ptr<THotelCustomer> self = LockSelf();
         if (const std::shared_ptr<THotelCustomer> partner = mPartner.lock()) {
@@ -385,6 +387,7 @@ void THotelCustomer::SetState(int state)
     case ECustomerState::Served: {
         if (previous == ECustomerState::Served)
             break;
+        ShowZzz(false);
         ApplyStateAnimation(state);
         if (const std::shared_ptr<THotelImpl> hotel = GetHotel())
             hotel->OnCustomerServed(LockSelf());

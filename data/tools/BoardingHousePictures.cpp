@@ -1,8 +1,8 @@
 // The boarding house's pictures: the garden behind the house (1024 x 768), the shop's
 // kind buttons (64 x 64: a furnishing on a rounded tile, tinted by the kind; the
-// unaffordable twin greyed), the lock of a closed item, the hint panels' backdrop and
-// arrow, the strip of a closed slot of the kind panel, and the basin of the garden's
-// fountain.
+// unaffordable twin greyed), each kind's piece as it stands in the garden once bought
+// (96 x 96, no tile), the lock of a closed item, the hint panels' backdrop and arrow,
+// the strip of a closed slot of the kind panel, and the basin of the garden's fountain.
 
 #include <cstdint>
 
@@ -65,6 +65,31 @@ void DrawBhKindIcon(Canvas& canvas, BhItem item, int kind, bool greyed)
     // One pip a step up, in the lower right corner.
     for (int pip = 0; pip <= kind && pip < 3; ++pip)
         canvas.Fill(Circle(54.0f - pip * 7.0f, 56.0f, 2.5f), Look(0xF4EBD0, greyed));
+}
+
+void DrawBhGardenPiece(Canvas& canvas, BhItem item, int kind)
+{
+    // Drawn in the icon's 64 x 64 units at one and a half times their size, the foot on
+    // the ground at y 60 with a shadow.
+    const auto big = [](const Shape& shape) { return Placed(shape, 0.0f, 0.0f, 1.5f); };
+    const Colour outline = Rgb(0x1B1026);
+    const Colour hue = Rgb(kKindHues[(kind % 3 + 3) % 3]);
+    canvas.Fill(big(Ellipse(32.0f, 60.0f, 20.0f, 3.0f)), Rgb(0x10140F, 110));
+    if (item == BhItem::Lamp) {
+        // A lantern on a post, glowing.
+        canvas.Fill(big(Circle(32.0f, 20.0f, 16.0f)), Rgb(0xFFE9A0, 60));
+        const Shape post = Union({Rectangle(30.0f, 27.0f, 34.0f, 58.0f), RoundedRectangle(25.0f, 55.0f, 39.0f, 61.0f, 2.0f),
+                                  Polygon({{21.0f, 12.0f}, {43.0f, 12.0f}, {32.0f, 3.0f}})});
+        const Shape lantern = RoundedRectangle(24.0f, 12.0f, 40.0f, 28.0f, 3.0f);
+        canvas.Fill(big(Grown(Union({post, lantern}), 1.5f)), outline);
+        canvas.Fill(big(post), Rgb(0x3B2A33));
+        canvas.Fill(big(lantern), hue);
+        canvas.Fill(big(RoundedRectangle(27.0f, 15.0f, 37.0f, 25.0f, 2.0f)), Rgb(0xFFF0B0));
+        return;
+    }
+    const Shape shape = Placed(Furnishing(item), 0.0f, 6.0f, 1.0f);
+    canvas.Fill(big(Grown(shape, 1.5f)), outline);
+    canvas.Fill(big(shape), hue);
 }
 
 void DrawBhIconLock(Canvas& canvas)

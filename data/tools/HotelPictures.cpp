@@ -141,7 +141,9 @@ void DrawBell(Canvas& canvas)
     canvas.Fill(Ellipse(11.0f, 18.0f, 2.5f, 4.0f), Rgb(0xFFF0B0));
 }
 
-void DrawStation(Canvas& canvas, Station station, bool over)
+namespace {
+
+void DrawStationArt(Canvas& canvas, Station station, bool over)
 {
     // A counter (the lower 32 units) with what it hands out standing on it (the trash
     // station a bin); lit when the pointer is over it.
@@ -162,6 +164,18 @@ void DrawStation(Canvas& canvas, Station station, bool over)
     }
     Tile(canvas, 0.0f, 40.0f, 56.0f, 72.0f, 6.0f, over ? Rgb(0xFFE080) : Rgb(0x5C3C24),
          over ? Rgb(0xB08050) : Rgb(0x8A5A34));
+}
+
+}  // namespace
+
+void DrawStation(Canvas& canvas, Station station, bool over)
+{
+    // The station stands in the lower 72 units; the clear band above is where the
+    // numbered marker of a click on it goes (at the button's top right corner), so
+    // that the marker stands over no neighbouring station.
+    Canvas art(canvas.Width(), 72 * canvas.Height() / kStationHeight, 56.0f, 72.0f);
+    DrawStationArt(art, station, over);
+    canvas.Put(art, 0, kStationBand * canvas.Height() / kStationHeight, false);
 }
 
 void DrawDoorFrame(Canvas& canvas)

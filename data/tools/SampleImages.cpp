@@ -1,6 +1,6 @@
 // Writes the sample pictures of the game data, drawn here by code, into a folder:
 //
-//   mv_sample_images <output folder> [scale] [set]
+//   mv_sample_images <output folder> [scale] [set] [--font <file.ttf>]
 //
 // The set says which pictures: "Game" (the default) the loose pictures of the main
 // archive, "Game_en" those of the English archive, "atlases" the atlas textures with
@@ -8,18 +8,21 @@
 // properties/atlases/textures/<Atlas>.png). The build runs it once per set with the
 // folder that it packs into that archive; each file's name is its entry name there. A
 // scale above 1 renders every loose picture that many times larger, to look at it
-// closely (the build never passes one; atlases keep their size).
+// closely (the build never passes one; atlases keep their size). The font is the
+// lettering of the pictures that carry words (the English title logo).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "data/tools/AtlasPacker.h"
+#include "data/tools/Lettering.h"
 #include "data/tools/SampleImages.h"
 
 namespace {
@@ -56,13 +59,15 @@ struct SampleImage {
         MV_FIGURE(figure, file "_idle_irritated", Idle, Irritated),     \
         MV_FIGURE(figure, file "_idle_angry", Idle, Angry), MV_FIGURE(figure, file "_walk", Walk, Normal)
 
-// A boarding-house kind's button, images/boardinghouse/<file>_<kind>.png, and its
-// greyed twin <file>_<kind>_disabled.png.
+// A boarding-house kind's button, images/boardinghouse/<file>_<kind>.png, its greyed
+// twin <file>_<kind>_disabled.png, and its piece in the garden <file>_<kind>_garden.png.
 #define MV_BH_KIND(item, kind, file)                                                                          \
     {"Game", "images/boardinghouse/" file "_" #kind ".png", 64, 64,                                          \
      [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, false); }},    \
         {"Game", "images/boardinghouse/" file "_" #kind "_disabled.png", 64, 64,                             \
-         [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}
+         [](SampleData::Canvas& c) { SampleData::DrawBhKindIcon(c, SampleData::BhItem::item, kind, true); }}, \
+        {"Game", "images/boardinghouse/" file "_" #kind "_garden.png", 96, 96,                               \
+         [](SampleData::Canvas& c) { SampleData::DrawBhGardenPiece(c, SampleData::BhItem::item, kind); }}
 // A level's wallpaper and briefing card.
 #define MV_LEVEL_PICTURES(n)                                                                               \
     {"Game", "images/levels/wallpaper_0" #n ".png", 1024, 768,                                            \
@@ -71,9 +76,9 @@ struct SampleImage {
          [](SampleData::Canvas& c) { SampleData::DrawBriefingCard(c, n); }}
 // A service station, plain and lit, images/hotel/station_<file>(_over).png.
 #define MV_STATION(kind, file)                                                                             \
-    {"Game", "images/hotel/station_" file ".png", 56, 72,                                                 \
+    {"Game", "images/hotel/station_" file ".png", 56, SampleData::kStationHeight,                         \
      [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, false); }},    \
-        {"Game", "images/hotel/station_" file "_over.png", 56, 72,                                        \
+        {"Game", "images/hotel/station_" file "_over.png", 56, SampleData::kStationHeight,                \
          [](SampleData::Canvas& c) { SampleData::DrawStation(c, SampleData::Station::kind, true); }}
 
 // Every loose picture: its set, its entry name, its size in pixels (= design units) and
@@ -370,8 +375,9 @@ bool WriteAtlases(const std::filesystem::path& folder, const char* program)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <output folder> [scale] [Game|Game_en|atlases]\n", argv[0]);
+    if (argc < 2 || argc > 6) {
+        std::fprintf(stderr, "usage: %s <output folder> [scale] [Game|Game_en|atlases] [--font <file.ttf>]\n",
+                     argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -379,7 +385,9 @@ int main(int argc, char** argv)
     std::string set = "Game";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.find_first_not_of("0123456789") == std::string::npos) {
+        if (argument == "--font" && i + 1 < argc) {
+            SampleData::SetLetteringFont(argv[++i]);
+        } else if (argument.find_first_not_of("0123456789") == std::string::npos) {
             scale = std::atoi(argument.c_str());
             if (scale < 1 || scale > 32) {
                 std::fprintf(stderr, "%s: the scale must be 1 to 32\n", argv[0]);
@@ -398,6 +406,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot create %s: %s\n", argv[0], folder.c_str(), error.message().c_str());
         return 1;
     }
-    const bool written = set == "atlases" ? WriteAtlases(folder, argv[0]) : WriteLoosePictures(folder, set, scale, argv[0]);
-    return written ? 0 : 1;
+    try {
+        const bool written =
+            set == "atlases" ? WriteAtlases(folder, argv[0]) : WriteLoosePictures(folder, set, scale, argv[0]);
+        return written ? 0 : 1;
+    } catch (const std::exception& failure) {
+        // A picture that cannot be drawn (its lettering font missing) fails the build.
+        std::fprintf(stderr, "%s: %s\n", argv[0], failure.what());
+        return 1;
+    }
 }

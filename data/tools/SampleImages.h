@@ -121,11 +121,12 @@ void DrawRequestPicture(Canvas& canvas, ItemPicture kind);
 // The hotel stage: each level's wallpaper (1024 x 768) and briefing card (256 x 160);
 // the building's floor slabs over the wallpaper (1024 x 768); the lobby's desk (200 x
 // 80), shelf (160 x 40), sofa (120 x 60) and bell (32 x 32); a service station (56 x
-// 72) handing out an item kind, plain and lit; the room door's white frame (80 x 120),
-// number plate (44 x 24), do-not-disturb and no-trap signs and flowers (32 x 32); the
-// HUD strip (1024 x 68) normal and endless, the goal bars' fills (200 x 16), goblets
-// (32 x 32) silver and gold, the watch (12 cels of 48 x 48), the pause and shop buttons
-// (48 x 48; shop 0 normal, 1 over, 2 disabled) and a banner panel (400 x 100).
+// 104: a clear band of 32 over the 72 of the station) handing out an item kind, plain
+// and lit; the room door's white frame (80 x 120), number plate (44 x 24),
+// do-not-disturb and no-trap signs and flowers (32 x 32); the HUD strip (1024 x 68)
+// normal and endless, the goal bars' fills (200 x 16), goblets (32 x 32) silver and
+// gold, the watch (12 cels of 48 x 48), the pause and shop buttons (48 x 48; shop 0
+// normal, 1 over, 2 disabled) and a banner panel (400 x 100).
 void DrawWallpaper(Canvas& canvas, int level);
 void DrawBriefingCard(Canvas& canvas, int level);
 void DrawBuilding(Canvas& canvas);
@@ -134,6 +135,8 @@ void DrawShelf(Canvas& canvas);
 void DrawSofa(Canvas& canvas);
 void DrawBell(Canvas& canvas);
 enum class Station { Drink, Food, Book, Potion, Gift, Laundry, Trash, Perfume, Charm };
+constexpr int kStationBand = 32;
+constexpr int kStationHeight = 104;
 void DrawStation(Canvas& canvas, Station station, bool over);
 void DrawDoorFrame(Canvas& canvas);
 void DrawPlate(Canvas& canvas);
@@ -207,6 +210,8 @@ void DrawCutscenePicture(Canvas& canvas, CutscenePicture picture);
 // middle), and the progress bar (320 x 20, drawn from its left end).
 enum class BhItem { Lamp, Bench, Bed, Rug, Clock, Organ };
 void DrawBhKindIcon(Canvas& canvas, BhItem item, int kind, bool greyed);
+// A bought kind's piece in the garden (96 x 96), standing on the picture's bottom edge.
+void DrawBhGardenPiece(Canvas& canvas, BhItem item, int kind);
 void DrawBhIconLock(Canvas& canvas);
 void DrawBhBackground(Canvas& canvas);
 void DrawBhHintPanel(Canvas& canvas);

@@ -245,10 +245,14 @@ Matrix3 ScreenManager::GetRootTransform() const
 
 // ---- Loading screen -----------------------------------------------------------------------
 
-bool ScreenManager::ShowLoadingScreen(int)
+bool ScreenManager::ShowLoadingScreen(int resourceCount)
 {
     if (mLoadingScreen)
         return true;
+    // A run with nothing to count (groups that hold no pictures, sounds or fonts) ends
+    // at once: a loading screen would only flash up with an empty bar.
+    if (resourceCount <= 0)
+        return false;
     mLoadingScreen = CreateLoadingScreen(mFirstLoad);
     if (!mLoadingScreen)
         return false;

@@ -249,7 +249,7 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
         fs::copy_file(fs::path(MV_BINARY_DIR) / "game" / archive, gameDir / archive);
     Process process(executable, home, root / "errors.txt");
     ASSERT_TRUE(WaitUntilRunning(process)) << Errors();
-    const char kFinished[] = "Background resource loading finished: 175 resources";
+    const char kFinished[] = "Background resource loading finished: 192 resources";
     TestWait::Until([&] { return ReadFile(userDir / "log.txt").find(kFinished) != std::string::npos; },
                     TestWait::kLimit, 20ms);
     process.Terminate();
@@ -261,8 +261,8 @@ TEST_F(ProgramTest, LoadsTheSampleResourceGroupsAtOnceAndInTheBackground)
                              "MENU id=ID_INTRO;action=enter;kind=dialog",
                              "Resource group \"TitleScreen\" loaded: 3 resources",
                              "Resource group \"TitleScreenLocalized\" loaded: 1 resources",
-                             "Resource group \"CommonGame\" loaded in the background: 86 resources",
-                             "Resource group \"CommonGameBackgrounds\" loaded in the background: 25 resources",
+                             "Resource group \"CommonGame\" loaded in the background: 100 resources",
+                             "Resource group \"CommonGameBackgrounds\" loaded in the background: 28 resources",
                              "Resource group \"CharacterAnimation\" loaded in the background: 64 resources",
                              kFinished})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

@@ -265,6 +265,31 @@ TEST_F(ScreenManagerTest, RemoveAllScreensEmptiesStackAndTreeWithoutRunningTheQu
     EXPECT_FALSE(widgets->HasWidget(a.get()));
 }
 
+// A run of groups that hold nothing to count (no pictures, sounds or fonts) gets no
+// loading screen: it would only flash up with an empty bar. A run with something to
+// load gets one.
+TEST_F(ScreenManagerTest, ALoadingScreenComesOnlyForSomethingToLoad)
+{
+    class LoadingApp : public TestApp {
+    public:
+        std::shared_ptr<Engine::Widget> CreateLoadingScreen(bool) override
+        {
+            ++mCreated;
+            return std::make_shared<Engine::Widget>();
+        }
+        int mCreated = 0;
+    };
+    auto loading = AppTest::MakeApp<LoadingApp>();
+    system.mApplication = loading;
+    EXPECT_FALSE(loading->ShowLoadingScreen(0));
+    EXPECT_FALSE(loading->HasLoadingScreen());
+    EXPECT_EQ(loading->mCreated, 0);
+    EXPECT_TRUE(loading->ShowLoadingScreen(3));
+    EXPECT_TRUE(loading->HasLoadingScreen());
+    EXPECT_EQ(loading->mCreated, 1);
+    system.mApplication = app;
+}
+
 TEST_F(ScreenManagerTest, LoadingProgressIsCappedAtOne)
 {
     EXPECT_DOUBLE_EQ(app->GetLoadingProgress(), 0.0);

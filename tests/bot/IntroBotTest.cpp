@@ -1,6 +1,7 @@
 // The running game with no input at all: the intro opens first, waits under the
 // loading screen, plays the sample's three slides for their full time and then opens
-// the main menu (which, on this first start, asks for a profile name).
+// the main menu (which, on this first start, asks for a profile name) without a second
+// loading screen.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ TEST(IntroBot, WithoutInputTheSlidesRunTheirTimeThenTheMainMenuOpens)
             return std::find(lines.begin(), lines.end(), "id=ID_MAIN;action=enter") != lines.end();
         });
         mainAt = bot.Frames();
+        // Long enough for the main menu to ask for a loading screen of its own.
+        bot.Step(30);
     });
     ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
 
@@ -49,6 +52,8 @@ TEST(IntroBot, WithoutInputTheSlidesRunTheirTimeThenTheMainMenuOpens)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "id=ID_LOADING;action=leave;kind=dialog"),
               std::count(lines.begin(), lines.end(), "id=ID_LOADING;action=enter;kind=dialog"));
     EXPECT_LT(at("id=ID_LOADING;action=leave;kind=dialog"), introLeave);
+    // The first loading screen loads what the main menu shows: it does not come again.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "id=ID_LOADING;action=enter;kind=dialog"), 1) << run.log;
 }
 
 }  // namespace

@@ -397,6 +397,34 @@ TEST_F(HotelCustomerTest, TheInvisibleFlashesARequestingNeighbourOncePerStay)
     EXPECT_EQ(mOther->GetCurrentRequestKind(), EItemKind::Food);
 }
 
+// The sleep sign belongs to the guest asleep inside: a guest goes back in and falls
+// asleep until its last wish comes, and the sign goes when it leaves from there, served
+// (its song called off for want of listeners) or lost.
+TEST_F(HotelCustomerTest, AGuestLeavingItsRoomTakesTheSleepSignAlong)
+{
+    Play(R"(Requests="0.1,Drink,0.1,Elvis" Patience="100")", R"(Requests="0.1,Drink,5,Food" Patience="100")");
+    const auto sleepSign = [&](int room) {
+        return mHotelScreen->GetScene()->FindClip("_root.Room0" + std::to_string(room) + ".ZzzParticle")->IsVisible();
+    };
+    const auto serveTheDrink = [&](const std::shared_ptr<THotelCustomer>& guest,
+                                   const std::shared_ptr<THotelRoom>& room) {
+        CheckIn(guest, room);
+        ASSERT_EQ(NextShownKind(guest), EItemKind::Drink) << Log();
+        ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Requesting; }));
+        guest->GetCurrentRequest()->Handle();
+    };
+    // Alone on the floor: nobody to hear the song.
+    serveTheDrink(mGuest, mRoom);
+    ASSERT_TRUE(FramesUntil([&] { return mGuest->GetState() == ECustomerState::Served; })) << Log();
+    EXPECT_NE(Log().find("Cannot howl - no interesting listeners on the same floor."), std::string::npos);
+    EXPECT_FALSE(sleepSign(1));
+
+    serveTheDrink(mOther, mRoom2);
+    ASSERT_TRUE(sleepSign(2));
+    mOther->SetState(ECustomerState::Leaving);
+    EXPECT_FALSE(sleepSign(2));
+}
+
 TEST_F(HotelCustomerTest, ASleepwalkerWandersBetweenItsFloorsNodesAndIsCaughtHome)
 {
     Play(R"(Requests="0,Sleepwalk,0,Drink" Patience="100")");
