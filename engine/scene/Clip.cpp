@@ -13,6 +13,39 @@ namespace Engine {
 
 namespace {
 
+// The walks (updates and draws) this thread is in; they nest.
+thread_local int tWalkDepth = 0;
+thread_local bool tHasKept = false;
+
+// What changes let go while this thread walks a tree.
+std::vector<std::shared_ptr<void>>& Kept()
+{
+    thread_local std::vector<std::shared_ptr<void>> kept;
+    return kept;
+}
+
+void ReleaseKept()
+{
+    // Let go after the walk: a destructor that changes a tree in turn lets go at once.
+    std::vector<std::shared_ptr<void>> released;
+    released.swap(Kept());
+    tHasKept = false;
+}
+
+// One clip's part of a walk. The walk holds no counted reference on the clips and
+// contents it visits: Clip::LetGo keeps them instead when a change lets them go.
+class WalkScope {
+public:
+    WalkScope() { ++tWalkDepth; }
+    ~WalkScope()
+    {
+        if (--tWalkDepth == 0 && tHasKept)
+            ReleaseKept();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
 // Asks for the memory of `size` bytes from `p` on, without waiting for it.
 [[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
 {
@@ -117,6 +150,7 @@ Clip::Clip(const Clip& other)
       mUseGuiGraphics(other.mUseGuiGraphics),
       mFollowZoom(other.mFollowZoom),
       mDrawCenter(other.mDrawCenter),
+      mWorldMatrix(other.mWorldMatrix),
       mName(other.mName),
       mInheritedColor(other.mInheritedColor),
       mOwnColor(other.mOwnColor),
@@ -133,6 +167,39 @@ void Clip::SetSceneLink(const std::shared_ptr<Scene>& scene)
 {
     mScene = scene;
     mSceneAddress = scene.get();
+}
+
+void Clip::LetGo(std::shared_ptr<void> released)
+{
+    if (tWalkDepth == 0 || !released)
+        return;
+    Kept().push_back(std::move(released));
+    tHasKept = true;
+}
+
+std::vector<Clip::Handle>& Clip::GetChildren()
+{
+    CountTreeChange();
+    // The caller may drop any of them, the one at work among them.
+    if (tWalkDepth > 0) {
+        for (const Handle& child : mChildren)
+            LetGo(child);
+    }
+    return mChildren;
+}
+
+void Clip::SetTransModifier(const std::shared_ptr<TTransModifer>& modifier)
+{
+    std::shared_ptr<TTransModifer> previous = mTransModifier;
+    mTransModifier = modifier;
+    LetGo(std::move(previous));
+}
+
+void Clip::SetRenderModifier(const std::shared_ptr<TRenderModifer>& modifier)
+{
+    std::shared_ptr<TRenderModifer> previous = mRenderModifier;
+    mRenderModifier = modifier;
+    LetGo(std::move(previous));
 }
 
 bool Clip::PassesSceneMask() const
@@ -174,8 +241,9 @@ Color Clip::GetColor() const
 
 void Clip::OnTransformChanged()
 {
-    Matrix3 world;
-    ComputeWorldMatrix(&world);
+    ComputeWorldMatrix(&mWorldMatrix);
+    // A copy: a content or a child may change this clip's transform in turn.
+    const Matrix3 world = mWorldMatrix;
     if (mContent)
         mContent->SetTransform(world);
     for (std::size_t i = 0; i < mChildren.size(); ++i)
@@ -188,40 +256,41 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
         return;
-    Matrix3 world;
-    if (mTransModifier) {
+    const WalkScope walk;
+    Matrix3 drawMatrix;
+    if (TTransModifer* modifier = mTransModifier.get()) {
         // The modifier's matrix goes in front of the local one for this draw; the
         // content and the children take the modified matrices (and keep them until
-        // the next transform change), the local matrix itself is put back.
-        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+        // the next transform change), the local matrix itself is put back, and with it
+        // its world matrix.
         const Matrix3 kept = mLocalMatrix;
+        const Matrix3 keptWorld = mWorldMatrix;
         Matrix3 modified;
         modifier->GetMatrix().Multiply(&modified, kept);
         SetLocalMatrix(modified);
+        Matrix3 world;
         ComputeWorldMatrix(&world);
         mLocalMatrix = kept;
+        mWorldMatrix = keptWorld;
+        world.Multiply(&drawMatrix, view);
     } else {
-        ComputeWorldMatrix(&world);
+        mWorldMatrix.Multiply(&drawMatrix, view);
     }
-    Matrix3 drawMatrix;
-    world.Multiply(&drawMatrix, view);
 
     if (mUseGuiGraphics) {
         if (IGuiGraphics* gui = GetGuiGraphics())
             g = gui->TakeGraphics(g);
     }
-    // Handles on what runs: a callback inside may remove it from this clip.
-    const std::shared_ptr<TRenderModifer> renderModifier = mRenderModifier;
+    // The modifier that had PreDraw gets PostDraw, even when a callback in between
+    // replaced it (the walk keeps it).
+    TRenderModifer* const renderModifier = mRenderModifier.get();
     if (renderModifier)
         renderModifier->PreDraw(this, g);
-    if (mContent) {
-        const std::shared_ptr<TClipContent> content = mContent;
+    if (TClipContent* content = mContent.get())
         content->Draw(g, drawMatrix);
-    }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i);
-        const Handle child = mChildren[i];
-        child->DrawTransformed(g, view);
+        mChildren[i]->DrawTransformed(g, view);
     }
     if (renderModifier)
         renderModifier->PostDraw(this, g);
@@ -243,20 +312,15 @@ void Clip::Update(float dt)
 {
     if (!PassesSceneMask())
         return;
-    // Handles on what runs: game callbacks inside may remove it from this clip.
-    if (mContent) {
-        const std::shared_ptr<TClipContent> content = mContent;
+    const WalkScope walk;
+    if (TClipContent* content = mContent.get())
         content->Update(dt);
-    }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i);
-        const Handle child = mChildren[i];
-        child->Update(dt);
+        mChildren[i]->Update(dt);
     }
-    if (mTransModifier) {
-        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+    if (TTransModifer* modifier = mTransModifier.get())
         modifier->Update(dt);
-    }
     if (mFollowZoom) {
         if (std::shared_ptr<IZoomManager> zoom = System::GetZoomManager()) {
             const float s = zoom->GetTransform().GetScale().x;
@@ -379,7 +443,9 @@ Clip::Handle Clip::FindClipAtLocal(float x, float y) const
 
 void Clip::AttachContent(const std::shared_ptr<TClipContent>& content)
 {
+    std::shared_ptr<TClipContent> previous = mContent;
     mContent = content;
+    LetGo(std::move(previous));
     if (content) {
         content->SetOwner(mSelf);
         content->SetTransform(GetWorldMatrix());
@@ -550,6 +616,7 @@ Clip::Handle Clip::PutInPlaceOf(const Handle& replacement, int index, bool keepT
     replaced->mParent.reset();
     CountTreeChange();
     mChildren[static_cast<std::size_t>(index)] = replacement;
+    LetGo(replaced);
     return replacement;
 }
 
@@ -637,6 +704,7 @@ bool Clip::RemoveChild(const Handle& child)
     removed->mParent.reset();
     CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
+    LetGo(removed);
     return true;
 }
 
@@ -668,9 +736,11 @@ void Clip::Clear()
     CountTreeChange();
     std::vector<Handle> children;
     children.swap(mChildren);
-    for (const Handle& child : children)
+    for (const Handle& child : children) {
         child->mParent.reset();
-    mContent.reset();
+        LetGo(child);
+    }
+    LetGo(std::move(mContent));
 }
 
 }  // namespace Engine
