@@ -230,8 +230,13 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
         if (mReversed)
             mCurrentFrame = static_cast<int16_t>(mFrameCount - (mCurrentFrame % mFrameCount) - 1);
     }
-    const int column = mCurrentFrame % mColumns;
-    const int row = (mCurrentFrame / mColumns) % mRows;
+    // A single cel (the usual picture) needs no divisions.
+    int column = 0;
+    int row = 0;
+    if (mColumns > 1 || mRows > 1) {
+        column = mCurrentFrame % mColumns;
+        row = (mCurrentFrame / mColumns) % mRows;
+    }
 
     if (mSteadyDraws > 10) {
         mLastDrawMatrix = m;
