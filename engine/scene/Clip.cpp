@@ -46,58 +46,68 @@ public:
     WalkScope& operator=(const WalkScope&) = delete;
 };
 
-// Asks for the memory of `size` bytes from `p` on, without waiting for it.
+// Asks for the memory of the cache lines of `size` bytes from `p` on, without waiting
+// for it. (A fixed size unrolls: the bytes every 64 and the last one.)
 [[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(p);
     for (std::size_t offset = 0; offset < size; offset += 64)
         __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
 }
+
+// What a content's update reads lies in its first bytes; a draw reads further.
+constexpr std::size_t kContentUpdateBytes = 128;
+constexpr std::size_t kContentDrawBytes = 256;
 
 }  // namespace
 
 // Walks visit clips and contents scattered over the heap, one cache miss after the
 // other; the children loops ask for the next siblings ahead of time, in stages (each
 // stage reads only pointers an earlier one asked for), so that their memory arrives
-// while the current child is at work: the sibling itself, then its content and its
-// children array, then its first child, then that child's content and children.
-// Prefetches change nothing but timing (a prefetch of any address is harmless).
-// Always inlined: as a call of its own the compiler sees no effect and drops it.
-[[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip)
+// while the current child is at work: the sibling's fields that walks read, then its
+// content and its children array, then its first child, then that child's content
+// and children. Only what the pass reads is asked for: an update reads the fields up
+// to the world matrix and the first bytes of a content, a draw the world matrix and
+// more of the content. Prefetches change nothing but timing (a prefetch of any
+// address is harmless). Always inlined: as a call of its own the compiler sees no
+// effect and drops it.
+[[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip, bool drawing)
 {
-    // The handle's counts (allocated just before the clip), then the clip; the address
-    // is computed as a number, as it lies outside the clip.
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(clip) - 16;
-    Prefetch(reinterpret_cast<const void*>(start), sizeof(Clip) + 16);
+    // Addresses of fields computed from the pointer alone: nothing of the clip is read.
+    const char* first = reinterpret_cast<const char*>(&clip->mChildren);
+    const char* end = drawing ? reinterpret_cast<const char*>(&clip->mName)
+                              : reinterpret_cast<const char*>(&clip->mWorldMatrix);
+    Prefetch(first, static_cast<std::size_t>(end - first));
 }
 
-[[gnu::always_inline]] inline void Clip::PrefetchParts(const Clip* clip)
+[[gnu::always_inline]] inline void Clip::PrefetchParts(const Clip* clip, bool drawing)
 {
     if (const TClipContent* content = clip->mContent.get())
-        Prefetch(content, 256);
+        Prefetch(content, drawing ? kContentDrawBytes : kContentUpdateBytes);
     if (!clip->mChildren.empty())
         Prefetch(clip->mChildren.data(), 64);
 }
 
-[[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index) const
+[[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index, bool drawing) const
 {
     // Two children between the stages: a leaf's turn is short, and a stage that reads
     // what memory has not delivered yet waits for it.
     const std::size_t count = mChildren.size();
     const Handle* children = mChildren.data();
     if (index + 8 < count)
-        PrefetchClip(children[index + 8].get());
+        PrefetchClip(children[index + 8].get(), drawing);
     if (index + 6 < count)
-        PrefetchParts(children[index + 6].get());
+        PrefetchParts(children[index + 6].get(), drawing);
     if (index + 4 < count) {
         const Clip* clip = children[index + 4].get();
         if (!clip->mChildren.empty())
-            PrefetchClip(clip->mChildren.front().get());
+            PrefetchClip(clip->mChildren.front().get(), drawing);
     }
     if (index + 2 < count) {
         const Clip* clip = children[index + 2].get();
         if (!clip->mChildren.empty())
-            PrefetchParts(clip->mChildren.front().get());
+            PrefetchParts(clip->mChildren.front().get(), drawing);
     }
 }
 
@@ -289,7 +299,7 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
     if (TClipContent* content = mContent.get())
         content->Draw(g, drawMatrix);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        PrefetchSiblings(i);
+        PrefetchSiblings(i, true);
         mChildren[i]->DrawTransformed(g, view);
     }
     if (renderModifier)
@@ -316,7 +326,7 @@ void Clip::Update(float dt)
     if (TClipContent* content = mContent.get())
         content->Update(dt);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        PrefetchSiblings(i);
+        PrefetchSiblings(i, false);
         mChildren[i]->Update(dt);
     }
     if (TTransModifer* modifier = mTransModifier.get())

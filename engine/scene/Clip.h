@@ -188,11 +188,12 @@ protected:
     bool PassesSceneMask() const;
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
-    // Asks the memory for the next children ahead of a walk reaching them.
-    void PrefetchSiblings(std::size_t index) const;
-    static void PrefetchClip(const Clip* clip);
+    // Asks the memory for what a pass (an update, or a draw when `drawing`) reads of
+    // the next children ahead of the walk reaching them.
+    void PrefetchSiblings(std::size_t index, bool drawing) const;
+    static void PrefetchClip(const Clip* clip, bool drawing);
     // The content and the children array of a clip asked for before.
-    static void PrefetchParts(const Clip* clip);
+    static void PrefetchParts(const Clip* clip, bool drawing);
     // The child takes this clip as parent and its world matrix as parent matrix.
     void Adopt(const Handle& child);
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
@@ -208,8 +209,9 @@ protected:
     // running side by side): the count is shared by every thread.
     static inline std::atomic<uint64_t> sTreeChanges{0};
 
-    // What every update and draw reads, side by side (a tree walk visits thousands of
-    // clips a frame, and each cache line less counts).
+    // What every update and draw reads, side by side and in this order up to the world
+    // matrix (a tree walk visits thousands of clips a frame, and each cache line less
+    // counts; PrefetchClip asks for them by their addresses).
     std::vector<Handle> mChildren;
     std::shared_ptr<TClipContent> mContent;
     std::shared_ptr<TTransModifer> mTransModifier;
