@@ -122,11 +122,8 @@ void TImageExRenderable::SetImageById(const std::string& id)
         TakeCelGrid(image.get());
 }
 
-Image* TImageExRenderable::GetImage()
+Image* TImageExRenderable::FetchImageAgain()
 {
-    // The resource manager (or the caller of SetImage) keeps it alive.
-    if (!mImage.expired())
-        return mImageAddress;
     std::shared_ptr<Image> image = FetchImage(mImageId);
     if (image)
         KeepImage(image);

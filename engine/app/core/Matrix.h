@@ -97,7 +97,11 @@ struct Matrix3 {
     void Invert();
 
     // m6, m7, the cached scale and the cached rotation are equal.
-    bool SameParameters(const Matrix3& o) const;
+    bool SameParameters(const Matrix3& o) const
+    {
+        return m[6] == o.m[6] && m[7] == o.m[7] && mScaleX == o.mScaleX && mScaleY == o.mScaleY &&
+               mRotation == o.mRotation;
+    }
 
     void SetTranslation(float tx, float ty)
     {
