@@ -28,23 +28,27 @@ inline double ThreadSeconds()
 
 // Two sides of a comparison in alternation: one turn of each per iteration, taking
 // turns at going first, each timed in this thread's CPU time, so that both see the
-// same load of the machine and a wait for a core counts for neither. Sets the
+// same load of the machine and a wait for a core counts for neither. `before` and
+// `after` run around every turn, untimed (a frame's start and end, say). Sets the
 // counters <first>_ms and <second>_ms (milliseconds a turn) and ratio (the first's
 // time over the second's).
-template <class First, class Second>
-void Alternate(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
+template <class First, class Second, class Before, class After>
+void Alternate(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second,
+               Before before, After after)
 {
     double seconds[2] = {0.0, 0.0};
     bool firstFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool firstTurn = (turn == 0) == firstFirst;
+            before();
             const double start = ThreadSeconds();
             if (firstTurn)
                 first();
             else
                 second();
             seconds[firstTurn ? 0 : 1] += ThreadSeconds() - start;
+            after();
         }
         firstFirst = !firstFirst;
     }
@@ -52,6 +56,12 @@ void Alternate(benchmark::State& state, const char* firstName, First first, cons
     state.counters[std::string(firstName) + "_ms"] = seconds[0] * 1e3 / n;
     state.counters[std::string(secondName) + "_ms"] = seconds[1] * 1e3 / n;
     state.counters["ratio"] = seconds[1] > 0.0 ? seconds[0] / seconds[1] : 0.0;
+}
+
+template <class First, class Second>
+void Alternate(benchmark::State& state, const char* firstName, First first, const char* secondName, Second second)
+{
+    Alternate(state, firstName, first, secondName, second, [] {}, [] {});
 }
 
 // The console's output options: colours only on a terminal, as --benchmark_color=auto
