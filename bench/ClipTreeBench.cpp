@@ -298,24 +298,15 @@ void CheckQuads(benchmark::State& state, const BenchHost& host, long long before
         state.SkipWithError("not every quad reached the device");
 }
 
-void BM_ImageClips(benchmark::State& state)
+// One side alone: the image clips or the flat loop.
+template <class Side>
+void BM_Alone(benchmark::State& state)
 {
     BenchHost host;
-    ImageClips clips;
+    Side side;
     const long long before = host.mRenderer->mTriangles;
     for (auto _ : state)
-        clips.Frame();
-    CheckQuads(state, host, before, kClips * state.iterations());
-    state.SetItemsProcessed(state.iterations() * kClips);
-}
-
-void BM_FlatLoop(benchmark::State& state)
-{
-    BenchHost host;
-    FlatLoop flat;
-    const long long before = host.mRenderer->mTriangles;
-    for (auto _ : state)
-        flat.Frame();
+        side.Frame();
     CheckQuads(state, host, before, kClips * state.iterations());
     state.SetItemsProcessed(state.iterations() * kClips);
 }
@@ -350,8 +341,8 @@ void BM_AnimatedClips(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAnimations);
 }
 
-BENCHMARK(BM_ImageClips)->Name("image clips")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlatLoop)->Name("flat loop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Alone<ImageClips>)->Name("image clips")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Alone<FlatLoop>)->Name("flat loop")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImageClipsVsFlatLoop)->Name("image clips vs flat loop")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatedClips)->Name("animated clips")->Unit(benchmark::kMicrosecond);
 
