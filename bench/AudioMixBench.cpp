@@ -24,6 +24,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/DirectSound.h"
+#include "tests/bench/BenchReport.h"
 
 namespace {
 
@@ -251,13 +252,7 @@ void BM_OpenALSoft(benchmark::State& state)
 }
 BENCHMARK(BM_OpenALSoft);
 
-// The CPU time this thread has used.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using BenchReport::ThreadSeconds;
 
 // Both mixers in alternation (16 blocks a turn, taking turns at going first), timed in
 // thread CPU time so that both see the same machine load: ratio = OpenAL Soft's time /
@@ -294,9 +289,12 @@ void BM_RatioEngineToOpenALSoft(benchmark::State& state)
 }
 BENCHMARK(BM_RatioEngineToOpenALSoft);
 
-// Keeps the alternating run's figures for the closing line.
+// Keeps the alternating run's figures for the closing line. Colours only on a
+// terminal, as --benchmark_color=auto gives the built-in reporter.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(BenchReport::ConsoleOptions()) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

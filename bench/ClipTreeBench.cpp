@@ -8,19 +8,20 @@
 //   update of 1/60 s and one draw an iteration; items are clips.
 // - flat loop: the same DrawImageRegionTransformed calls (same image, same region,
 //   same world matrices, precomputed) from one loop: the floor of this drawing.
+// - image clips vs flat loop: the two in alternation (one turn of each an iteration,
+//   taking turns at going first, each timed in thread CPU time), so that both see the
+//   same load of the shared machine; its ratio is the clips' time over the loop's.
 // - animated clips: 10 000 key-frame animations ("Animation" -> "PIVOT_Star" -> image,
 //   30 000 clips), four keys with position, pivot, rotation, scale and opacity, looped
 //   by named frames; one tick of 1/60 s and one draw an iteration; items are
-//   animations.
-// At the end the image clips are compared with the flat loop (target at most 2.0x),
-// and the time of one animated iteration is printed (target at most 10 ms), in real
-// time and in CPU time.
+//   animations, counter ms the CPU time of one iteration.
+// Each row's repetitions are interleaved in a random order and compared by their
+// medians. At the end the alternating row's ratio is printed (target at most 1.5x),
+// and the time of one animated iteration (target at most 5 ms).
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,21 +31,16 @@
 #include "Renderer/Renderer/ImageTexture.h"
 #include "Renderer/Renderer/RendererCommon.h"
 #include "Renderer/Renderer/StateCache.h"
-#include "engine/scene/Clip.h"
-#include "engine/scene/ImageContent.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TimeAnimation.h"
 #include "tests/bench/BenchRenderHost.h"
+#include "tests/bench/BenchReport.h"
+#include "tests/bench/ClipTreeScenes.h"
 
 namespace {
 
 using namespace Engine;
 
-constexpr int kGroups = 100;
-constexpr int kPerGroup = 100;
-constexpr int kClips = kGroups * kPerGroup;
-constexpr int kAnimations = 10000;
-constexpr float kTick = 1.0f / 60.0f;
+using namespace ClipTreeScenes;
 
 // The common renderer with a device that keeps its states in caches (as the device
 // renderers do) and counts the triangles it is handed.
@@ -258,196 +254,112 @@ private:
     }
 };
 
-struct Figures {
-    double imageClips = 0.0;  // seconds an iteration
-    double flatLoop = 0.0;
-    double animated = 0.0;
-    // The same in CPU time, which other work on the machine does not stretch.
-    double imageClipsCpu = 0.0;
-    double flatLoopCpu = 0.0;
-    double animatedCpu = 0.0;
-};
-Figures gFigures;
-
-// 100 groups on a 10 x 10 grid, 100 images in each on a 10 x 10 grid of their own,
-// every group and image slightly turned and scaled.
-std::shared_ptr<Scene> MakeImageScene(const std::shared_ptr<Image>& image)
-{
-    std::shared_ptr<Scene> scene = Scene::Create();
-    scene->CreateClipTrees();
-    const Clip::Handle root = scene->GetRoot();
-    for (int g = 0; g < kGroups; ++g) {
-        Clip::Handle group = root->CreateChild(nullptr, "G" + std::to_string(g));
-        group->SetPosition(static_cast<float>(g % 10) * 100.0f, static_cast<float>(g / 10) * 75.0f);
-        group->SetRotation(0.01f * static_cast<float>(g));
-        for (int i = 0; i < kPerGroup; ++i) {
-            Clip::Handle clip =
-                group->CreateChild(std::make_shared<TImageExRenderable>(image), "I" + std::to_string(i));
-            clip->SetPosition(static_cast<float>(i % 10) * 10.0f, static_cast<float>(i / 10) * 7.5f);
-            clip->SetScale(0.5f, 0.5f);
-        }
-    }
-    return scene;
-}
-
-void BM_ImageClips(benchmark::State& state)
-{
-    BenchHost host;
-    const std::shared_ptr<Image> image = std::make_shared<BenchImage>();
-    const std::shared_ptr<Scene> scene = MakeImageScene(image);
+// The image clips' scene and its context, drawn once before the timing.
+struct ImageClips {
+    std::shared_ptr<Image> image = std::make_shared<BenchImage>();
+    std::shared_ptr<Scene> scene = MakeImageScene(image);
     Graphics g;
-    scene->Update(kTick);
-    scene->Draw(&g);
-    const long long before = host.mRenderer->mTriangles;
-    for (auto _ : state) {
+
+    ImageClips() { Frame(); }
+    void Frame()
+    {
         scene->Update(kTick);
         scene->Draw(&g);
     }
-    if (host.mRenderer->mTriangles - before != 2LL * kClips * state.iterations())
-        state.SkipWithError("not every clip reached the device");
-    state.SetItemsProcessed(state.iterations() * kClips);
-}
+};
 
-void BM_FlatLoop(benchmark::State& state)
-{
-    BenchHost host;
-    const std::shared_ptr<Image> image = std::make_shared<BenchImage>();
-    // The clips' draw matrices, taken from the same tree.
+// The flat loop over the clips' draw matrices, taken from the same tree.
+struct FlatLoop {
+    std::shared_ptr<Image> image = std::make_shared<BenchImage>();
     std::vector<Matrix3> matrices;
-    matrices.reserve(kClips);
+    FRect region{0.0f, 0.0f, 64.0f, 64.0f};
+    Graphics g;
+
+    FlatLoop()
     {
+        matrices.reserve(kClips);
         const std::shared_ptr<Scene> scene = MakeImageScene(image);
         for (const Clip::Handle& group : scene->GetRoot()->GetChildren())
-            for (const Clip::Handle& clip : group->GetChildren()) {
-                Matrix3 world;
-                world = clip->GetWorldMatrix();
-                matrices.push_back(world);
-            }
+            for (const Clip::Handle& clip : group->GetChildren())
+                matrices.push_back(clip->GetWorldMatrix());
+        g.SetColor(Color(255, 255, 255, 255));
     }
-    const FRect region(0.0f, 0.0f, 64.0f, 64.0f);
-    Graphics g;
-    g.SetColor(Color(255, 255, 255, 255));
-    const long long before = host.mRenderer->mTriangles;
-    for (auto _ : state) {
+    void Frame()
+    {
         for (const Matrix3& m : matrices)
             g.DrawImageRegionTransformed(image.get(), m, region, 0.0f, 0.0f);
     }
-    if (host.mRenderer->mTriangles - before != 2LL * kClips * state.iterations())
+};
+
+// Fails the row unless every quad reached the device.
+void CheckQuads(benchmark::State& state, const BenchHost& host, long long before, long long quads)
+{
+    if (host.mRenderer->mTriangles - before != 2LL * quads)
         state.SkipWithError("not every quad reached the device");
+}
+
+// One side alone: the image clips or the flat loop.
+template <class Side>
+void BM_Alone(benchmark::State& state)
+{
+    BenchHost host;
+    Side side;
+    const long long before = host.mRenderer->mTriangles;
+    for (auto _ : state)
+        side.Frame();
+    CheckQuads(state, host, before, kClips * state.iterations());
     state.SetItemsProcessed(state.iterations() * kClips);
 }
 
-// Four keys over two seconds, smooth, each with position, pivot, rotation, scale and
-// opacity; "end" goes back to "start".
-TTimeline StarTimeline(int phase)
+void BM_ImageClipsVsFlatLoop(benchmark::State& state)
 {
-    TTimeline timeline;
-    timeline.mId = "Star";
-    const float p = static_cast<float>(phase % 7);
-    for (int k = 0; k < 4; ++k) {
-        TKeyframeAttributes key;
-        key.mFrame = k * 40;
-        key.mInterpolation = TKeyframeAttributes::Smooth;
-        key.mPosition = Vector2(static_cast<float>(k % 2) * 20.0f + p, static_cast<float>(k / 2) * 20.0f);
-        key.mPivot = Vector2(32.0f, 32.0f);
-        key.mRotation = static_cast<float>(k) * 0.5f;
-        key.mScale = Vector2(1.0f + 0.1f * static_cast<float>(k), 1.0f);
-        key.mOpacity = 1.0f - 0.2f * static_cast<float>(k);
-        timeline.mKeys.push_back(key);
-    }
-    return timeline;
-}
-
-TNamedFrame Named(const char* name, int frame, int command, const char* parameter)
-{
-    TNamedFrame named;
-    named.mName = name;
-    named.mFrame = frame;
-    named.mCommand = command;
-    named.mParameter = parameter;
-    return named;
+    BenchHost host;
+    ImageClips clips;
+    FlatLoop flat;
+    const long long before = host.mRenderer->mTriangles;
+    BenchReport::Alternate(
+        state, "clips", [&] { clips.Frame(); }, "flat", [&] { flat.Frame(); });
+    CheckQuads(state, host, before, 2LL * kClips * state.iterations());
 }
 
 void BM_AnimatedClips(benchmark::State& state)
 {
     BenchHost host;
     const std::shared_ptr<Image> image = std::make_shared<BenchImage>();
-    std::shared_ptr<Scene> scene = Scene::Create();
-    scene->CreateClipTrees();
-    const Clip::Handle root = scene->GetRoot();
-    for (int i = 0; i < kAnimations; ++i) {
-        // Side by side and each a different phase, as a screen full of them would be.
-        Clip::Handle animated = root->CreateChild(nullptr, "A" + std::to_string(i));
-        animated->SetPosition(static_cast<float>(i % 100) * 10.0f, static_cast<float>(i / 100) * 7.5f);
-        auto animation = std::make_shared<TTimeAnimation>();
-        animation->SetClip(animated);
-        animated->AttachContent(animation);
-        animated->CreateChild(nullptr, "PIVOT_Star")
-            ->CreateChild(std::make_shared<TImageExRenderable>(image), "Star");
-        animation->AddTimeline(StarTimeline(i));
-        animation->AddNamedFrame(Named("start", 0, TNamedFrame::Play, ""));
-        animation->AddNamedFrame(Named("end", 120, TNamedFrame::GotoAndPlay, "start"));
-        animation->GotoFrame(i % 120);
-    }
+    const std::shared_ptr<Scene> scene = MakeAnimatedScene(image);
     Graphics g;
     scene->Update(kTick);
     scene->Draw(&g);
     const long long before = host.mRenderer->mTriangles;
+    const double start = BenchReport::ThreadSeconds();
     for (auto _ : state) {
         scene->Update(kTick);
         scene->Draw(&g);
     }
-    if (host.mRenderer->mTriangles - before != 2LL * kAnimations * state.iterations())
-        state.SkipWithError("not every animated image reached the device");
+    state.counters["ms"] = (BenchReport::ThreadSeconds() - start) * 1e3 / static_cast<double>(state.iterations());
+    CheckQuads(state, host, before, kAnimations * state.iterations());
     state.SetItemsProcessed(state.iterations() * kAnimations);
 }
 
-BENCHMARK(BM_ImageClips)->Name("image clips (10 000, update + draw)")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlatLoop)->Name("flat loop (10 000 DrawImageRegionTransformed)")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimatedClips)->Name("animated clips (10 000 x 3, tick + draw)")->Unit(benchmark::kMicrosecond);
-
-// Keeps each row's real time an iteration for the comparison at the end.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const double cpu = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            const std::string name = run.benchmark_name();
-            if (name.rfind("image clips", 0) == 0) {
-                gFigures.imageClips = seconds;
-                gFigures.imageClipsCpu = cpu;
-            } else if (name.rfind("flat loop", 0) == 0) {
-                gFigures.flatLoop = seconds;
-                gFigures.flatLoopCpu = cpu;
-            } else if (name.rfind("animated clips", 0) == 0) {
-                gFigures.animated = seconds;
-                gFigures.animatedCpu = cpu;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_Alone<ImageClips>)->Name("image clips")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Alone<FlatLoop>)->Name("flat loop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageClipsVsFlatLoop)->Name("image clips vs flat loop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatedClips)->Name("animated clips")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (gFigures.imageClips > 0.0 && gFigures.flatLoop > 0.0)
-        std::printf("image clips: %.2f times the flat loop's time (target <= 2.0)\n",
-                    gFigures.imageClips / gFigures.flatLoop);
-    if (gFigures.animated > 0.0)
-        std::printf("animated clips, one tick + draw: %.2f ms (target <= 10 ms)\n", gFigures.animated * 1000.0);
-    // On a busy machine the real times above include the waits for a core.
-    if (gFigures.imageClipsCpu > 0.0 && gFigures.flatLoopCpu > 0.0)
-        std::printf("in CPU time: image clips %.2f times the flat loop's, animated clips %.2f ms\n",
-                    gFigures.imageClipsCpu / gFigures.flatLoopCpu, gFigures.animatedCpu * 1000.0);
+    // The rows' repetitions are interleaved in a random order, so that a busy moment
+    // of the shared machine weighs on every row alike, and compared by their medians.
+    // Arguments given on the command line come after and win.
+    BenchReport::RateReporter reporter;
+    if (BenchReport::RunInterleaved(argc, argv, 5, reporter) != 0)
+        return 1;
+    BenchReport::CompareTimes(reporter, "image clips vs flat loop", "clips", "flat", 1.5);
+    const double animated = reporter.Value("animated clips", "ms");
+    if (animated > 0)
+        std::printf("animated clips: %.2f ms a tick + draw in CPU time (target <= 5 ms: %s)\n", animated,
+                    animated <= 5.0 ? "met" : "missed");
     return 0;
 }

@@ -201,7 +201,7 @@ void SetQuadRate(benchmark::State& state)
 // A drawing context that counts the sprites it hands to the renderer.
 class CountingGraphics : public Engine::Graphics {
 public:
-    void DrawSpritesPrim(Engine::Image* image, Engine::SpriteRecord* items, int count) override
+    void DrawSpritesPrim(Engine::Image* image, const Engine::SpriteRecord* items, int count) override
     {
         sprites += count;
         Graphics::DrawSpritesPrim(image, items, count);

@@ -155,6 +155,7 @@ void GlRenderer::StreamSprites(const Vector2* texCoords, const Item* items, int 
     DisableExtraTexCoordArrays();
     const int stride = static_cast<int>(sizeof(StreamVertex));
     StreamVertex* base = mSpriteStream.data();
+    SourceCorners sources(texCoords);
     SetColorPointer(stride, &base[0].rgba);
     SetVertexPointer(2, stride, &base[0].x);
     SetTexCoordPointer(0, stride, &base[0].u);
@@ -163,8 +164,7 @@ void GlRenderer::StreamSprites(const Vector2* texCoords, const Item* items, int 
         StreamVertex* out = base;
         for (int i = 0; i < n; ++i, out += 4) {
             const Item& item = items[first + i];
-            Vector2 uv[4];
-            MapSourceRect(texCoords, item.mSource, uv);
+            const Vector2* uv = sources.For(item.mSource);
             Vector2 xy[4];
             corners(item, xy);
             if (mScaled) {

@@ -21,18 +21,20 @@ int FilterFor(bool filtering)
     return filtering ? ETextureFilter::Linear : ETextureFilter::Point;
 }
 
-// The items as the renderer gets them: a copy in the thread's scratch array, each
-// item moved by `translate` when there is a translation. Null for no items.
+// The items as the renderer gets them: without a translation the caller's own (the
+// renderer only reads them), else a copy in the thread's scratch array with each item
+// moved by `translate`. Null for no items.
 template <class Item, class Translate>
-Item* TranslatedCopy(std::vector<Item>& scratch, const Item* items, int count, bool translated, Translate translate)
+const Item* TranslatedItems(std::vector<Item>& scratch, const Item* items, int count, bool translated,
+                            Translate translate)
 {
     if (!items || count <= 0)
         return nullptr;
+    if (!translated)
+        return items;
     scratch.assign(items, items + count);
-    if (translated) {
-        for (Item& item : scratch)
-            translate(item);
-    }
+    for (Item& item : scratch)
+        translate(item);
     return scratch.data();
 }
 
@@ -147,13 +149,13 @@ void Graphics::DrawLinePrim(float x1, float y1, float x2, float y2, uint32_t col
         renderer->DrawLine(x1, y1, x2, y2, color);
 }
 
-void Graphics::DrawSpriteInstancesPrim(Image* image, SpriteInstance* items, int count)
+void Graphics::DrawSpriteInstancesPrim(Image* image, const SpriteInstance* items, int count)
 {
     if (Renderer* renderer = GetRendererPtr())
         renderer->DrawSpriteInstances(image, items, count);
 }
 
-void Graphics::DrawSpritesPrim(Image* image, SpriteRecord* items, int count)
+void Graphics::DrawSpritesPrim(Image* image, const SpriteRecord* items, int count)
 {
     if (Renderer* renderer = GetRendererPtr())
         renderer->DrawSprites(image, items, count);
@@ -347,7 +349,7 @@ void Graphics::DrawImageRegionTransformed(Image* image, const Matrix3& m, const 
 void Graphics::DrawSprites(Image* image, const SpriteRecord* items, int count)
 {
     const bool translated = mTranslateX != 0.0f || mTranslateY != 0.0f;
-    SpriteRecord* moved = TranslatedCopy(tSpriteScratch, items, count, translated, [this](SpriteRecord& item) {
+    const SpriteRecord* moved = TranslatedItems(tSpriteScratch, items, count, translated, [this](SpriteRecord& item) {
         item.mX += mTranslateX;
         item.mY += mTranslateY;
     });
@@ -358,8 +360,8 @@ void Graphics::DrawSpriteInstances(Image* image, const SpriteInstance* items, in
 {
     const bool translated = mTranslateX != 0.0f || mTranslateY != 0.0f;
     const Matrix3x3 translation = Matrix3x3::Translation(mTranslateX, mTranslateY);
-    SpriteInstance* moved = TranslatedCopy(tInstanceScratch, items, count, translated,
-                                           [&translation](SpriteInstance& item) { item.mTransform *= translation; });
+    const SpriteInstance* moved = TranslatedItems(tInstanceScratch, items, count, translated,
+                                                  [&translation](SpriteInstance& item) { item.mTransform *= translation; });
     DrawSpriteInstancesPrim(image, moved, moved ? count : 0);
 }
 

@@ -56,8 +56,8 @@ public:
     virtual void FillRectTransformedPrim(const Matrix3x3& m, float w, float h, uint32_t color);
     virtual void DrawRectPrim(float x, float y, float w, float h, uint32_t color);
     virtual void DrawLinePrim(float x1, float y1, float x2, float y2, uint32_t color);
-    virtual void DrawSpriteInstancesPrim(Image* image, SpriteInstance* items, int count);
-    virtual void DrawSpritesPrim(Image* image, SpriteRecord* items, int count);
+    virtual void DrawSpriteInstancesPrim(Image* image, const SpriteInstance* items, int count);
+    virtual void DrawSpritesPrim(Image* image, const SpriteRecord* items, int count);
     // While false, state changes are stored but not sent to the renderer.
     virtual bool IsActive() { return true; }
 
@@ -118,7 +118,8 @@ public:
     void DrawImageRegionTransformed(Image* image, const Matrix3& m, const FRect& source,
                                     float x, float y);
     // The translation is added to copies of the items: the caller's array is left as
-    // it is, so drawing it twice gives the same picture.
+    // it is, so drawing it twice gives the same picture. Without a translation the
+    // renderer reads the caller's array itself.
     void DrawSprites(Image* image, const SpriteRecord* items, int count);
     void DrawSpriteInstances(Image* image, const SpriteInstance* items, int count);
 

@@ -28,9 +28,11 @@ std::shared_ptr<Renderer> GetRendererShared()
 
 Renderer* GetRendererPtr()
 {
-    // The system object (or the host) keeps the renderer, so the plain pointer
-    // outlives the copy taken here.
-    return GetRendererShared().get();
+    if (IRenderHost* host = gHost)
+        return host->GetRendererPtr();
+    // The system object keeps the renderer, so the plain pointer outlives the copy
+    // taken here.
+    return System::GetRenderer().get();
 }
 
 int GetAppWidth()

@@ -13,6 +13,9 @@ class IRenderHost {
 public:
     virtual ~IRenderHost() = default;
     virtual std::shared_ptr<Renderer> GetRenderer() = 0;
+    // The same renderer without a counted reference: every draw call asks for it, and
+    // a host that keeps its renderer answers with the plain pointer it holds.
+    virtual Renderer* GetRendererPtr() { return GetRenderer().get(); }
     virtual int GetAppWidth() = 0;
     virtual int GetAppHeight() = 0;
 };

@@ -432,18 +432,6 @@ void RendererCommon::ReapplyProjection()
     SetProjectionMatrix(projection);
 }
 
-void RendererCommon::MapSourceRect(const Vector2* texCoords, const FRect& sourceFraction,
-                                   Vector2* out)
-{
-    const Quad uv(sourceFraction.x, sourceFraction.y, sourceFraction.width,
-                  sourceFraction.height);
-    const Vector2 t0 = texCoords[0];
-    const Vector2 du = texCoords[1] - t0;
-    const Vector2 dv = texCoords[3] - t0;
-    for (int i = 0; i < 4; ++i)
-        out[i] = t0 + du * uv.mCorners[i].x + dv * uv.mCorners[i].y;
-}
-
 void RendererCommon::ToFloatColor(uint32_t argb, float out[4])
 {
     const float k = 1.0f / 255.0f;
@@ -498,38 +486,11 @@ void RendererCommon::SubmitTriangles(TexturedVertex* vertices, int count)
         DrawTriangleList(mClipped.data(), static_cast<int>(mClipped.size()), changed);
 }
 
-namespace {
-
-// The batch loop of both sprite kinds: `build` writes one item's six vertices into
-// the pool with the texture corners of the item's source, and `submit` sends a batch.
-template <class Item, class Build, class Submit>
-void SubmitInBatches(TexturedVertex* pool, int capacity, const Vector2* texCoords,
-                     const Item* items, int count, Build build, Submit submit)
-{
-    if (!items || count <= 0)
-        return;
-    int inBatch = 0;
-    for (int i = 0; i < count; ++i) {
-        Vector2 corners[4];
-        RendererCommon::MapSourceRect(texCoords, items[i].mSource, corners);
-        build(pool + inBatch * 6, items[i], corners);
-        ++inBatch;
-        if (6 * (inBatch + 1) >= capacity) {
-            submit(pool, inBatch * 6);
-            inBatch = 0;
-        }
-    }
-    if (inBatch > 0)
-        submit(pool, inBatch * 6);
-}
-
-}  // namespace
-
 void RendererCommon::SubmitSpriteBatches(const Vector2* texCoords, const SpriteRecord* items,
                                          int count)
 {
-    SubmitInBatches(
-        mVertexPool.data(), mVertexPoolCapacity, texCoords, items, count,
+    BuildSpriteBatches(
+        texCoords, items, count,
         [](TexturedVertex* out, const SpriteRecord& item, const Vector2* corners) {
             BuildQuad(out, item.mX, item.mY, item.mWidth, item.mHeight, item.mColor, corners);
         },
@@ -539,8 +500,8 @@ void RendererCommon::SubmitSpriteBatches(const Vector2* texCoords, const SpriteR
 void RendererCommon::SubmitSpriteInstanceBatches(const Vector2* texCoords,
                                                  const SpriteInstance* items, int count)
 {
-    SubmitInBatches(
-        mVertexPool.data(), mVertexPoolCapacity, texCoords, items, count,
+    BuildSpriteBatches(
+        texCoords, items, count,
         [](TexturedVertex* out, const SpriteInstance& item, const Vector2* corners) {
             BuildQuadTransformed(out, item.mTransform, item.mWidth, item.mHeight, item.mColor,
                                  corners);

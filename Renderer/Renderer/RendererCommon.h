@@ -8,6 +8,7 @@
 // clips them while clipping is on.
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -117,8 +118,15 @@ public:
 
     // Maps a rectangle given in fractions of an image through its four texture
     // corners, so rotated and atlas-placed images keep orientation and region.
-    static void MapSourceRect(const Vector2* texCoords, const FRect& sourceFraction,
-                              Vector2* out);
+    static void MapSourceRect(const Vector2* texCoords, const FRect& sourceFraction, Vector2* out)
+    {
+        const Quad uv(sourceFraction.x, sourceFraction.y, sourceFraction.width, sourceFraction.height);
+        const Vector2 t0 = texCoords[0];
+        const Vector2 du = texCoords[1] - t0;
+        const Vector2 dv = texCoords[3] - t0;
+        for (int i = 0; i < 4; ++i)
+            out[i] = t0 + du * uv.mCorners[i].x + dv * uv.mCorners[i].y;
+    }
     // The word whose bytes in memory are R, G, B, A.
     static uint32_t ToVertexColor(uint32_t argb) { return ToRGBAWord(argb); }
     // Alpha, red, green, blue, each byte / 255.
@@ -163,6 +171,51 @@ protected:
     void SubmitSpriteBatches(const Vector2* texCoords, const SpriteRecord* items, int count);
     void SubmitSpriteInstanceBatches(const Vector2* texCoords, const SpriteInstance* items,
                                      int count);
+    // The batch loop of both: `build` writes one item's six vertices into the pool
+    // with the texture corners of the item's source, and `submit` sends a batch (the
+    // pool and its vertex count).
+    // MapSourceRect for the items of one batch: a source the same to the bit as the
+    // one before keeps its corners (a batch's sprites mostly share one).
+    class SourceCorners {
+    public:
+        explicit SourceCorners(const Vector2* texCoords) : mTexCoords(texCoords) {}
+        const Vector2* For(const FRect& source)
+        {
+            if (!mKnown || std::memcmp(&source, &mSource, sizeof(FRect)) != 0) {
+                MapSourceRect(mTexCoords, source, mCorners);
+                mSource = source;
+                mKnown = true;
+            }
+            return mCorners;
+        }
+
+    private:
+        const Vector2* mTexCoords;
+        FRect mSource;
+        bool mKnown = false;
+        Vector2 mCorners[4];
+    };
+
+    template <class Item, class Build, class Submit>
+    void BuildSpriteBatches(const Vector2* texCoords, const Item* items, int count, Build build,
+                            Submit submit)
+    {
+        if (!items || count <= 0)
+            return;
+        TexturedVertex* pool = mVertexPool.data();
+        SourceCorners corners(texCoords);
+        int inBatch = 0;
+        for (int i = 0; i < count; ++i) {
+            build(pool + inBatch * 6, items[i], corners.For(items[i].mSource));
+            ++inBatch;
+            if (6 * (inBatch + 1) >= mVertexPoolCapacity) {
+                submit(pool, inBatch * 6);
+                inBatch = 0;
+            }
+        }
+        if (inBatch > 0)
+            submit(pool, inBatch * 6);
+    }
 
     // Frame texture statistics: counts a bound texture once per frame number. owners
     // is the number of images that share it (more than one makes it an atlas).

@@ -3,7 +3,9 @@
 // 32-bit word 0xAARRGGBB; positions and sizes are floats in game units, which the
 // renderer scales to device pixels.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/app/core/Matrix.h"
 #include "engine/app/core/Rect.h"
@@ -75,6 +77,26 @@ struct OsWinData : OsData {
     void* mWindow = nullptr;  // the platform window
 };
 
+// The word whose bytes in memory are red, green, blue, alpha, on any host. Inline:
+// sprite batches convert a colour a sprite.
+inline uint32_t ToRGBAWord(uint32_t argb)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // Bytes R, G, B, A in memory are the word 0xAABBGGRR: red and blue swap places.
+        return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    } else {
+        const uint8_t bytes[4] = {
+            static_cast<uint8_t>(argb >> 16),  // red
+            static_cast<uint8_t>(argb >> 8),   // green
+            static_cast<uint8_t>(argb),        // blue
+            static_cast<uint8_t>(argb >> 24),  // alpha
+        };
+        uint32_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+}
+
 // One vertex of a line list (20 bytes): the colour twice, as 0xAARRGGBB (read by
 // Direct3D) and as the word whose bytes in memory are red, green, blue, alpha (read by
 // OpenGL). Whoever fills one writes both; SetColor does.
@@ -85,7 +107,11 @@ struct ColorVertex {
     uint32_t color = 0;      // 0xAARRGGBB
     uint32_t colorRGBA = 0;  // bytes R, G, B, A in memory
 
-    void SetColor(uint32_t argb);
+    void SetColor(uint32_t argb)
+    {
+        color = argb;
+        colorRGBA = ToRGBAWord(argb);
+    }
 };
 static_assert(sizeof(ColorVertex) == 20);
 
@@ -100,12 +126,14 @@ struct TexturedVertex {
     float v = 0.0f;
     uint32_t colorRGBA = 0;  // bytes R, G, B, A in memory
 
-    void SetColor(uint32_t argb);
+    void SetColor(uint32_t argb)
+    {
+        color = argb;
+        colorRGBA = ToRGBAWord(argb);
+    }
 };
 static_assert(sizeof(TexturedVertex) == 28);
 
-// The word whose bytes in memory are red, green, blue, alpha, on any host.
-uint32_t ToRGBAWord(uint32_t argb);
 
 // One element of a batch of transformed sprites. The source rectangle is given in
 // fractions 0-1 of the image and mapped through the image's own texture corners.

@@ -13,58 +13,101 @@ namespace Engine {
 
 namespace {
 
-// Asks for the memory of `size` bytes from `p` on, without waiting for it.
+// The walks (updates and draws) this thread is in; they nest.
+thread_local int tWalkDepth = 0;
+thread_local bool tHasKept = false;
+
+// What changes let go while this thread walks a tree.
+std::vector<std::shared_ptr<void>>& Kept()
+{
+    thread_local std::vector<std::shared_ptr<void>> kept;
+    return kept;
+}
+
+void ReleaseKept()
+{
+    // Let go after the walk: a destructor that changes a tree in turn lets go at once.
+    std::vector<std::shared_ptr<void>> released;
+    released.swap(Kept());
+    tHasKept = false;
+}
+
+// One clip's part of a walk. The walk holds no counted reference on the clips and
+// contents it visits: Clip::LetGo keeps them instead when a change lets them go.
+class WalkScope {
+public:
+    WalkScope() { ++tWalkDepth; }
+    ~WalkScope()
+    {
+        if (--tWalkDepth == 0 && tHasKept)
+            ReleaseKept();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
+// Asks for the memory of the cache lines of `size` bytes from `p` on, without waiting
+// for it. (A fixed size unrolls: the bytes every 64 and the last one.)
 [[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(p);
     for (std::size_t offset = 0; offset < size; offset += 64)
         __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
 }
+
+// What a content's update reads lies in its first bytes; a draw reads further.
+constexpr std::size_t kContentUpdateBytes = 128;
+constexpr std::size_t kContentDrawBytes = 256;
 
 }  // namespace
 
 // Walks visit clips and contents scattered over the heap, one cache miss after the
 // other; the children loops ask for the next siblings ahead of time, in stages (each
 // stage reads only pointers an earlier one asked for), so that their memory arrives
-// while the current child is at work: the sibling itself, then its content and its
-// children array, then its first child, then that child's content and children.
-// Prefetches change nothing but timing (a prefetch of any address is harmless).
-// Always inlined: as a call of its own the compiler sees no effect and drops it.
-[[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip)
+// while the current child is at work: the sibling's fields that walks read, then its
+// content and its children array, then its first child, then that child's content
+// and children. Only what the pass reads is asked for: an update reads the fields up
+// to the world matrix and the first bytes of a content, a draw the world matrix and
+// more of the content. Prefetches change nothing but timing (a prefetch of any
+// address is harmless). Always inlined: as a call of its own the compiler sees no
+// effect and drops it.
+[[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip, bool drawing)
 {
-    // The handle's counts (allocated just before the clip), then the clip; the address
-    // is computed as a number, as it lies outside the clip.
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(clip) - 16;
-    Prefetch(reinterpret_cast<const void*>(start), sizeof(Clip) + 16);
+    // Addresses of fields computed from the pointer alone: nothing of the clip is read.
+    const char* first = reinterpret_cast<const char*>(&clip->mChildren);
+    const char* end = drawing ? reinterpret_cast<const char*>(&clip->mName)
+                              : reinterpret_cast<const char*>(&clip->mWorldMatrix);
+    Prefetch(first, static_cast<std::size_t>(end - first));
 }
 
-[[gnu::always_inline]] inline void Clip::PrefetchParts(const Clip* clip)
+[[gnu::always_inline]] inline void Clip::PrefetchParts(const Clip* clip, bool drawing)
 {
     if (const TClipContent* content = clip->mContent.get())
-        Prefetch(content, 256);
+        Prefetch(content, drawing ? kContentDrawBytes : kContentUpdateBytes);
     if (!clip->mChildren.empty())
         Prefetch(clip->mChildren.data(), 64);
 }
 
-[[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index) const
+[[gnu::always_inline]] inline void Clip::PrefetchSiblings(std::size_t index, bool drawing) const
 {
     // Two children between the stages: a leaf's turn is short, and a stage that reads
     // what memory has not delivered yet waits for it.
     const std::size_t count = mChildren.size();
     const Handle* children = mChildren.data();
     if (index + 8 < count)
-        PrefetchClip(children[index + 8].get());
+        PrefetchClip(children[index + 8].get(), drawing);
     if (index + 6 < count)
-        PrefetchParts(children[index + 6].get());
+        PrefetchParts(children[index + 6].get(), drawing);
     if (index + 4 < count) {
         const Clip* clip = children[index + 4].get();
         if (!clip->mChildren.empty())
-            PrefetchClip(clip->mChildren.front().get());
+            PrefetchClip(clip->mChildren.front().get(), drawing);
     }
     if (index + 2 < count) {
         const Clip* clip = children[index + 2].get();
         if (!clip->mChildren.empty())
-            PrefetchParts(clip->mChildren.front().get());
+            PrefetchParts(clip->mChildren.front().get(), drawing);
     }
 }
 
@@ -117,6 +160,7 @@ Clip::Clip(const Clip& other)
       mUseGuiGraphics(other.mUseGuiGraphics),
       mFollowZoom(other.mFollowZoom),
       mDrawCenter(other.mDrawCenter),
+      mWorldMatrix(other.mWorldMatrix),
       mName(other.mName),
       mInheritedColor(other.mInheritedColor),
       mOwnColor(other.mOwnColor),
@@ -133,6 +177,39 @@ void Clip::SetSceneLink(const std::shared_ptr<Scene>& scene)
 {
     mScene = scene;
     mSceneAddress = scene.get();
+}
+
+void Clip::LetGo(std::shared_ptr<void> released)
+{
+    if (tWalkDepth == 0 || !released)
+        return;
+    Kept().push_back(std::move(released));
+    tHasKept = true;
+}
+
+std::vector<Clip::Handle>& Clip::GetChildren()
+{
+    CountTreeChange();
+    // The caller may drop any of them, the one at work among them.
+    if (tWalkDepth > 0) {
+        for (const Handle& child : mChildren)
+            LetGo(child);
+    }
+    return mChildren;
+}
+
+void Clip::SetTransModifier(const std::shared_ptr<TTransModifer>& modifier)
+{
+    std::shared_ptr<TTransModifer> previous = mTransModifier;
+    mTransModifier = modifier;
+    LetGo(std::move(previous));
+}
+
+void Clip::SetRenderModifier(const std::shared_ptr<TRenderModifer>& modifier)
+{
+    std::shared_ptr<TRenderModifer> previous = mRenderModifier;
+    mRenderModifier = modifier;
+    LetGo(std::move(previous));
 }
 
 bool Clip::PassesSceneMask() const
@@ -174,8 +251,9 @@ Color Clip::GetColor() const
 
 void Clip::OnTransformChanged()
 {
-    Matrix3 world;
-    ComputeWorldMatrix(&world);
+    ComputeWorldMatrix(&mWorldMatrix);
+    // A copy: a content or a child may change this clip's transform in turn.
+    const Matrix3 world = mWorldMatrix;
     if (mContent)
         mContent->SetTransform(world);
     for (std::size_t i = 0; i < mChildren.size(); ++i)
@@ -188,40 +266,41 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
         return;
-    Matrix3 world;
-    if (mTransModifier) {
+    const WalkScope walk;
+    Matrix3 drawMatrix;
+    if (TTransModifer* modifier = mTransModifier.get()) {
         // The modifier's matrix goes in front of the local one for this draw; the
         // content and the children take the modified matrices (and keep them until
-        // the next transform change), the local matrix itself is put back.
-        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+        // the next transform change), the local matrix itself is put back, and with it
+        // its world matrix.
         const Matrix3 kept = mLocalMatrix;
+        const Matrix3 keptWorld = mWorldMatrix;
         Matrix3 modified;
         modifier->GetMatrix().Multiply(&modified, kept);
         SetLocalMatrix(modified);
+        Matrix3 world;
         ComputeWorldMatrix(&world);
         mLocalMatrix = kept;
+        mWorldMatrix = keptWorld;
+        world.Multiply(&drawMatrix, view);
     } else {
-        ComputeWorldMatrix(&world);
+        mWorldMatrix.Multiply(&drawMatrix, view);
     }
-    Matrix3 drawMatrix;
-    world.Multiply(&drawMatrix, view);
 
     if (mUseGuiGraphics) {
         if (IGuiGraphics* gui = GetGuiGraphics())
             g = gui->TakeGraphics(g);
     }
-    // Handles on what runs: a callback inside may remove it from this clip.
-    const std::shared_ptr<TRenderModifer> renderModifier = mRenderModifier;
+    // The modifier that had PreDraw gets PostDraw, even when a callback in between
+    // replaced it (the walk keeps it).
+    TRenderModifer* const renderModifier = mRenderModifier.get();
     if (renderModifier)
         renderModifier->PreDraw(this, g);
-    if (mContent) {
-        const std::shared_ptr<TClipContent> content = mContent;
+    if (TClipContent* content = mContent.get())
         content->Draw(g, drawMatrix);
-    }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        PrefetchSiblings(i);
-        const Handle child = mChildren[i];
-        child->DrawTransformed(g, view);
+        PrefetchSiblings(i, true);
+        mChildren[i]->DrawTransformed(g, view);
     }
     if (renderModifier)
         renderModifier->PostDraw(this, g);
@@ -243,20 +322,15 @@ void Clip::Update(float dt)
 {
     if (!PassesSceneMask())
         return;
-    // Handles on what runs: game callbacks inside may remove it from this clip.
-    if (mContent) {
-        const std::shared_ptr<TClipContent> content = mContent;
+    const WalkScope walk;
+    if (TClipContent* content = mContent.get())
         content->Update(dt);
-    }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        PrefetchSiblings(i);
-        const Handle child = mChildren[i];
-        child->Update(dt);
+        PrefetchSiblings(i, false);
+        mChildren[i]->Update(dt);
     }
-    if (mTransModifier) {
-        const std::shared_ptr<TTransModifer> modifier = mTransModifier;
+    if (TTransModifer* modifier = mTransModifier.get())
         modifier->Update(dt);
-    }
     if (mFollowZoom) {
         if (std::shared_ptr<IZoomManager> zoom = System::GetZoomManager()) {
             const float s = zoom->GetTransform().GetScale().x;
@@ -379,7 +453,9 @@ Clip::Handle Clip::FindClipAtLocal(float x, float y) const
 
 void Clip::AttachContent(const std::shared_ptr<TClipContent>& content)
 {
+    std::shared_ptr<TClipContent> previous = mContent;
     mContent = content;
+    LetGo(std::move(previous));
     if (content) {
         content->SetOwner(mSelf);
         content->SetTransform(GetWorldMatrix());
@@ -550,6 +626,7 @@ Clip::Handle Clip::PutInPlaceOf(const Handle& replacement, int index, bool keepT
     replaced->mParent.reset();
     CountTreeChange();
     mChildren[static_cast<std::size_t>(index)] = replacement;
+    LetGo(replaced);
     return replacement;
 }
 
@@ -637,6 +714,7 @@ bool Clip::RemoveChild(const Handle& child)
     removed->mParent.reset();
     CountTreeChange();
     mChildren.erase(mChildren.begin() + index);
+    LetGo(removed);
     return true;
 }
 
@@ -668,9 +746,11 @@ void Clip::Clear()
     CountTreeChange();
     std::vector<Handle> children;
     children.swap(mChildren);
-    for (const Handle& child : children)
+    for (const Handle& child : children) {
         child->mParent.reset();
-    mContent.reset();
+        LetGo(child);
+    }
+    LetGo(std::move(mContent));
 }
 
 }  // namespace Engine

@@ -5,7 +5,11 @@
 // std::shared_ptr<Clip> (the clip handle); a clip knows its parent, its scene and
 // itself only through weak links. Main thread only.
 //
-// Children are drawn, updated and looked up in index order. Colours are pushed down:
+// Children are drawn, updated and looked up in index order. An update or draw may
+// change the tree it walks (a callback removes its own clip, replaces a content or a
+// modifier, clears a parent): what such a change lets go during a walk is kept alive
+// until the outermost walk of the thread returns, so no clip, content or modifier at
+// work ends under the walk. Colours are pushed down:
 // setting a clip's colour multiplies it with what it inherited and hands the product
 // to its children and its content at once. Paths are child names joined by dots; each
 // part takes the first child of that exact name.
@@ -31,7 +35,7 @@ constexpr int kMaxClipPathParts = 100;
 // more parts gives a count of 0. The parts point into `path`.
 void SplitClipPath(std::string& path, const char** parts, int* count);
 
-class Clip : public TTransform {
+class Clip final : public TTransform {
     // Opens the member-wise copy to Clone's make_shared only.
     struct CopyTag {};
 
@@ -83,12 +87,9 @@ public:
     virtual std::shared_ptr<TTransform> GetTransform() const;
     virtual std::shared_ptr<Scene> GetScene() const { return mScene.lock(); }
     virtual int GetChildCount() const { return static_cast<int>(mChildren.size()); }
-    // The list to change as the caller likes: counted as a change of the tree.
-    virtual std::vector<Handle>& GetChildren()
-    {
-        CountTreeChange();
-        return mChildren;
-    }
+    // The list to change as the caller likes: counted as a change of the tree. During
+    // a walk the children it holds now are kept alive until the walk ends.
+    virtual std::vector<Handle>& GetChildren();
     const std::vector<Handle>& GetChildren() const { return mChildren; }
     virtual Handle GetChild(int i) const;
     virtual std::shared_ptr<TTransModifer> GetTransModifier() const { return mTransModifier; }
@@ -140,8 +141,8 @@ public:
     // Refused (nothing changes) for this clip or one of its descendants.
     virtual void SetParent(const Handle& parent);
     virtual Handle GetParent() const { return mParent.lock(); }
-    virtual void SetTransModifier(const std::shared_ptr<TTransModifer>& modifier) { mTransModifier = modifier; }
-    virtual void SetRenderModifier(const std::shared_ptr<TRenderModifer>& modifier) { mRenderModifier = modifier; }
+    virtual void SetTransModifier(const std::shared_ptr<TTransModifer>& modifier);
+    virtual void SetRenderModifier(const std::shared_ptr<TRenderModifer>& modifier);
     virtual void BringChildToFront(const Handle& child);
     virtual void MoveChildAfter(const Handle& child, const Handle& after);
     virtual void SendChildToBack(const Handle& child);
@@ -187,11 +188,12 @@ protected:
     bool PassesSceneMask() const;
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
-    // Asks the memory for the next children ahead of a walk reaching them.
-    void PrefetchSiblings(std::size_t index) const;
-    static void PrefetchClip(const Clip* clip);
+    // Asks the memory for what a pass (an update, or a draw when `drawing`) reads of
+    // the next children ahead of the walk reaching them.
+    void PrefetchSiblings(std::size_t index, bool drawing) const;
+    static void PrefetchClip(const Clip* clip, bool drawing);
     // The content and the children array of a clip asked for before.
-    static void PrefetchParts(const Clip* clip);
+    static void PrefetchParts(const Clip* clip, bool drawing);
     // The child takes this clip as parent and its world matrix as parent matrix.
     void Adopt(const Handle& child);
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
@@ -199,13 +201,17 @@ protected:
     Handle PutInPlaceOf(const Handle& replacement, int index, bool keepTransform);
     // Before each change of a child list or a name.
     static void CountTreeChange() { sTreeChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Takes what a change lets go: kept until the walk ends while this thread walks a
+    // tree, let go at once otherwise.
+    static void LetGo(std::shared_ptr<void> released);
 
     // Clips are main-thread objects, but trees may be built elsewhere (loaders, tests
     // running side by side): the count is shared by every thread.
     static inline std::atomic<uint64_t> sTreeChanges{0};
 
-    // What every update and draw reads, side by side (a tree walk visits thousands of
-    // clips a frame, and each cache line less counts).
+    // What every update and draw reads, side by side and in this order up to the world
+    // matrix (a tree walk visits thousands of clips a frame, and each cache line less
+    // counts; PrefetchClip asks for them by their addresses).
     std::vector<Handle> mChildren;
     std::shared_ptr<TClipContent> mContent;
     std::shared_ptr<TTransModifer> mTransModifier;
@@ -218,6 +224,9 @@ protected:
     bool mUseGuiGraphics = false;
     bool mFollowZoom = false;
     bool mDrawCenter = false;
+    // The local matrix times the parent matrix, as of the last transform change (every
+    // change of either announces itself): a draw starts from it.
+    Matrix3 mWorldMatrix;
 
     std::string mName;
     Color mInheritedColor = ColorWhite;

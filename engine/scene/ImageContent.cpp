@@ -122,11 +122,8 @@ void TImageExRenderable::SetImageById(const std::string& id)
         TakeCelGrid(image.get());
 }
 
-Image* TImageExRenderable::GetImage()
+Image* TImageExRenderable::FetchImageAgain()
 {
-    // The resource manager (or the caller of SetImage) keeps it alive.
-    if (!mImage.expired())
-        return mImageAddress;
     std::shared_ptr<Image> image = FetchImage(mImageId);
     if (image)
         KeepImage(image);
@@ -230,8 +227,13 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
         if (mReversed)
             mCurrentFrame = static_cast<int16_t>(mFrameCount - (mCurrentFrame % mFrameCount) - 1);
     }
-    const int column = mCurrentFrame % mColumns;
-    const int row = (mCurrentFrame / mColumns) % mRows;
+    // A single cel (the usual picture) needs no divisions.
+    int column = 0;
+    int row = 0;
+    if (mColumns > 1 || mRows > 1) {
+        column = mCurrentFrame % mColumns;
+        row = (mCurrentFrame / mColumns) % mRows;
+    }
 
     if (mSteadyDraws > 10) {
         mLastDrawMatrix = m;

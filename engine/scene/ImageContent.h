@@ -19,7 +19,9 @@ namespace Engine {
 
 class Image;
 
-class TImageExRenderable : public TUpdatable, public TRenderable, public TTimeUpdatable, public TClipContent {
+// The clip's base first: the clip calls its update and draw through it, without an
+// adjustment of the pointer.
+class TImageExRenderable : public TClipContent, public TUpdatable, public TRenderable, public TTimeUpdatable {
 public:
     // The image as given; the image id stays empty.
     explicit TImageExRenderable(const std::weak_ptr<Image>& image);
@@ -37,7 +39,11 @@ public:
     // stay.
     void SetImageById(const std::string& id);
     // The image, fetched again by its id when it was let go.
-    Image* GetImage();
+    Image* GetImage()
+    {
+        // The resource manager (or the caller of SetImage) keeps it alive.
+        return mImage.expired() ? FetchImageAgain() : mImageAddress;
+    }
     // The truncated cel size of the image; 0 without one.
     int GetCelWidth();
     int GetCelHeight();
@@ -94,6 +100,7 @@ public:
     void SetSourceRect(const FRect& source) { mSource = source; }
 
 private:
+    Image* FetchImageAgain();
     // Cel size, columns, rows, source rectangle and frame count from the image.
     void TakeCelGrid(Image* image);
     void KeepImage(const std::shared_ptr<Image>& image)

@@ -99,7 +99,7 @@ void GuiGraphics::DrawLinePrim(float x1, float y1, float x2, float y2, uint32_t 
     command.mColor = color;
 }
 
-void GuiGraphics::DrawSpriteInstancesPrim(Image* image, SpriteInstance* items, int count)
+void GuiGraphics::DrawSpriteInstancesPrim(Image* image, const SpriteInstance* items, int count)
 {
     if (mPassThrough) {
         Graphics::DrawSpriteInstancesPrim(image, items, count);
@@ -112,7 +112,7 @@ void GuiGraphics::DrawSpriteInstancesPrim(Image* image, SpriteInstance* items, i
     command.mCount = static_cast<int>(command.mInstances.size());
 }
 
-void GuiGraphics::DrawSpritesPrim(Image* image, SpriteRecord* items, int count)
+void GuiGraphics::DrawSpritesPrim(Image* image, const SpriteRecord* items, int count)
 {
     if (mPassThrough) {
         Graphics::DrawSpritesPrim(image, items, count);

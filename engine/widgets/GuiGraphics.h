@@ -59,9 +59,9 @@ public:
     void FillRectTransformedPrim(const Matrix3x3& m, float w, float h, uint32_t color) override;
     void DrawRectPrim(float x, float y, float w, float h, uint32_t color) override;
     void DrawLinePrim(float x1, float y1, float x2, float y2, uint32_t color) override;
-    void DrawSpriteInstancesPrim(Image* image, SpriteInstance* items, int count) override;
+    void DrawSpriteInstancesPrim(Image* image, const SpriteInstance* items, int count) override;
     // Sprite records are queued as instances around their centres.
-    void DrawSpritesPrim(Image* image, SpriteRecord* items, int count) override;
+    void DrawSpritesPrim(Image* image, const SpriteRecord* items, int count) override;
     // True only while the queue is replayed: state changes reach the renderer then.
     bool IsActive() override { return mActive; }
 

@@ -93,6 +93,12 @@ void UseD3DRecordingDevices(bool recording)
 void D3DRecordingDevice::Note(const char* call, std::initializer_list<std::int64_t> args, const void* data,
                               std::size_t bytes)
 {
+    {
+        Recording& r = TheRecording();
+        std::lock_guard<std::mutex> guard(r.lock);
+        if (!r.script.logCalls)
+            return;
+    }
     D3DCall entry;
     entry.name = call;
     entry.args.assign(args.begin(), args.end());

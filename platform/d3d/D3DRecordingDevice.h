@@ -36,6 +36,9 @@ struct D3DRecordingScript {
     int failLocks = 0;
     int failEndScenes = 0;
     D3DDeviceCaps caps;
+    // Off, the calls are not logged (the device keeps its state all the same): a
+    // benchmark's frames leave no log behind.
+    bool logCalls = true;
 };
 
 // Empties the script and the log.

@@ -21,6 +21,7 @@ public:
     BenchRenderHost& operator=(const BenchRenderHost&) = delete;
 
     std::shared_ptr<Engine::Renderer> GetRenderer() override { return mRenderer; }
+    Engine::Renderer* GetRendererPtr() override { return mRenderer.get(); }
     int GetAppWidth() override { return kWidth; }
     int GetAppHeight() override { return kHeight; }
 

@@ -234,6 +234,42 @@ TYPED_TEST(D3DRendererStateTest, SpritesGoOutIn191SpriteBatches)
     }
 }
 
+// Unclipped sprites take a path of their own; a clip rectangle around all of them sends
+// them through the clipper, which leaves them as they are: the device must get the same
+// bytes both ways, at a scale, with sources that repeat and change, in several batches.
+TYPED_TEST(D3DRendererStateTest, UnclippedSpritesMatchTheClippedPath)
+{
+    ASSERT_TRUE(this->Init());
+    auto& r = *this->renderer;
+    std::shared_ptr<Image> image = this->Solid(0xFFFFFFFF, 8, 4);
+    ASSERT_TRUE(image);
+    const FRect sources[] = {FRect(0, 0, 1, 1), FRect(0.25f, 0.5f, 0.5f, 0.25f)};
+    std::vector<SpriteRecord> sprites(300);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SpriteRecord& s = sprites[i];
+        s.mX = 2.0f + float(i % 37) * 0.7f;
+        s.mY = 3.0f + float(i % 23) * 1.3f;
+        s.mWidth = 5.5f;
+        s.mHeight = 3.25f;
+        s.mSource = sources[(i / 3) % 2];
+        s.mColor = 0x80FF4020u + uint32_t(i);
+    }
+    std::vector<uint8_t> sent[2];
+    for (int clipped = 0; clipped < 2; ++clipped) {
+        ASSERT_TRUE(r.BeginFrame());
+        r.SetScale(2.0f, 1.5f);
+        if (clipped)
+            r.SetClipRect(1.0f, 1.0f, 100.0f, 80.0f);
+        Platform::ClearD3DRecordedCalls();
+        r.DrawSprites(image.get(), sprites.data(), int(sprites.size()));
+        for (const D3DCall& draw : Calls("DrawPrimitiveUP"))
+            sent[clipped].insert(sent[clipped].end(), draw.data.begin(), draw.data.end());
+        ASSERT_TRUE(r.EndFrame());
+    }
+    ASSERT_EQ(sent[0].size(), sprites.size() * 6 * sizeof(TexturedVertex));
+    EXPECT_TRUE(sent[0] == sent[1]);
+}
+
 TYPED_TEST(D3DRendererStateTest, TrianglesAreScaledAndMovedHalfAPixelLinesOnlyScaled)
 {
     ASSERT_TRUE(this->Init());

@@ -353,6 +353,7 @@ public:
     }
     ~TestHost() override { SetRenderHost(nullptr); }
     std::shared_ptr<Renderer> GetRenderer() override { return renderer; }
+    Renderer* GetRendererPtr() override { return renderer.get(); }
     int GetAppWidth() override { return width; }
     int GetAppHeight() override { return height; }
 

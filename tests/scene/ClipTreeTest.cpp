@@ -521,4 +521,88 @@ TEST_F(ClipTreeTest, CallbacksMayRemoveTheClipsBeingWalked)
     EXPECT_EQ(holder->GetChildCount(), 0);
 }
 
+// What a callback takes off or drops while it runs stays alive until the walk returns
+// (AddressSanitizer reports a use after free otherwise), and goes then: a content that
+// replaces itself and empties its parent's list through GetChildren, a transform
+// modifier that takes itself off, a render modifier that takes itself off and
+// removes its clip (it still gets PostDraw).
+TEST_F(ClipTreeTest, CallbacksMayTakeOffWhatIsAtWork)
+{
+    struct Counts {
+        int updates = 0;
+        int modifierUpdates = 0;
+        int preDraws = 0;
+        int postDraws = 0;
+    } counts;
+    struct SelfReplacing : TClipContent {
+        explicit SelfReplacing(Counts* counts) : counts(counts) {}
+        std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
+        void Update(float) override
+        {
+            const Clip::Handle owner = GetOwner();
+            owner->AttachContent(nullptr);
+            owner->GetParent()->GetChildren().clear();
+            ++counts->updates;
+        }
+        Counts* counts;
+    };
+    struct SelfRemovingWaver : TTransModifer {
+        SelfRemovingWaver(Clip* clip, Counts* counts) : clip(clip), counts(counts) {}
+        const Matrix3& GetMatrix() override { return matrix; }
+        void Update(float) override
+        {
+            clip->SetTransModifier(nullptr);
+            ++counts->modifierUpdates;
+        }
+        void Reset() override {}
+        std::shared_ptr<TTransModifer> Clone() const override { return nullptr; }
+        Clip* clip;
+        Counts* counts;
+        Matrix3 matrix;
+    };
+    struct SelfRemovingHook : TRenderModifer {
+        explicit SelfRemovingHook(Counts* counts) : counts(counts) {}
+        void PreDraw(Clip* clip, Graphics*) override
+        {
+            clip->SetRenderModifier(nullptr);
+            clip->GetParent()->RemoveChild(clip->GetParent()->GetChild(0));
+            ++counts->preDraws;
+        }
+        void PostDraw(Clip*, Graphics*) override { ++counts->postDraws; }
+        std::shared_ptr<TRenderModifer> Clone() const override { return nullptr; }
+        Counts* counts;
+    };
+
+    Clip::Handle root = Clip::Create("root");
+    std::weak_ptr<Clip> updated;
+    {
+        Clip::Handle clip = root->CreateChild(nullptr, "updated");
+        clip->AttachContent(std::make_shared<SelfReplacing>(&counts));
+        clip->SetTransModifier(std::make_shared<SelfRemovingWaver>(clip.get(), &counts));
+        root->CreateChild(nullptr, "next");
+        updated = clip;
+    }
+    root->Update(0.1f);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(counts.updates, 1);
+    EXPECT_EQ(counts.modifierUpdates, 1);
+    EXPECT_TRUE(updated.expired());
+
+    const auto image = MakeImage(10, 10);
+    std::weak_ptr<Clip> drawn;
+    {
+        Clip::Handle clip = ImageClip("drawn", image);
+        clip->SetRenderModifier(std::make_shared<SelfRemovingHook>(&counts));
+        root->AddChild(clip);
+        drawn = clip;
+    }
+    Graphics g;
+    root->Draw(&g);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_EQ(counts.preDraws, 1);
+    EXPECT_EQ(counts.postDraws, 1);
+    EXPECT_EQ(renderer->draws.size(), 1u);
+    EXPECT_TRUE(drawn.expired());
+}
+
 }  // namespace

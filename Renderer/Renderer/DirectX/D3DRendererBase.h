@@ -159,6 +159,8 @@ protected:
 
 private:
     bool CanDraw() const { return mDevice != nullptr && !mDeviceLost; }
+    // Hands the device a triangle list already placed on its pixels.
+    void SendTriangles(const TexturedVertex* vertices, int count);
     void SetInitialStates();
     void ReapplyProjectionInUse();
     void DrawLines(const ColorVertex* vertices, int vertexCount, bool scaled);

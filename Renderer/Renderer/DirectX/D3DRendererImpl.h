@@ -830,6 +830,12 @@ void D3DRendererBase<Api>::DrawTriangleList(TexturedVertex* vertices, int count,
         vertices[i].x = vertices[i].x * sx - 0.5f;
         vertices[i].y = vertices[i].y * sy - 0.5f;
     }
+    SendTriangles(vertices, count);
+}
+
+template <class Api>
+void D3DRendererBase<Api>::SendTriangles(const TexturedVertex* vertices, int count)
+{
     if (!mDeviceLost && mVertexFormat.Update(0x142))
         Api::SetVertexFormat(mDevice, 0x142);
     mDevice->DrawPrimitiveUP(Platform::D3DPT_TRIANGLELIST, uint32_t(count / 3), vertices, sizeof(TexturedVertex));
@@ -886,7 +892,41 @@ void D3DRendererBase<Api>::SubmitSprites(const Vector2* texCoords, const SpriteR
 {
     if (!CanDraw())
         return;
-    SubmitSpriteBatches(texCoords, items, count);
+    // The clipper cuts triangle lists: a clipped batch takes the common path.
+    if (mClipping) {
+        SubmitSpriteBatches(texCoords, items, count);
+        return;
+    }
+    // The common path's batches and vertices, each vertex written once, field by field
+    // (a vertex built aside and copied costs a stall on the copy's wide load): a corner
+    // is placed on the pixels (scale, then half a pixel back) as DrawTriangleList would
+    // place it, and the colour is converted once a sprite.
+    const float sx = mScale.x, sy = mScale.y;
+    BuildSpriteBatches(
+        texCoords, items, count,
+        [sx, sy](TexturedVertex* out, const SpriteRecord& item, const Vector2* uv) {
+            const float x0 = item.mX * sx - 0.5f, x1 = (item.mX + item.mWidth) * sx - 0.5f;
+            const float y0 = item.mY * sy - 0.5f, y1 = (item.mY + item.mHeight) * sy - 0.5f;
+            const uint32_t color = item.mColor;
+            const uint32_t rgba = ToVertexColor(color);
+            const auto put = [color, rgba](TexturedVertex& v, float x, float y, const Vector2& t) {
+                v.x = x;
+                v.y = y;
+                v.z = 0.0f;
+                v.color = color;
+                v.u = t.x;
+                v.v = t.y;
+                v.colorRGBA = rgba;
+            };
+            // Two triangles in BuildQuad's order.
+            put(out[0], x0, y0, uv[0]);
+            put(out[1], x1, y0, uv[1]);
+            put(out[2], x0, y1, uv[3]);
+            put(out[3], x1, y0, uv[1]);
+            put(out[4], x1, y1, uv[2]);
+            put(out[5], x0, y1, uv[3]);
+        },
+        [this](TexturedVertex* batch, int vertices) { SendTriangles(batch, vertices); });
 }
 
 template <class Api>

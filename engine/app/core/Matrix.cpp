@@ -265,12 +265,6 @@ void Matrix3::Invert()
     }
 }
 
-bool Matrix3::SameParameters(const Matrix3& o) const
-{
-    return m[6] == o.m[6] && m[7] == o.m[7] && mScaleX == o.mScaleX && mScaleY == o.mScaleY &&
-           mRotation == o.mRotation;
-}
-
 void Matrix3::GetMatrix3x3(Matrix3x3* out) const
 {
     for (int k = 0; k < 9; ++k) {

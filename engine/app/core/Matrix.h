@@ -5,6 +5,8 @@
 // in elements 12, 13, 14. Angles in degrees are converted with
 // degrees x 3.1415927 / 180.
 
+#include <cstring>
+
 #include "engine/app/core/Vector.h"
 
 namespace Engine {
@@ -97,7 +99,11 @@ struct Matrix3 {
     void Invert();
 
     // m6, m7, the cached scale and the cached rotation are equal.
-    bool SameParameters(const Matrix3& o) const;
+    bool SameParameters(const Matrix3& o) const
+    {
+        return m[6] == o.m[6] && m[7] == o.m[7] && mScaleX == o.mScaleX && mScaleY == o.mScaleY &&
+               mRotation == o.mRotation;
+    }
 
     void SetTranslation(float tx, float ty)
     {
@@ -129,36 +135,55 @@ inline float ReduceAngle(float radians)
     return ReduceAngleOutOfRange(radians);
 }
 
-// out = a x b for row-major 3x3 element arrays; out may alias a or b. Written out
-// element by element: all nine are read before any is stored.
+// out = a x b for row-major 3x3 element arrays; out may alias a or b: all nine are
+// read before any is stored. A row of the result at once, in four-float lanes (the
+// fourth unused): each lane adds a[i0] b[0j], a[i1] b[1j] and a[i2] b[2j] in that
+// order, as the element-by-element sum does, so the results are the same to the bit.
 inline void MultiplyElements3(float* out, const float* a, const float* b)
 {
-    const float r0 = a[0] * b[0] + a[1] * b[3] + a[2] * b[6];
-    const float r1 = a[0] * b[1] + a[1] * b[4] + a[2] * b[7];
-    const float r2 = a[0] * b[2] + a[1] * b[5] + a[2] * b[8];
-    const float r3 = a[3] * b[0] + a[4] * b[3] + a[5] * b[6];
-    const float r4 = a[3] * b[1] + a[4] * b[4] + a[5] * b[7];
-    const float r5 = a[3] * b[2] + a[4] * b[5] + a[5] * b[8];
-    const float r6 = a[6] * b[0] + a[7] * b[3] + a[8] * b[6];
-    const float r7 = a[6] * b[1] + a[7] * b[4] + a[8] * b[7];
-    const float r8 = a[6] * b[2] + a[7] * b[5] + a[8] * b[8];
-    out[0] = r0;
-    out[1] = r1;
-    out[2] = r2;
-    out[3] = r3;
-    out[4] = r4;
-    out[5] = r5;
-    out[6] = r6;
-    out[7] = r7;
-    out[8] = r8;
+    typedef float Lanes __attribute__((vector_size(16)));
+    const Lanes b0 = {b[0], b[1], b[2], 0.0f};
+    const Lanes b1 = {b[3], b[4], b[5], 0.0f};
+    const Lanes b2 = {b[6], b[7], b[8], 0.0f};
+    const Lanes r0 = a[0] * b0 + a[1] * b1 + a[2] * b2;
+    const Lanes r1 = a[3] * b0 + a[4] * b1 + a[5] * b2;
+    const Lanes r2 = a[6] * b0 + a[7] * b1 + a[8] * b2;
+    out[0] = r0[0];
+    out[1] = r0[1];
+    out[2] = r0[2];
+    out[3] = r1[0];
+    out[4] = r1[1];
+    out[5] = r1[2];
+    out[6] = r2[0];
+    out[7] = r2[1];
+    out[8] = r2[2];
 }
 
 inline void Matrix3::Multiply(Matrix3* out, const Matrix3& b) const
 {
+    // As MultiplyElements3, with whole four-float loads and stores, addressed within
+    // the matrices: a row of b read from its first element takes the next float along
+    // (the twelve floats of a Matrix3 leave room after the last row), and a row
+    // written so spills into the next row, written after it, and into the cached
+    // scale, set below.
+    typedef float Lanes __attribute__((vector_size(16)));
+    static_assert(sizeof(Matrix3) == 12 * sizeof(float));
     const float scaleX = mScaleX * b.mScaleX;
     const float scaleY = mScaleY * b.mScaleY;
     const float rotation = ReduceAngle(mRotation + b.mRotation);
-    MultiplyElements3(out->m, m, b.m);
+    const auto* from = reinterpret_cast<const unsigned char*>(&b);
+    Lanes b0, b1, b2;
+    std::memcpy(&b0, from, sizeof(Lanes));
+    std::memcpy(&b1, from + 3 * sizeof(float), sizeof(Lanes));
+    std::memcpy(&b2, from + 6 * sizeof(float), sizeof(Lanes));
+    const float* a = m;
+    const Lanes r0 = a[0] * b0 + a[1] * b1 + a[2] * b2;
+    const Lanes r1 = a[3] * b0 + a[4] * b1 + a[5] * b2;
+    const Lanes r2 = a[6] * b0 + a[7] * b1 + a[8] * b2;
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    std::memcpy(to, &r0, sizeof(Lanes));
+    std::memcpy(to + 3 * sizeof(float), &r1, sizeof(Lanes));
+    std::memcpy(to + 6 * sizeof(float), &r2, sizeof(Lanes));
     out->mScaleX = scaleX;
     out->mScaleY = scaleY;
     out->mRotation = rotation;
