@@ -53,14 +53,6 @@ const std::vector<Bot::LayoutException> kMeant = {
     {"MenuCredits.xml", "Credits.PIVOT_Roll.Roll.", "leaves its panel", "the credits roll up through the screen"},
     {"level\\Level_0", "LargeZoomPointEffects.", "", "the stage's captions zoom over the whole stage"},
     {"level\\Level_0", "LargePointEffects.", "", "the stage's captions zoom over the whole stage"},
-    // Found here, mended on the branch that mends the hotel's and the boarding house's
-    // scenes; to go when both are in.
-    {"level\\Level_0", "Room0", "leaves its panel", "fixed on another branch: the room plates"},
-    {"BoardingHouse.xml", "Scroll", "shows the entity", "fixed on another branch: the scroll buttons' labels"},
-    {"BoardingHouse.xml", "ScrollRightHost.Button.Text", "leaves its panel", "fixed on another branch: the scroll buttons' labels"},
-    {"BoardingHouse.xml", "PlayHost.Button", "", "fixed on another branch: Reset, Play and Back placed"},
-    {"BoardingHouse.xml", "BackHost.Button", "", "fixed on another branch: Reset, Play and Back placed"},
-    {"BoardingHouse.xml", "ItemHintPanel.Price", "leaves its panel", "fixed on another branch: the star over the price"},
 };
 
 // The faults seen over a run, each once, and the screens looked at.
