@@ -1,0 +1,108 @@
+// A sleepwalker in the packed sample hotel, clicked as a player clicks it: anywhere on
+// its visible body while it walks along its floor, in front of the rooms or past
+// them. Each click queues one walk to it, and the player then catches it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/ECustomerState.h"
+#include "Game/EHotelState.h"
+#include "Game/THotelCustomer.h"
+#include "Game/THotelRoom.h"
+#include "app/TItemKind.h"
+#include "engine/app/core/System.h"
+#include "engine/app/core/ZoomManager.h"
+#include "engine/scene/Clip.h"
+#include "tests/hotel/HotelTestSupport.h"
+
+namespace {
+
+class HotelSleepwalkerDataTest : public HotelTest::HotelFixture {
+protected:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
+        // Stage 1: rooms 01 and 02 on the first floor, no intruders.
+        OpenLevel(0, 1, false);
+        if (HasFatalFailure())
+            return;
+        FramesUntil([this] { return Hotel() != nullptr; });
+        ASSERT_TRUE(Hotel()) << Log();
+        // From the briefing through the upgrade shop that opens before the stage.
+        Frame();
+        ASSERT_EQ(Top(), "ID_BREIFING");
+        CloseDialog();
+        Frame(7);
+        if (Top() == "ID_UPGRADE_DIALOG")
+            CloseDialog();
+        ASSERT_TRUE(FramesUntil([this] { return Hotel()->GetState() == EHotelState::Playing; })) << Top();
+    }
+
+    // A left click through the widgets, as the pointer gives it (the level's buttons
+    // read the pointer from the zoom manager).
+    void ClickAt(int x, int y)
+    {
+        const std::shared_ptr<Engine::IZoomManager> zoom = Engine::System::GetZoomManager();
+        zoom->Update();
+        zoom->SetMousePos(static_cast<float>(x), static_cast<float>(y));
+        mWidgets->MouseMove(x, y);
+        mWidgets->MouseDown(x, y, 1);
+        // A hand holds the button for a few frames while the guest walks on.
+        Frame(6);
+        mWidgets->MouseUp(x, y, 1);
+    }
+};
+
+TEST_F(HotelSleepwalkerDataTest, OneClickAnywhereOnAWalkingSleepwalkersBodyQueuesTheCatch)
+{
+    ASSERT_TRUE(FramesUntil([&] { return !Hotel()->GetCustomers().empty(); }, 3000)) << Log();
+    const std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
+    ASSERT_EQ(Hotel()->GetRooms().count(1), 1u);
+    const std::shared_ptr<THotelRoom> room = Hotel()->GetRooms().at(1);
+    // Its first wish in the room is to sleepwalk.
+    guest->PushFrontRequest(EItemKind::Sleepwalk, 0.1f);
+    guest->AssignRoom(room);
+    room->SetGuest(guest);
+    guest->MoveToRoom();
+    ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Special && guest->IsWalking(); }, 6000))
+        << Log();
+
+    // Points of the visible figure (64 x 96, standing on its feet), from its feet.
+    struct Probe {
+        const char* part;
+        int dx;
+        int dy;
+    };
+    const Probe probes[] = {{"head", 0, -84}, {"chest", 0, -62}, {"belly", -6, -40}, {"legs", 4, -14},
+                            {"left arm", -20, -55}, {"right arm", 20, -55}};
+    for (int round = 0; round < 4; ++round) {
+        for (const Probe& probe : probes) {
+            Frame(20);
+            ASSERT_EQ(guest->GetState(), ECustomerState::Special);
+            const Engine::Vector2 feet = guest->GetClip()->GetWorldPosition();
+            const int x = static_cast<int>(feet.x) + probe.dx;
+            const int y = static_cast<int>(feet.y) + probe.dy;
+            SCOPED_TRACE(std::string(probe.part) + " at " + std::to_string(x) + ", " + std::to_string(y) +
+                         (guest->IsWalking() ? ", walking" : ", standing"));
+            ClickAt(x, y);
+            ASSERT_EQ(Hotel()->GetActions()->size(), 1u);
+            EXPECT_EQ(Hotel()->GetActions()->front()->mName.rfind("CustomerAt", 0), 0u)
+                << Hotel()->GetActions()->front()->mName;
+            // Taken back, so that the next click starts from an empty queue.
+            Hotel()->ClearActions(true);
+            Frame();
+        }
+    }
+
+    // One click more, and the player catches it.
+    const Engine::Vector2 feet = guest->GetClip()->GetWorldPosition();
+    ClickAt(static_cast<int>(feet.x), static_cast<int>(feet.y) - 50);
+    ASSERT_EQ(Hotel()->GetActions()->size(), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return guest->GetCurrentRequestKind() != EItemKind::Sleepwalk; }, 6000)) << Log();
+}
+
+}  // namespace
