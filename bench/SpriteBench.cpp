@@ -122,6 +122,25 @@ std::shared_ptr<Engine::Renderer> MakeDirect3D8()
     return renderer;
 }
 
+// Makes the bench's window (shown or not) and sets the renderer up on it, with the
+// host the drawing code reaches it through.
+bool OpenOnWindow(const std::shared_ptr<Engine::Renderer>& renderer, bool show, Platform::WindowHandle& window,
+                  std::unique_ptr<BenchHost>& host)
+{
+    window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
+    if (!window)
+        return false;
+    if (show)
+        Platform::ShowMainWindow(window, Platform::ShowCommand::Show);
+    host = std::make_unique<BenchHost>(renderer);
+    Engine::OsWinData data;
+    data.mWindow = window;
+    if (!renderer->Init(data, kWidth, kHeight))
+        return false;
+    renderer->SetViewport(0, 0, kWidth, kHeight);
+    return true;
+}
+
 // The engine on its own window: a renderer made as the program makes it.
 struct EngineSetup {
     Platform::WindowHandle window = nullptr;
@@ -137,16 +156,8 @@ struct EngineSetup {
             return false;
         if (!Platform::InitVideo())
             return false;
-        window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
-        if (!window)
+        if (!OpenOnWindow(renderer, true, window, host))
             return false;
-        Platform::ShowMainWindow(window, Platform::ShowCommand::Show);
-        host = std::make_unique<BenchHost>(renderer);
-        Engine::OsWinData data;
-        data.mWindow = window;
-        if (!renderer->Init(data, kWidth, kHeight))
-            return false;
-        renderer->SetViewport(0, 0, kWidth, kHeight);
         renderer->SetVSync(false);
         // As the application frame does: a Direct3D renderer sends its states again
         // at the next frame after a change of target (SetVSync reset its device).
@@ -658,15 +669,8 @@ struct NoOpD3DSetup {
         video = Platform::InitVideo();
         if (!video)
             return false;
-        window = Platform::CreateMainWindow("SpriteBench", 0, 0, kWidth, kHeight);
-        if (!window)
+        if (!OpenOnWindow(renderer, false, window, host))
             return false;
-        host = std::make_unique<BenchHost>(renderer);
-        Engine::OsWinData data;
-        data.mWindow = window;
-        if (!renderer->Init(data, kWidth, kHeight))
-            return false;
-        renderer->SetViewport(0, 0, kWidth, kHeight);
         image = NoOpSpriteImage(*renderer);
         return image != nullptr;
     }

@@ -348,12 +348,8 @@ class HotelChestDataTest : public HotelTest::HotelFixture {};
 
 TEST_F(HotelChestDataTest, ThePlayerCarriesTheFirstChestAndIgorAndThePricesAreThere)
 {
-    ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
-    OpenLevel(0, 1, false);
+    OpenSampleStage(1);
     ASSERT_FALSE(HasFatalFailure());
-    // The stage is built once the screen's resources are in (loaded in the background).
-    FramesUntil([this] { return Hotel() != nullptr; });
-    ASSERT_TRUE(Hotel()) << Log();
     const std::shared_ptr<Engine::Scene> scene = mHotelScreen->GetScene();
 
     const std::shared_ptr<THotelPlayer> player = Hotel()->GetHotelPlayer();

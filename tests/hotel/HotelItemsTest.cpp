@@ -432,13 +432,7 @@ protected:
         HotelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
-        OpenLevel(0, 1, false);
-        if (HasFatalFailure())
-            return;
-        // The stage is built once the screen's resources are in (loaded in the background).
-        FramesUntil([this] { return Hotel() != nullptr; });
-        ASSERT_TRUE(Hotel()) << Log();
+        OpenSampleStage(1);
     }
 
     std::shared_ptr<Engine::Scene> LevelScene() const { return mHotelScreen->GetScene(); }

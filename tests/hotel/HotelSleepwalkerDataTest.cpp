@@ -25,13 +25,10 @@ protected:
         HotelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
         // Stage 1: rooms 01 and 02 on the first floor, no intruders.
-        OpenLevel(0, 1, false);
+        OpenSampleStage(1);
         if (HasFatalFailure())
             return;
-        FramesUntil([this] { return Hotel() != nullptr; });
-        ASSERT_TRUE(Hotel()) << Log();
         // From the briefing through the upgrade shop that opens before the stage.
         Frame();
         ASSERT_EQ(Top(), "ID_BREIFING");

@@ -184,6 +184,18 @@ protected:
         mApp->ProcessScreenOperations();
     }
 
+    // Opens the packed sample data's Level_00 at the stage given and runs frames until
+    // its stage is built (once the screen's resources are in, loaded in the background).
+    void OpenSampleStage(int stage)
+    {
+        ASSERT_TRUE(LoadSampleResources({"Init", "CommonGame", "CommonGameBackgrounds", "CharacterAnimation", "Level_00"}));
+        OpenLevel(0, stage, false);
+        if (HasFatalFailure())
+            return;
+        FramesUntil([this] { return Hotel() != nullptr; });
+        ASSERT_TRUE(Hotel()) << Log();
+    }
+
     // Runs frames until `done` holds, at most `limit` (frames while the background
     // loader works aside: those are bounded by wall-clock time); false when it never
     // did.
