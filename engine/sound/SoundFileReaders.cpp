@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/music/OggOpen.h"
+
 namespace Engine {
 
 namespace {
@@ -127,39 +129,55 @@ bool ReadOggSound(ISoundFileSource& file, ISoundBufferSink& sink, std::int32_t& 
 {
     OggVorbis_File vorbis;
     ov_callbacks callbacks{&OggRead, &OggSeek, nullptr, &OggTell};
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+    if (Platform::OpenOggVorbis(&file, &vorbis, callbacks) != 0)
         return false;
     bool ok = false;
     const vorbis_info* info = ov_info(&vorbis, -1);
-    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
-    if (info && (info->channels == 1 || info->channels == 2) && frames > 0) {
-        // The claimed size in 64 bits: a damaged last page can claim hours.
-        const std::int64_t claimed = static_cast<std::int64_t>(frames) * info->channels * 2;
-        if (claimed <= static_cast<std::int64_t>(kMaxSoundBytes)) {
-            dataSize = static_cast<std::int32_t>(claimed);
+    if (info && (info->channels == 1 || info->channels == 2) && info->rate > 0 && info->rate <= INT_MAX) {
+        const int channels = info->channels;
+        const long rate = info->rate;
+        // A single link knows its length, checked in 64 bits: a damaged last page can
+        // claim hours. A chain opens without one and decodes up to the largest buffer.
+        std::int64_t claimed = -1;
+        if (ov_seekable(&vorbis)) {
+            const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
+            claimed = frames > 0 ? static_cast<std::int64_t>(frames) * channels * 2 : 0;
+        }
+        const std::int64_t limit = claimed >= 0 ? claimed : static_cast<std::int64_t>(kMaxSoundBytes) + 1;
+        if (limit > 0 && claimed <= static_cast<std::int64_t>(kMaxSoundBytes)) {
             // Memory grows with what really decodes, not with the claim.
             std::vector<unsigned char> pcm;
-            pcm.reserve(static_cast<std::size_t>(std::min<std::int64_t>(claimed, 1 << 20)));
+            pcm.reserve(static_cast<std::size_t>(std::min<std::int64_t>(limit, 1 << 20)));
             constexpr std::size_t kChunk = 64 * 1024;
-            while (static_cast<std::int64_t>(pcm.size()) < claimed) {
+            int holes = 0;
+            while (static_cast<std::int64_t>(pcm.size()) < limit) {
                 const std::size_t at = pcm.size();
                 const std::size_t want =
-                    static_cast<std::size_t>(std::min<std::int64_t>(kChunk, claimed - static_cast<std::int64_t>(at)));
+                    static_cast<std::size_t>(std::min<std::int64_t>(kChunk, limit - static_cast<std::int64_t>(at)));
                 pcm.resize(at + want);
                 int section = 0;
                 const long got = ov_read(&vorbis, reinterpret_cast<char*>(pcm.data() + at), static_cast<int>(want), 0,
                                          2, 1, &section);
-                pcm.resize(at + static_cast<std::size_t>(std::max(got, 0L)));
-                if (got <= 0)
+                if (got == OV_HOLE && ++holes < 16) {
+                    pcm.resize(at);
+                    continue;  // a gap in the data, or the seam between two links: go on behind it
+                }
+                // A later link in another layout would be read as this one's samples.
+                const vorbis_info* part = got > 0 ? ov_info(&vorbis, section) : nullptr;
+                const bool sameLayout = part && part->channels == channels && part->rate == rate;
+                pcm.resize(at + (sameLayout ? static_cast<std::size_t>(got) : 0));
+                if (!sameLayout)
                     break;
             }
-            if (static_cast<std::int64_t>(pcm.size()) == claimed) {
-                TSoundFormat format{info->channels, 16, static_cast<int>(info->rate)};
-                if (info->rate > 0 && info->rate <= INT_MAX) {
-                    if (unsigned char* buffer = sink.CreateBuffer(format, static_cast<std::uint32_t>(claimed))) {
-                        std::memcpy(buffer, pcm.data(), pcm.size());
-                        ok = sink.FinishBuffer();
-                    }
+            const std::int64_t decoded = static_cast<std::int64_t>(pcm.size());
+            const bool whole = claimed >= 0 ? decoded == claimed
+                                            : decoded > 0 && decoded <= static_cast<std::int64_t>(kMaxSoundBytes);
+            if (whole) {
+                dataSize = static_cast<std::int32_t>(decoded);
+                TSoundFormat format{channels, 16, static_cast<int>(rate)};
+                if (unsigned char* buffer = sink.CreateBuffer(format, static_cast<std::uint32_t>(decoded))) {
+                    std::memcpy(buffer, pcm.data(), pcm.size());
+                    ok = sink.FinishBuffer();
                 }
             }
         }

@@ -11,6 +11,7 @@
 
 #include "platform/audio/PcmData.h"
 #include "platform/music/MusicLibrary.h"
+#include "platform/music/OggOpen.h"
 
 namespace Platform {
 
@@ -54,7 +55,7 @@ public:
     bool Open()
     {
         ov_callbacks callbacks{&OggRead, &OggSeek, nullptr, &OggTell};
-        if (ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0, callbacks) != 0)
+        if (OpenOggVorbis(mFile.get(), &mVorbis, callbacks) != 0)
             return false;
         mOpen = true;
         const vorbis_info* info = ov_info(&mVorbis, -1);

@@ -227,6 +227,36 @@ std::string WithLastGranule(std::string ogg, std::uint64_t granule)
     return ogg;
 }
 
+// Each page of the file with its serial number (its logical stream) replaced: a copy
+// of a file given another serial can follow it as the next link of a chain.
+std::string WithSerial(std::string ogg, std::uint32_t serial)
+{
+    for (std::size_t page = ogg.find("OggS"); page != std::string::npos; page = ogg.find("OggS", page + 1)) {
+        const unsigned segments = static_cast<unsigned char>(ogg[page + 26]);
+        std::size_t length = 27 + segments;
+        for (unsigned i = 0; i < segments; ++i)
+            length += static_cast<unsigned char>(ogg[page + 27 + i]);
+        for (int i = 0; i < 4; ++i) {
+            ogg[page + 14 + i] = static_cast<char>((serial >> (8 * i)) & 0xFF);
+            ogg[page + 22 + i] = 0;
+        }
+        const std::uint32_t crc = OggCrc(ogg.substr(page, length));
+        for (int i = 0; i < 4; ++i)
+            ogg[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+        page += length - 1;
+    }
+    return ogg;
+}
+
+// The first pages of a file, up to (not including) its page number `pages`.
+std::string FirstPages(const std::string& ogg, int pages)
+{
+    std::size_t at = 0;
+    for (int n = 0; n < pages; ++n)
+        at = ogg.find("OggS", at + 1);
+    return ogg.substr(0, at);
+}
+
 bool ReadOgg(const std::string& bytes, RecordingSink& sink, std::int32_t& size)
 {
     Engine::TMemorySoundSource source(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -257,6 +287,38 @@ TEST(SoundOggReader, DecodesTheWholeFileAndRefusesADamagedLength)
     // Not an Ogg file at all.
     RecordingSink other;
     EXPECT_FALSE(ReadOgg(Riff(Fmt(1, 1, 22050, 16) + Chunk("data", "ab")), other, size));
+}
+
+// A chain (a second link after the first) is read link after link; a damaged later link
+// ends the sound where the good links end. Under the leak checker this also shows that
+// opening damaged chains keeps no memory.
+TEST(SoundOggReader, ReadsAChainLinkAfterLinkAndStopsAtADamagedLink)
+{
+    const std::string ogg = SampleOgg();
+    ASSERT_FALSE(ogg.empty());
+    const std::int32_t oneLink = 4 * 352800;
+    const std::string second = WithSerial(ogg, 0x5EC0D1u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::int32_t least, most;  // the sound's length in bytes
+    } cases[] = {
+        {"two whole links", ogg + second, 2 * oneLink, 2 * oneLink},
+        {"a second link cut after its first page", ogg + FirstPages(second, 1), oneLink, oneLink},
+        {"a second link cut inside its headers", ogg + FirstPages(second, 2), oneLink, oneLink},
+        {"a second link cut after its first sound page", ogg + FirstPages(second, 3), oneLink + 1, 2 * oneLink - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingSink sink;
+        std::int32_t size = 0;
+        ASSERT_TRUE(ReadOgg(c.bytes, sink, size));
+        EXPECT_GE(size, c.least);
+        EXPECT_LE(size, c.most);
+        EXPECT_EQ(sink.mData.size(), static_cast<std::size_t>(size));
+        EXPECT_EQ(sink.mFormat.mChannels, 2);
+        EXPECT_EQ(sink.mFormat.mSampleRate, 44100);
+    }
 }
 
 }  // namespace
