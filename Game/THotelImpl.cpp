@@ -1675,10 +1675,19 @@ void THotelImpl::QueueActionAtCharacter(const std::string& prefix, const std::st
 {
     if (!node)
         return;
-    // Above the head of the character standing on the node.
+    // Above the head of the character standing on the node: the marker stands on the
+    // head, not over it. A marker over the body takes the clicks meant for the
+    // character (markers are tested first), and a click there would cancel the action
+    // instead of queueing it.
     const float width = character ? character->GetWidth() : 0.0f;
     const float height = character ? character->GetHeight() : 0.0f;
-    const Engine::Vector2 point(node->mX + width / 2.0f, node->mY - height);
+    float markerHeight = 0.0f;
+    const std::shared_ptr<TGameBase> screen = mGameScreen.lock();
+    const std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
+    if (const TMarkerImages images(scene ? scene->FindClip("_library.RequestQueueTemplate") : nullptr);
+        images.IsComplete())
+        markerHeight = static_cast<float>(images.mBackground->GetCelHeight());
+    const Engine::Vector2 point(node->mX + width / 2.0f, node->mY - height - markerHeight);
     QueueAction(prefix + "At" + node->mName + suffix, {}, &point);
 }
 

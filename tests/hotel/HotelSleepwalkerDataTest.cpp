@@ -14,6 +14,7 @@
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipUtils.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -99,6 +100,49 @@ TEST_F(HotelSleepwalkerDataTest, OneClickAnywhereOnAWalkingSleepwalkersBodyQueue
     const Engine::Vector2 feet = guest->GetClip()->GetWorldPosition();
     ClickAt(static_cast<int>(feet.x), static_cast<int>(feet.y) - 50);
     ASSERT_EQ(Hotel()->GetActions()->size(), 1u);
+    EXPECT_TRUE(FramesUntil([&] { return guest->GetCurrentRequestKind() != EItemKind::Sleepwalk; }, 6000)) << Log();
+}
+
+// The catch's marker stands above the sleepwalker's head, off its body: clicks on the
+// head while it walks on queue the catch again rather than hit the marker, which would
+// cancel the catch.
+TEST_F(HotelSleepwalkerDataTest, TheCatchMarkerStandsOffTheBodyAndAClickOnTheHeadKeepsTheCatch)
+{
+    ASSERT_TRUE(FramesUntil([&] { return !Hotel()->GetCustomers().empty(); }, 3000)) << Log();
+    const std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
+    const std::shared_ptr<THotelRoom> room = Hotel()->GetRooms().at(1);
+    guest->PushFrontRequest(EItemKind::Sleepwalk, 0.1f);
+    guest->AssignRoom(room);
+    room->SetGuest(guest);
+    guest->MoveToRoom();
+    ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Special && guest->IsWalking(); }, 6000))
+        << Log();
+
+    const auto head = [&] {
+        const Engine::Vector2 feet = guest->GetClip()->GetWorldPosition();
+        return std::pair<int, int>(static_cast<int>(feet.x), static_cast<int>(feet.y) - 84);
+    };
+    ClickAt(head().first, head().second);
+    ASSERT_EQ(Hotel()->GetActions()->size(), 1u);
+    const std::shared_ptr<THotelImpl::TAction> catchIt = Hotel()->GetActions()->front();
+    const std::shared_ptr<Engine::Clip> marker = catchIt->mMarker;
+    ASSERT_TRUE(marker && marker->IsVisible());
+    const auto background = Engine::GetClipImage(marker->FindChildByPath("Background"));
+    ASSERT_TRUE(background);
+    const float markerBottom = marker->GetWorldPosition().y + static_cast<float>(background->GetCelHeight());
+    const float feetLine = guest->GetClip()->GetWorldPosition().y;
+    EXPECT_LE(markerBottom, feetLine - guest->GetHeight() + 1.0f)
+        << "marker bottom " << markerBottom << ", feet " << feetLine << ", figure height " << guest->GetHeight();
+
+    for (int click = 0; click < 3 && guest->GetState() == ECustomerState::Special; ++click) {
+        Frame(10);
+        const auto [x, y] = head();
+        ClickAt(x, y);
+        if (guest->GetState() != ECustomerState::Special)
+            break;
+        SCOPED_TRACE("click " + std::to_string(click + 2) + " at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_FALSE(catchIt->mCancelled);
+    }
     EXPECT_TRUE(FramesUntil([&] { return guest->GetCurrentRequestKind() != EItemKind::Sleepwalk; }, 6000)) << Log();
 }
 
