@@ -209,12 +209,9 @@ std::uint32_t OggCrc(const std::string& page)
     return crc;
 }
 
-// The file with the granule position (the sample count) of its last page replaced.
-std::string WithLastGranule(std::string ogg, std::uint64_t granule)
+// Writes the CRC of the page at `page` after an edit; returns the page's length.
+std::size_t ResealPage(std::string& ogg, std::size_t page)
 {
-    const std::size_t page = ogg.rfind("OggS");
-    for (int i = 0; i < 8; ++i)
-        ogg[page + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xFF);
     const unsigned segments = static_cast<unsigned char>(ogg[page + 26]);
     std::size_t length = 27 + segments;
     for (unsigned i = 0; i < segments; ++i)
@@ -224,6 +221,16 @@ std::string WithLastGranule(std::string ogg, std::uint64_t granule)
     const std::uint32_t crc = OggCrc(ogg.substr(page, length));
     for (int i = 0; i < 4; ++i)
         ogg[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return length;
+}
+
+// The file with the granule position (the sample count) of its last page replaced.
+std::string WithLastGranule(std::string ogg, std::uint64_t granule)
+{
+    const std::size_t page = ogg.rfind("OggS");
+    for (int i = 0; i < 8; ++i)
+        ogg[page + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xFF);
+    ResealPage(ogg, page);
     return ogg;
 }
 
@@ -232,18 +239,9 @@ std::string WithLastGranule(std::string ogg, std::uint64_t granule)
 std::string WithSerial(std::string ogg, std::uint32_t serial)
 {
     for (std::size_t page = ogg.find("OggS"); page != std::string::npos; page = ogg.find("OggS", page + 1)) {
-        const unsigned segments = static_cast<unsigned char>(ogg[page + 26]);
-        std::size_t length = 27 + segments;
-        for (unsigned i = 0; i < segments; ++i)
-            length += static_cast<unsigned char>(ogg[page + 27 + i]);
-        for (int i = 0; i < 4; ++i) {
-            ogg[page + 14 + i] = static_cast<char>((serial >> (8 * i)) & 0xFF);
-            ogg[page + 22 + i] = 0;
-        }
-        const std::uint32_t crc = OggCrc(ogg.substr(page, length));
         for (int i = 0; i < 4; ++i)
-            ogg[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
-        page += length - 1;
+            ogg[page + 14 + i] = static_cast<char>((serial >> (8 * i)) & 0xFF);
+        page += ResealPage(ogg, page) - 1;
     }
     return ogg;
 }

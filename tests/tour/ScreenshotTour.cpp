@@ -193,6 +193,14 @@ public:
         });
         player.PlayFor(hotel, 60 * 40);
         Shot("play", 1);
+        // A click on a station: its numbered marker at the station's top-right corner.
+        if (const std::shared_ptr<Engine::TButton> book = mBot.FindButton("BookDef"); book && book->GetWidget()) {
+            Engine::Widget& widget = *book->GetWidget();
+            const Engine::TPoint<int> corner = widget.GetAbsPos();
+            mBot.ClickAt(static_cast<float>(corner.mX + widget.GetWidth() / 2),
+                         static_cast<float>(corner.mY + widget.GetHeight() * 3 / 4));
+            Shot("play-station-marker", 1);
+        }
 
         mBot.Escape();
         mBot.WaitForTop("ID_IN_GAME");
