@@ -310,10 +310,17 @@ void DrawBriefPanel(Canvas& canvas)
 
 void DrawQueueMarker(Canvas& canvas)
 {
-    // A round badge, 32 x 32; the queue position is written over its middle.
-    canvas.Fill(Circle(16.0f, 16.0f, 15.5f), kOutline);
-    canvas.Fill(Circle(16.0f, 16.0f, 13.5f), Rgb(0xE8B93A));
-    canvas.Fill(Circle(16.0f, 16.0f, 11.0f), Rgb(0x3A2A5A));
+    // A pin, 32 x 32: a round badge in the upper right, the queue position written over
+    // its middle, and a tail to the lower left corner. The game puts that corner at the
+    // clicked station's top right corner (or on the head of the figure clicked), so the
+    // tail points at what the action is for and not at the neighbour the badge stands
+    // over.
+    const float cx = 19.5f;
+    const float cy = 12.5f;
+    canvas.Fill(Union({Circle(cx, cy, 12.0f), Polygon({{0.5f, 31.5f}, {7.0f, 16.0f}, {16.0f, 24.5f}})}), kOutline);
+    canvas.Fill(Union({Circle(cx, cy, 10.2f), Polygon({{2.8f, 29.2f}, {9.0f, 17.0f}, {15.0f, 22.5f}})}),
+                Rgb(0xE8B93A));
+    canvas.Fill(Circle(cx, cy, 8.2f), Rgb(0x3A2A5A));
 }
 
 void DrawQueueChecked(Canvas& canvas)

@@ -520,7 +520,7 @@ TEST_F(HotelActionQueueTest, AMarkerWithoutItsPicturesIsNeitherShownNorHitAndWar
     }
 }
 
-TEST_F(HotelActionQueueTest, AnActionAtACharacterWearsItsMarkerAboveTheHead)
+TEST_F(HotelActionQueueTest, AnActionAtACharacterWearsItsMarkerOnTopOfTheHead)
 {
     Play();
     // A 30 x 50 figure standing on the drink station's node.
@@ -533,9 +533,11 @@ TEST_F(HotelActionQueueTest, AnActionAtACharacterWearsItsMarkerAboveTheHead)
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().front()->mName, "IntruderAtFloor03Drink");
     EXPECT_FALSE(Queue().front()->mTarget.lock());
+    // Right of the middle, standing on the head (the 20 x 10 marker's bottom at the
+    // head's top): a marker over the figure would take the clicks meant for it.
     const Engine::Vector2 at = Queue().front()->mMarker->GetWorldPosition();
     EXPECT_FLOAT_EQ(at.x, 615.0f);
-    EXPECT_FLOAT_EQ(at.y, 350.0f);
+    EXPECT_FLOAT_EQ(at.y, 350.0f - 10.0f);
 }
 
 }  // namespace
