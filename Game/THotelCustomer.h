@@ -30,9 +30,9 @@
 #include "Common/TCustomer.h"
 #include "app/TRequestConfig.h"
 
+class THotel;
 class THotelCatIntruder;
 class THotelCustomerConfig;
-class THotelImpl;
 class THotelIntruder;
 class THotelRequest;
 class THotelRoom;
@@ -81,7 +81,7 @@ public:
     int GetPassCount() const { return mPassCount; }
     int GetOccupancy() const;
     std::shared_ptr<THotelRoom> GetRoom() const { return mRoom.lock(); }
-    std::shared_ptr<THotelImpl> GetHotel() const;
+    std::shared_ptr<THotel> GetHotel() const;
     std::shared_ptr<TLuggageSlot> GetLuggageSlot() const { return mLuggageSlot.lock(); }
     void SetLuggageSlot(const std::shared_ptr<TLuggageSlot>& slot) { mLuggageSlot = slot; }
     std::shared_ptr<TRequest> GetCurrentRequest() const { return mCurrentRequest; }

@@ -83,7 +83,6 @@ public:
 
     using ActionQueue = std::deque<std::shared_ptr<TAction>>;
     using RequestQueue = std::deque<std::shared_ptr<TRequest>>;
-    using Disturbance = std::pair<std::shared_ptr<THotelCustomer>, std::shared_ptr<void>>;
 
     // The hotel's points, in units of kPointUnit.
     static const int kPointUnit;
@@ -259,14 +258,14 @@ public:
     // Services of one kind in a row form a chain; answers the chain's length.
     int CountService(int kind, int previous);
     int GetLongestServiceChain() const { return mLongestServiceChain; }
-    bool AreActionsCleared() const { return mActionsCleared; }
-    void ClearActionsClearedFlag() { mActionsCleared = false; }
+    bool AreActionsCleared() const override { return mActionsCleared; }
+    void ClearActionsClearedFlag() override { mActionsCleared = false; }
     // Nodes of the level's first navigation graph by id or by name; empty for none.
-    std::shared_ptr<Engine::TGraphNode> FindDefinition(const std::string& id);
+    std::shared_ptr<Engine::TGraphNode> FindDefinition(const std::string& id) override;
     std::shared_ptr<Engine::TGraphNode> FindNodeByName(const std::string& name);
     // The newest request of the name that is running; empty for none.
     std::shared_ptr<TRequest> FindRunningRequest(const std::string& name);
-    void RemoveDisturbance(const Disturbance& disturbance);
+    void RemoveDisturbance(const Disturbance& disturbance) override;
     // The first Frankenstein guest of the hotel that is asking for something (state 3)
     // while it stands at the node; empty for none.
     std::shared_ptr<THotelCustomer> FindCustomerAtNode(const std::shared_ptr<Engine::TGraphNode>& node) const;
@@ -291,17 +290,17 @@ public:
     static constexpr int kReasonCustomerLost = 21;
     static const Engine::Color kLostTextColor;
 
-    void OnCustomerServed(std::shared_ptr<THotelCustomer> customer);
+    void OnCustomerServed(std::shared_ptr<THotelCustomer> customer) override;
     std::shared_ptr<THotelIntruder> FindHittingGranny(std::shared_ptr<THotelRoom> room);
     // Starts the arrivals that are due (once per play frame).
     void SpawnCustomers();
     // Brings the entry's guest into the hotel, or gives the entry back to the spawner.
     void ArriveCustomer(std::shared_ptr<TCustomerInfo> info);
     // A guest gave up: the tallies, the points and the hotel's health.
-    void OnCustomerLost(std::shared_ptr<THotelCustomer> customer);
+    void OnCustomerLost(std::shared_ptr<THotelCustomer> customer) override;
     int GetCustomersLost() const { return mCustomersLost; }
     int GetLostPoints() const { return mLostPoints; }
-    const std::vector<std::shared_ptr<THotelCustomer>>& GetCustomers() const { return mCustomers; }
+    const std::vector<std::shared_ptr<THotelCustomer>>& GetCustomers() const override { return mCustomers; }
     int GetCustomersServed() const { return mCustomersServed; }
 
     static void FinishRequest(const std::shared_ptr<TRequest>& request);
@@ -311,7 +310,7 @@ public:
                                  const std::shared_ptr<Engine::Clip>& lower);
 
     // What the stage holds (tests and the screens around the stage read them).
-    const std::shared_ptr<THotelPlayer>& GetHotelPlayer() const { return mPlayer; }
+    const std::shared_ptr<THotelPlayer>& GetHotelPlayer() const override { return mPlayer; }
     const std::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
     const std::vector<std::shared_ptr<THotelElevator>>& GetElevators() const { return mElevators; }
     const std::vector<std::shared_ptr<TReception>>& GetReceptions() const { return mReceptions; }
@@ -337,14 +336,15 @@ public:
 
     const std::map<int, std::shared_ptr<THotelRoom>>& GetRooms() const { return mRooms; }
     // The rooms of that floor, by number; empty for a floor without rooms.
-    std::vector<std::shared_ptr<THotelRoom>> GetRoomsOnFloor(int floor) const;
+    std::vector<std::shared_ptr<THotelRoom>> GetRoomsOnFloor(int floor) const override;
     // The room a 9-character definition id ("Room07Def") stands for: only the length
     // and the two digits at index 4 count. Empty for any other node or a missing room.
-    std::shared_ptr<THotelRoom> FindRoomForDefinition(const std::shared_ptr<Engine::TGraphNode>& node) const;
+    std::shared_ptr<THotelRoom> FindRoomForDefinition(const std::shared_ptr<Engine::TGraphNode>& node) const override;
     // A disturbance the source guest causes while it lasts (RemoveDisturbance ends it).
-    void AddFloorDisturbance(const std::shared_ptr<THotelCustomer>& source, const std::shared_ptr<void>& detail);
+    void AddFloorDisturbance(const std::shared_ptr<THotelCustomer>& source,
+                             const std::shared_ptr<void>& detail) override;
     // Lets the guest react to the disturbances other guests cause on its room's floor.
-    void ApplyFloorDisturbances(const std::shared_ptr<THotelCustomer>& guest);
+    void ApplyFloorDisturbances(const std::shared_ptr<THotelCustomer>& guest) override;
     const std::list<Disturbance>& GetDisturbances() const { return mDisturbances; }
 
 private:
@@ -485,7 +485,7 @@ public:
     void RingIgor(std::string name, std::shared_ptr<TRequest> request, std::shared_ptr<Engine::TGraphNode> target,
                   std::function<void()> onDone);
     void OnIgorArrived(std::shared_ptr<TRequest> request);
-    void AddTrap(std::shared_ptr<THotelTrap> trap);
+    void AddTrap(std::shared_ptr<THotelTrap> trap) override;
     void ApplyTrapBlock(std::shared_ptr<THotelTrap> trap);
     void ApplyAllTrapBlocks();
     void OnTrapRemoved(std::shared_ptr<THotelTrap> trap);

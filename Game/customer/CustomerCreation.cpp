@@ -13,8 +13,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCatIntruder.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
@@ -198,9 +198,9 @@ int THotelCustomer::GetOccupancy() const
     return mCustomerConfig ? mCustomerConfig->mOccupancy : 1;
 }
 
-std::shared_ptr<THotelImpl> THotelCustomer::GetHotel() const
+std::shared_ptr<THotel> THotelCustomer::GetHotel() const
 {
-    return std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    return std::dynamic_pointer_cast<THotel>(LockOwner());
 }
 
 void THotelCustomer::ReleaseCat()

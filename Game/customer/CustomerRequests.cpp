@@ -13,8 +13,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCatIntruder.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
@@ -197,7 +197,7 @@ float THotelCustomer::GetPatienceTime(int kind)
     const float base = mCustomerConfig ? mCustomerConfig->mPatience : 30.0f;
     if (kind == EItemKind::Elvis)
         return 0.0f;
-    const std::shared_ptr<THotelImpl> hotel = GetHotel();
+    const std::shared_ptr<THotel> hotel = GetHotel();
     const std::shared_ptr<TConfig> config = hotel ? hotel->GetConfig() : nullptr;
 
     float percent = 0.0f;
@@ -507,7 +507,7 @@ void THotelCustomer::OnRequestActivated(const std::shared_ptr<TRequest>& request
     }
     if (kind != EItemKind::Laundry && kind != EItemKind::LaundrySpecial && mIsInvisible && !mIsFlashing) {
         // One Invisible flashes a floor at a time.
-        const std::shared_ptr<THotelImpl> hotel = GetHotel();
+        const std::shared_ptr<THotel> hotel = GetHotel();
         const std::shared_ptr<THotelRoom> own = GetRoom();
         bool another = false;
         if (hotel && own) {

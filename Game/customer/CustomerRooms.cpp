@@ -13,8 +13,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCatIntruder.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
@@ -207,7 +207,7 @@ void THotelCustomer::GoToAssignedRoom()
         // Reception request done, in, doors open, the meter on the room, the walk.
         const Continuation handOver = [weak] {
             const std::shared_ptr<THotelCustomer> customer = weak.lock();
-            if (const std::shared_ptr<THotelImpl> hotel = customer ? customer->GetHotel() : nullptr)
+            if (const std::shared_ptr<THotel> hotel = customer ? customer->GetHotel() : nullptr)
                 hotel->ApplyFloorDisturbances(customer);
         };
         const Continuation complete = Weakly(&THotelCustomer::CompleteRequestThen, handOver);
@@ -289,7 +289,7 @@ void THotelCustomer::ResumeAfterRequest()
 
 void THotelCustomer::LeaveHotel()
 {
-    const std::shared_ptr<THotelImpl> hotel = GetHotel();
+    const std::shared_ptr<THotel> hotel = GetHotel();
     const std::shared_ptr<THotelPlayer> player = hotel ? hotel->GetHotelPlayer() : nullptr;
     if (mLuggage && player) {
         for (int i = 0; i < mLuggage->GetSlotCount(); ++i) {

@@ -13,8 +13,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCatIntruder.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
@@ -94,7 +94,7 @@ void THotelCustomer::OnSleepwalkerCaught()
 
 int THotelCustomer::CountElvisListeners() const
 {
-    const std::shared_ptr<THotelImpl> hotel = GetHotel();
+    const std::shared_ptr<THotel> hotel = GetHotel();
     const std::shared_ptr<THotelRoom> own = GetRoom();
     if (!hotel || !own)
         return 0;
@@ -111,7 +111,7 @@ int THotelCustomer::CountElvisListeners() const
 
 std::shared_ptr<THotelCustomer> THotelCustomer::FindFlashTarget() const
 {
-    const std::shared_ptr<THotelImpl> hotel = GetHotel();
+    const std::shared_ptr<THotel> hotel = GetHotel();
     const std::shared_ptr<THotelRoom> own = GetRoom();
     if (!hotel || !own)
         return nullptr;
@@ -192,11 +192,11 @@ void THotelCustomer::NotifyDisturbance()
 {
     const std::shared_ptr<THotelRoom> room = GetRoom();
     const std::shared_ptr<TRequest> request = mCurrentRequest;
-    const std::shared_ptr<THotelImpl> hotel = GetHotel();
+    const std::shared_ptr<THotel> hotel = GetHotel();
     if (mSuppressDisturbanceNotice || !room || !request || !hotel)
         return;
     const std::shared_ptr<THotelCustomer> self = LockSelf();
-    const THotelImpl::Disturbance disturbance(self, request);
+    const THotel::Disturbance disturbance(self, request);
     if (request->IsFinished())
         hotel->RemoveDisturbance(disturbance);
     else

@@ -13,8 +13,8 @@
 #include "Common/TPatience.h"
 #include "Common/TReceptionSlot.h"
 #include "Game/ECustomerState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCatIntruder.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelItem.h"
 #include "Game/THotelPlayer.h"
 #include "Game/THotelRequest.h"
@@ -76,7 +76,7 @@ void THotelCustomer::SetState(int state)
             ClearPartner();
             DetachFromRoom();
         }
-        if (const std::shared_ptr<THotelImpl> hotel = GetHotel())
+        if (const std::shared_ptr<THotel> hotel = GetHotel())
             hotel->OnCustomerLost(self);
         LeaveHotel();
         ReleaseCat();
@@ -87,7 +87,7 @@ void THotelCustomer::SetState(int state)
             break;
         ShowZzz(false);
         ApplyStateAnimation(state);
-        if (const std::shared_ptr<THotelImpl> hotel = GetHotel())
+        if (const std::shared_ptr<THotel> hotel = GetHotel())
             hotel->OnCustomerServed(LockSelf());
         PlaySound("SOUND_MV_EVENT_CUSTOMER_SERVED");
         Engine::ChainChildAnimations(GetAnimationClip());
@@ -217,7 +217,7 @@ void THotelCustomer::Update(float dt)
 
 bool THotelCustomer::CheckPathStep(const NodeHandle& /*from*/, const NodeHandle& /*reached*/, const NodeHandle& next)
 {
-    const std::shared_ptr<THotelImpl> hotel = next && mPartner.expired() ? GetHotel() : nullptr;
+    const std::shared_ptr<THotel> hotel = next && mPartner.expired() ? GetHotel() : nullptr;
     if (!hotel)
         return true;
     for (const std::shared_ptr<THotelCustomer>& other : hotel->GetCustomers()) {
