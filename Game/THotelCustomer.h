@@ -221,6 +221,8 @@ private:
     // The room's definition nodes ("<room clip>Def"); the name looked for in `name`.
     std::vector<NodeHandle> FindRoomNodes(const std::shared_ptr<THotelRoom>& room, const std::string& suffix,
                                           std::string* name = nullptr) const;
+    // The assigned room's definition nodes; a missing definition is logged as an error.
+    std::vector<NodeHandle> FindAssignedRoomDefinitions() const;
     NodeHandle ChooseNode(const std::vector<NodeHandle>& nodes) const;
     static int KindOf(const std::shared_ptr<TRequest>& request);
     // One of the room's spots (its patience place, plates ...); empty without a room.

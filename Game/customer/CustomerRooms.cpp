@@ -154,6 +154,15 @@ void THotelCustomer::LeaveRoom()
 
 // ---- Going to the room, staying and leaving -------------------------------------------------
 
+std::vector<TCharacter::NodeHandle> THotelCustomer::FindAssignedRoomDefinitions() const
+{
+    std::string name;
+    const std::vector<NodeHandle> nodes = FindRoomNodes(GetRoom(), "Def", &name);
+    if (nodes.empty())
+        Log(Engine::ELogLevel::Error, "Missing room definition '%s'.", name.c_str());
+    return nodes;
+}
+
 void THotelCustomer::MoveToRoom()
 {
     TCustomer::MoveToRoom();
@@ -162,13 +171,9 @@ void THotelCustomer::MoveToRoom()
 
 void THotelCustomer::GoToAssignedRoom()
 {
-    const std::shared_ptr<THotelRoom> room = GetRoom();
-    std::string name;
-    const std::vector<NodeHandle> nodes = FindRoomNodes(room, "Def", &name);
-    if (nodes.empty()) {
-        Log(Engine::ELogLevel::Error, "Missing room definition '%s'.", name.c_str());
+    const std::vector<NodeHandle> nodes = FindAssignedRoomDefinitions();
+    if (nodes.empty())
         return;
-    }
 
     // The room's plates go onto the luggage's icon and its items (once: a copy of a name
     // already there is not added).
@@ -223,13 +228,9 @@ void THotelCustomer::GoToAssignedRoom()
 
 void THotelCustomer::ReturnToRoom()
 {
-    const std::shared_ptr<THotelRoom> room = GetRoom();
-    std::string name;
-    const std::vector<NodeHandle> nodes = FindRoomNodes(room, "Def", &name);
-    if (nodes.empty()) {
-        Log(Engine::ELogLevel::Error, "Missing room definition '%s'.", name.c_str());
+    const std::vector<NodeHandle> nodes = FindAssignedRoomDefinitions();
+    if (nodes.empty())
         return;
-    }
     SetAnimationState(EAnimationState::Idle, EAnimationState::Idle);
     MoveToNode(LockSelf(), ChooseNode(nodes),
                Weakly(&THotelCustomer::EnterRoom, Weakly(&THotelCustomer::ShowNextRequest)));
