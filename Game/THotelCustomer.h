@@ -30,9 +30,9 @@
 #include "Common/TCustomer.h"
 #include "app/TRequestConfig.h"
 
+class THotel;
 class THotelCatIntruder;
 class THotelCustomerConfig;
-class THotelImpl;
 class THotelIntruder;
 class THotelRequest;
 class THotelRoom;
@@ -81,7 +81,7 @@ public:
     int GetPassCount() const { return mPassCount; }
     int GetOccupancy() const;
     std::shared_ptr<THotelRoom> GetRoom() const { return mRoom.lock(); }
-    std::shared_ptr<THotelImpl> GetHotel() const;
+    std::shared_ptr<THotel> GetHotel() const;
     std::shared_ptr<TLuggageSlot> GetLuggageSlot() const { return mLuggageSlot.lock(); }
     void SetLuggageSlot(const std::shared_ptr<TLuggageSlot>& slot) { mLuggageSlot = slot; }
     std::shared_ptr<TRequest> GetCurrentRequest() const { return mCurrentRequest; }
@@ -221,6 +221,8 @@ private:
     // The room's definition nodes ("<room clip>Def"); the name looked for in `name`.
     std::vector<NodeHandle> FindRoomNodes(const std::shared_ptr<THotelRoom>& room, const std::string& suffix,
                                           std::string* name = nullptr) const;
+    // The assigned room's definition nodes; a missing definition is logged as an error.
+    std::vector<NodeHandle> FindAssignedRoomDefinitions() const;
     NodeHandle ChooseNode(const std::vector<NodeHandle>& nodes) const;
     static int KindOf(const std::shared_ptr<TRequest>& request);
     // One of the room's spots (its patience place, plates ...); empty without a room.

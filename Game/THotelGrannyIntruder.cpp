@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Common/EAnimationState.h"
+#include "Game/THotel.h"
 #include "Game/THotelCustomer.h"
-#include "Game/THotelImpl.h"
 #include "Game/THotelRoom.h"
 #include "app/IGame.h"
 #include "app/TGameBase.h"
@@ -144,7 +144,7 @@ bool THotelGrannyIntruder::PlanVisit()
 bool THotelGrannyIntruder::StepFilter(const NodeHandle& node)
 {
     if (mKnockCount < 1) {
-        const auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+        const auto level = std::dynamic_pointer_cast<THotel>(LockOwner());
         const std::shared_ptr<THotelRoom> room = level ? level->FindRoomForDefinition(node) : nullptr;
         const auto guest = std::dynamic_pointer_cast<THotelCustomer>(room ? room->GetGuest() : nullptr);
         if (guest && guest->IsRequesting()) {
@@ -188,7 +188,7 @@ void THotelGrannyIntruder::DriveAway()
 {
     if (!mTargetNode || IsWalking())
         return;
-    const auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    const auto level = std::dynamic_pointer_cast<THotel>(LockOwner());
     const std::shared_ptr<THotelRoom> room = level ? level->FindRoomForDefinition(mTargetNode) : nullptr;
     if (room && room->AreDoorsOpen()) {
         if (const auto guest = std::dynamic_pointer_cast<THotelCustomer>(room->GetGuest()))

@@ -1,6 +1,6 @@
 #include "Game/THotelHucksterIntruder.h"
 
-#include "Game/THotelImpl.h"
+#include "Game/THotel.h"
 #include "Game/THotelTrap.h"
 #include "app/IGame.h"
 #include "app/TGameBase.h"
@@ -87,7 +87,7 @@ void THotelHucksterIntruder::UpdateIntruder(float dt, float timeLeft)
 void THotelHucksterIntruder::LayTrap()
 {
     const std::shared_ptr<IGame> owner = LockOwner();
-    const auto level = std::dynamic_pointer_cast<THotelImpl>(owner);
+    const auto level = std::dynamic_pointer_cast<THotel>(owner);
     const std::shared_ptr<Engine::Scene> scene = TGameBase::GetSceneOf(owner);
     const auto* record = dynamic_cast<const THotelIntruderConfig*>(mConfig.get());
     const std::string name = record ? record->mTrap : std::string();

@@ -5,7 +5,7 @@
 #include "Common/EAnimationState.h"
 #include "Game/EChestState.h"
 #include "Game/TChest.h"
-#include "Game/THotelImpl.h"
+#include "Game/THotel.h"
 #include "Game/THotelItem.h"
 #include "app/IGame.h"
 #include "app/TCharacterConfig.h"
@@ -49,7 +49,7 @@ void THotelPlayer::Update(float dt)
 {
     TPlayerCharacter::Update(dt);
     if (!IsWalking()) {
-        if (auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner()); level && level->AreActionsCleared())
+        if (auto level = std::dynamic_pointer_cast<THotel>(LockOwner()); level && level->AreActionsCleared())
             level->ClearActionsClearedFlag();
     }
     // The cabin carries the player out of sight of his chest.
@@ -130,7 +130,7 @@ void THotelPlayer::SetChestState(int state)
 
 bool THotelPlayer::StepFilter()
 {
-    auto level = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    auto level = std::dynamic_pointer_cast<THotel>(LockOwner());
     if (!level || !level->AreActionsCleared())
         return true;
     // Stopping here would otherwise count as arriving and run the walk's completion.

@@ -7,7 +7,7 @@
 #include "Common/TItem.h"
 #include "Common/TRequest.h"
 #include "Game/THotelDoor.h"
-#include "Game/THotelImpl.h"
+#include "Game/THotel.h"
 #include "Game/THotelProgressBar.h"
 #include "app/TGameBase.h"
 #include "app/TItemKind.h"
@@ -99,7 +99,7 @@ void THotelRoom::Init(const std::shared_ptr<THotelRoom>& self, const std::shared
         MV_LOG(Engine::ELogLevel::Error, "Room %s: no room number (two digits after \"Room\")",
                clip->GetName().c_str());
     mDefinition.reset();
-    if (auto hotel = std::dynamic_pointer_cast<THotelImpl>(level); hotel && mNumber >= 0)
+    if (auto hotel = std::dynamic_pointer_cast<THotel>(level); hotel && mNumber >= 0)
         mDefinition = hotel->FindDefinition(Engine::StrFormat("Room%02dDef", mNumber));
     mFloor = mDefinition ? TwoDigitsAt(mDefinition->mName, 5) : -1;
     if (mDefinition && mFloor < 0)
@@ -169,7 +169,7 @@ void THotelRoom::StopProgress()
 
 std::shared_ptr<Engine::TGraphNode> THotelRoom::GetCustomerNode() const
 {
-    const auto hotel = std::dynamic_pointer_cast<THotelImpl>(LockOwner());
+    const auto hotel = std::dynamic_pointer_cast<THotel>(LockOwner());
     if (!hotel)
         return nullptr;
     if (mNumber >= 0) {
