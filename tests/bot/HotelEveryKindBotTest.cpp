@@ -183,24 +183,73 @@ bool IsIntruderErrorLine(const std::string& line)
     return false;
 }
 
-// Ten minutes of Level_00's endless stage with the granny and the huckster about: no
-// error line from the intruders or their traps, and the heap after the first minute
-// stays where it was.
-TEST(HotelBotEveryKind, TenMinutesOfTheEndlessStageWithBothIntrudersKeepTheHeapFlat)
+// What a run saw of the guests or the traps: each by a weak pointer (which keeps its
+// control block, so no later object is mistaken for it), with its clip, its clip's
+// name, and the second it left the level's list (-1 while listed).
+struct Seen {
+    std::weak_ptr<const void> object;
+    std::weak_ptr<Engine::Clip> clip;
+    std::string name;
+    int goneAt = -1;
+};
+
+// Adds what the level lists now and was not seen yet; marks what it no longer lists.
+template <class T>
+void NoteListed(std::vector<Seen>& seen, const std::vector<std::shared_ptr<T>>& listed, int second)
 {
-    constexpr int kMinute = 60 * 60;
-    // What the heap may grow by from the first minute to the tenth: a leak of a guest,
-    // its clips and pictures per arrival would pass it many times over.
-    constexpr std::size_t kSlack = 4u << 20;
+    const auto same = [](const Seen& entry, const std::shared_ptr<T>& object) {
+        return !entry.object.owner_before(object) && !object.owner_before(entry.object);
+    };
+    for (Seen& entry : seen) {
+        const bool listedNow =
+            std::any_of(listed.begin(), listed.end(), [&](const auto& object) { return same(entry, object); });
+        if (entry.goneAt < 0 && !listedNow)
+            entry.goneAt = second;
+    }
+    for (const std::shared_ptr<T>& object : listed) {
+        if (!object || std::any_of(seen.begin(), seen.end(), [&](const Seen& entry) { return same(entry, object); }))
+            continue;
+        const std::shared_ptr<Engine::Clip> clip = object->GetClip();
+        seen.push_back({object, clip, clip ? clip->GetName() : std::string("?"), -1});
+    }
+}
+
+// The endless stage of Level_00 with the granny and the huckster about, played for
+// five minutes: no error line from the intruders or their traps; every guest that
+// left and every trap that was cleared is freed with its clip; and once the hotel
+// has filled and guests come and go, the heap at a number of guests stays what it
+// was the first time that many were in (allocations made once, caches filled, come
+// before that).
+TEST(HotelBotEveryKind, TheEndlessStageWithBothIntrudersFreesWhatLeavesAndKeepsTheHeapFlat)
+{
+    constexpr int kSecond = 60;
+    // The hotel fills for about two minutes and a half before the first guest leaves.
+    constexpr int kSteadyFrom = 150;
+    constexpr int kEnd = 300;
+    // The heap is compared over the last minute with what it was at the same number
+    // of guests from kSteadyFrom on. Guests who stay keep adding to it (some 200 KB
+    // over this run). A guest or a trap kept after it left is caught by its lifetime;
+    // the heap catches what leaks beside them, a few hundred KB for each guest who
+    // leaves or a steady drift.
+    constexpr int kComparedFrom = kEnd - 60;
+    constexpr std::ptrdiff_t kSlack = 512 << 10;
+    // Time for what a leaving guest or a cleared trap still finishes (a last sound,
+    // a last frame of its clip) before it must be freed.
+    constexpr int kGrace = 5;
     Bot::Options options;
     options.prepare = Bot::PrepareStageProfile(0, 9, true);
-    std::size_t afterAMinute = 0;
-    std::size_t afterTen = 0;
     int stage = -1;
-    std::vector<std::string> intruders;
     int played = 0;
+    std::vector<std::string> intruders;
     int traps = 0;
     int grannies = 0;
+    int departures = 0;
+    std::vector<Seen> guests;
+    std::vector<Seen> trapsSeen;
+    // The heap at the first second with that many guests in the steady part before
+    // the last minute, and the growth over it at the seconds of the last minute.
+    std::map<std::size_t, std::size_t> firstAt;
+    std::vector<std::ptrdiff_t> growth;
     const Bot::Result run = Bot::Run(
         [&](Bot::Player& bot) {
             Bot::ToTheMainMenu(bot);
@@ -209,16 +258,30 @@ TEST(HotelBotEveryKind, TenMinutesOfTheEndlessStageWithBothIntrudersKeepTheHeapF
             const std::shared_ptr<THotelImpl> hotel = player.OpenFromTheMap();
             stage = bot.App().GetCurrentStage();
             const int start = bot.Frames();
-            // The stage ends when the hotel's health is gone; the player is not that
-            // good, so each minute it is given back.
-            for (int minute = 1; minute <= 10; ++minute) {
-                if (const std::shared_ptr<TPatience>& health = hotel->GetHealth())
-                    health->SetLevel(health->GetIconCount());
-                player.PlayFor(hotel, kMinute);
-                if (minute == 1)
-                    afterAMinute = HeapInUse();
+            int departedBefore = 0;
+            for (int second = 1; second <= kEnd; ++second) {
+                // The stage ends when the hotel's health is gone; the player is not
+                // that good, so each minute it is given back.
+                if (second % 60 == 1) {
+                    if (const std::shared_ptr<TPatience>& health = hotel->GetHealth())
+                        health->SetLevel(health->GetIconCount());
+                }
+                player.PlayFor(hotel, kSecond);
+                NoteListed(guests, hotel->GetCustomers(), second);
+                NoteListed(trapsSeen, hotel->GetTraps(), second);
+                const int departed = hotel->GetCustomersServed() + hotel->GetCustomersLost();
+                if (second == kSteadyFrom)
+                    departedBefore = departed;
+                if (second < kSteadyFrom)
+                    continue;
+                const std::size_t count = hotel->GetCustomers().size();
+                const std::size_t heap = HeapInUse();
+                if (second < kComparedFrom)
+                    firstAt.emplace(count, heap);
+                else if (const auto first = firstAt.find(count); first != firstAt.end())
+                    growth.push_back(static_cast<std::ptrdiff_t>(heap) - static_cast<std::ptrdiff_t>(first->second));
+                departures = departed - departedBefore;
             }
-            afterTen = HeapInUse();
             played = bot.Frames() - start;
             for (const std::shared_ptr<THotelIntruder>& intruder : hotel->GetIntruders()) {
                 if (intruder && intruder->GetClip())
@@ -226,19 +289,41 @@ TEST(HotelBotEveryKind, TenMinutesOfTheEndlessStageWithBothIntrudersKeepTheHeapF
             }
             traps = player.TrapsClicked();
             grannies = player.GranniesClicked() + player.WishesServed().count(EItemKind::Granny);
+            // Held until here: what left was checked while the level still ran.
+            for (const std::vector<Seen>* list : {&guests, &trapsSeen}) {
+                for (const Seen& entry : *list) {
+                    if (entry.goneAt >= 0 && entry.goneAt + kGrace <= kEnd) {
+                        EXPECT_TRUE(entry.object.expired()) << entry.name << " left at second " << entry.goneAt
+                                                            << " and is still held";
+                        EXPECT_TRUE(entry.clip.expired()) << "the clip of " << entry.name << " left at second "
+                                                          << entry.goneAt << " and is still held";
+                    }
+                }
+            }
         },
         options);
     ASSERT_TRUE(run.Finished()) << run.failure << "\nscreens: " << run.screens;
     EXPECT_EQ(stage, 10);
-    EXPECT_GE(played, 10 * kMinute) << "the endless stage ended early";
+    EXPECT_GE(played, kEnd * kSecond) << "the endless stage ended early";
     EXPECT_NE(std::find(intruders.begin(), intruders.end(), "Granny"), intruders.end());
     EXPECT_NE(std::find(intruders.begin(), intruders.end(), "Huckster"), intruders.end());
     EXPECT_GT(traps, 0);
     EXPECT_GT(grannies, 0);
+    const auto left = [](const std::vector<Seen>& list) {
+        return std::count_if(list.begin(), list.end(), [](const Seen& entry) { return entry.goneAt >= 0; });
+    };
+    EXPECT_GT(left(trapsSeen), 0) << "no trap was cleared";
+    // Guests came and went while the heap was watched.
+    EXPECT_GE(departures, 3);
     std::istringstream lines(run.log);
     for (std::string line; std::getline(lines, line);)
         EXPECT_FALSE(IsIntruderErrorLine(line)) << line;
-    EXPECT_LT(afterTen, afterAMinute + kSlack) << "after a minute " << afterAMinute << " bytes, after ten " << afterTen;
+    ASSERT_FALSE(growth.empty()) << "no second of the last minute had a number of guests seen before";
+    std::sort(growth.begin(), growth.end());
+    const std::ptrdiff_t median = growth[growth.size() / 2];
+    EXPECT_LT(median, kSlack) << "the heap grew by " << median << " bytes (the median of " << growth.size()
+                              << " seconds; from " << growth.front() << " to " << growth.back() << ") at the same "
+                              << "number of guests, over " << departures << " guests leaving";
 }
 
 }  // namespace
