@@ -20,7 +20,7 @@ int MultiplyComponent(int a, int b)
 
 }  // namespace
 
-Color ColorMultiply(const Color& a, const Color& b)
+Color ColorMultiplyComponents(const Color& a, const Color& b)
 {
     return Color(MultiplyComponent(a.mRed, b.mRed), MultiplyComponent(a.mGreen, b.mGreen),
                  MultiplyComponent(a.mBlue, b.mBlue), MultiplyComponent(a.mAlpha, b.mAlpha));

@@ -49,9 +49,33 @@ public:
 
 inline constexpr Color ColorWhite{255, 255, 255, 255};
 
+// ColorMultiply's work component by component.
+Color ColorMultiplyComponents(const Color& a, const Color& b);
+
+// True when every component is 255.
+constexpr bool IsWhite(const Color& c)
+{
+    return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
+}
+
+// True when every component is in 0-255.
+constexpr bool IsInByteRange(const Color& c)
+{
+    return ((c.mRed | c.mGreen | c.mBlue | c.mAlpha) & ~255) == 0;
+}
+
 // Tints a by b, per component, alpha included: truncate((a / 255) x (b / 255) x 255),
-// which for components in 0-255 is floor(a x b / 255).
-Color ColorMultiply(const Color& a, const Color& b);
+// which for components in 0-255 is floor(a x b / 255). Inline for the usual tint,
+// white, which leaves the other colour as it is (as the formula does for components
+// in 0-255): clip trees push colours down to every clip.
+inline Color ColorMultiply(const Color& a, const Color& b)
+{
+    if (IsWhite(b) && IsInByteRange(a))
+        return a;
+    if (IsWhite(a) && IsInByteRange(b))
+        return b;
+    return ColorMultiplyComponents(a, b);
+}
 
 // True when any of red, green, blue, alpha differ.
 bool ColorNotEqual(const Color& a, const Color& b);

@@ -52,6 +52,35 @@ TEST(ColorTest, MultiplyIsFloorOfProductOver255)
                 << a << " x " << b;
 }
 
+TEST(ColorTest, MultiplyByWhiteIsTheComponentFormulaAlsoOutOfRange)
+{
+    // White on either side is taken as a shortcut; out-of-range components (and a
+    // colour white in all but one component) go through the formula all the same.
+    const Color white(255, 255, 255, 255);
+    const Color cases[] = {white,
+                           Color(0, 0, 0, 0),
+                           Color(12, 200, 99, 37),
+                           Color(255, 255, 255, 254),
+                           Color(300, 255, 255, 255),
+                           Color(255, -5, 255, 255),
+                           Color(511, 767, 255, 1023),
+                           Color(-1, 128, 256, 255)};
+    for (const Color& other : cases) {
+        for (const bool whiteFirst : {true, false}) {
+            const Color& a = whiteFirst ? white : other;
+            const Color& b = whiteFirst ? other : white;
+            const Color expected = Engine::ColorMultiplyComponents(a, b);
+            const Color product = Engine::ColorMultiply(a, b);
+            EXPECT_FALSE(Engine::ColorNotEqual(product, expected))
+                << other.mRed << "," << other.mGreen << "," << other.mBlue << "," << other.mAlpha
+                << (whiteFirst ? " after white" : " before white") << ": " << product.mRed << ","
+                << product.mGreen << "," << product.mBlue << "," << product.mAlpha;
+        }
+    }
+    // In range, white leaves the other colour as it is.
+    ExpectColor(Engine::ColorMultiply(Color(7, 8, 9, 10), white), 7, 8, 9, 10);
+}
+
 TEST(ColorTest, NotEqualLooksAtEveryComponent)
 {
     EXPECT_FALSE(Engine::ColorNotEqual(Color(1, 2, 3, 4), Color(1, 2, 3, 4)));
