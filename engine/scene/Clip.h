@@ -81,6 +81,8 @@ public:
     virtual Handle FindChildByPath(const std::string& path) const;
     virtual std::shared_ptr<TRenderable> GetRenderable() const;
     virtual std::shared_ptr<TClipContent> GetContent() const { return mContent; }
+    // The content without a counted reference, for callers that use it at once.
+    TClipContent* GetContentPtr() const { return mContent.get(); }
     virtual const std::string& GetName() const { return mName; }
     // The clip itself as a transform, sharing its ownership; a new unused transform
     // when no handle owns the clip any more.

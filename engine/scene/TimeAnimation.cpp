@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
+#include "Renderer/Renderer/Image.h"
 #include "engine/app/core/Random.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/app/core/TextUtils.h"
@@ -114,6 +116,18 @@ struct Segment {
     }
 };
 
+// The content as an image content; null for any other. Every tick of a position key
+// asks: the exact class is compared first, where a dynamic_cast searches the class
+// graph each time.
+TImageExRenderable* AsImageContent(TClipContent* content)
+{
+    if (content == nullptr)
+        return nullptr;
+    if (typeid(*content) == typeid(TImageExRenderable))
+        return static_cast<TImageExRenderable*>(content);
+    return dynamic_cast<TImageExRenderable*>(content);
+}
+
 int ClampComponent(float value)
 {
     // Smooth curves overshoot; the colour must stay a colour.
@@ -137,8 +151,12 @@ void ApplyTransformKeys(uint16_t handlers, const Segment& s, Clip& pivot, Clip& 
     Vector2 scale = pivot.GetScale();
     if (handlers & kPositionPivot) {
         Vector2 h;
-        if (auto* image = dynamic_cast<TImageExRenderable*>(target.GetContent().get()))
-            h = Vector2(static_cast<float>(image->GetCelWidth()), static_cast<float>(image->GetCelHeight())) * 0.5f;
+        if (TImageExRenderable* image = AsImageContent(target.GetContentPtr())) {
+            if (Image* picture = image->GetImage())
+                h = Vector2(static_cast<float>(static_cast<int>(picture->GetCelWidth())),
+                            static_cast<float>(static_cast<int>(picture->GetCelHeight()))) *
+                    0.5f;
+        }
         const Vector2 targetPosition = target.GetPosition();
         Vector2 pivots[4];
         Vector2 positions[4];
@@ -172,7 +190,7 @@ void ApplyTransformKeys(uint16_t handlers, const Segment& s, Clip& pivot, Clip& 
 
 void ApplyText(const TKeyframeAttributes& key, Clip& target)
 {
-    auto* text = dynamic_cast<TRenderableString2*>(target.GetContent().get());
+    auto* text = dynamic_cast<TRenderableString2*>(target.GetContentPtr());
     if (!text || !key.mText)
         return;
     // A key of the string table is looked up; anything else is the text itself.
@@ -186,7 +204,7 @@ void ApplyText(const TKeyframeAttributes& key, Clip& target)
 
 void ApplySound(const Segment& s, Clip& target, int frame)
 {
-    auto* sound = dynamic_cast<TSoundXAudio*>(target.GetContent().get());
+    auto* sound = dynamic_cast<TSoundXAudio*>(target.GetContentPtr());
     if (!sound)
         return;
     const TKeyframeAttributes& k1 = *s.k[1];
@@ -216,7 +234,7 @@ void RunHandlers(uint16_t handlers, const Segment& s, Clip& pivot, Clip& target,
     if (handlers & (kPositionPivot | kRotation | kScale))
         ApplyTransformKeys(handlers, s, pivot, target);
     if ((handlers & kImage) && k1.mImageId) {
-        if (auto* image = dynamic_cast<TImageExRenderable*>(target.GetContent().get()))
+        if (TImageExRenderable* image = AsImageContent(target.GetContentPtr()))
             image->SetImageById(*k1.mImageId);
     }
     if (handlers & kOpacity) {
@@ -307,9 +325,9 @@ void TTimeAnimation::OnOwnerSet(const std::shared_ptr<Clip>& newOwner)
             std::string rest = animatedName;
             rest.erase(at, oldName.size());
             if (rest.empty())
-                mClip = newOwner;
+                KeepClip(newOwner);
             else
-                mClip = newOwner->FindChildByPath(rest);
+                KeepClip(newOwner->FindChildByPath(rest));
         }
     }
     BuildAllHandlers();
@@ -510,11 +528,18 @@ void TTimeAnimation::GotoFrame(int frame)
     ApplyFrame(false);
 }
 
+void TTimeAnimation::KeepClip(const std::weak_ptr<Clip>& clip)
+{
+    mClip = clip;
+    mClipAddress = clip.lock().get();
+}
+
 void TTimeAnimation::ApplyFrame(bool intermediate)
 {
-    const std::shared_ptr<Clip> animated = mClip.lock();
-    if (!animated)
+    // The handlers below change no tree: the animated clip outlives the frame.
+    if (mClip.expired())
         return;
+    const Clip* const animated = mClipAddress;
     for (std::size_t t = 0; t < mTimelines.size(); ++t) {
         const TTimeline& timeline = mTimelines[t];
         const std::vector<TKeyframeAttributes>& keys = timeline.mKeys;
@@ -564,7 +589,7 @@ bool IndexIn(const std::vector<Clip::Handle>& children, const Clip* child, uint3
 
 }  // namespace
 
-std::pair<Clip::Handle, Clip::Handle> TTimeAnimation::FindClips(std::size_t t, const Clip& animated)
+std::pair<Clip*, Clip*> TTimeAnimation::FindClips(std::size_t t, const Clip& animated)
 {
     FoundClips& found = mFound[t];
     const uint64_t treeChanges = Clip::GetTreeChangeCount();
@@ -574,7 +599,7 @@ std::pair<Clip::Handle, Clip::Handle> TTimeAnimation::FindClips(std::size_t t, c
         if (found.pivotIndex < pivots.size() && pivots[found.pivotIndex].get() == found.pivot) {
             const std::vector<Clip::Handle>& targets = std::as_const(*found.pivot).GetChildren();
             if (found.targetIndex < targets.size() && targets[found.targetIndex].get() == found.target)
-                return {pivots[found.pivotIndex], targets[found.targetIndex]};
+                return {pivots[found.pivotIndex].get(), targets[found.targetIndex].get()};
         }
     }
     found.valid = false;
@@ -593,7 +618,7 @@ std::pair<Clip::Handle, Clip::Handle> TTimeAnimation::FindClips(std::size_t t, c
         found.treeChanges = treeChanges;
         found.valid = true;
     }
-    return {std::move(pivot), std::move(target)};
+    return {pivot.get(), target.get()};
 }
 
 // ---- Playback -----------------------------------------------------------------------

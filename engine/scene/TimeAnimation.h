@@ -97,7 +97,7 @@ public:
     // A copy attached to a copy of the animated clip animates that copy.
     void OnOwnerSet(const std::shared_ptr<Clip>& newOwner) override;
 
-    void SetClip(const std::weak_ptr<Clip>& clip) { mClip = clip; }
+    void SetClip(const std::weak_ptr<Clip>& clip) { KeepClip(clip); }
     std::shared_ptr<Clip> GetClip() const { return mClip.lock(); }
     // The named frame to go to as soon as a named frame of this name is added.
     void SetJumpTo(const std::string& name) { mJumpTo = name; }
@@ -140,8 +140,10 @@ private:
     // already run in the same chain of gotos is not run again: the chain stops there.
     void ExecuteNamedFrame(const std::string& name, std::size_t index);
     // The pivot clip and the target of timeline t below the animated clip; no target
-    // when either is missing.
-    std::pair<std::shared_ptr<Clip>, std::shared_ptr<Clip>> FindClips(std::size_t t, const Clip& animated);
+    // when either is missing. The tree owns both: they stay while no child list
+    // changes, and a tick's handlers change none.
+    std::pair<Clip*, Clip*> FindClips(std::size_t t, const Clip& animated);
+    void KeepClip(const std::weak_ptr<Clip>& clip);
     bool IsQuickFrame(int32_t frame) const
     {
         for (int32_t i = 0; i < mQuickFrameCount; ++i)
@@ -158,6 +160,9 @@ private:
     // What every tick reads first, side by side (a screen ticks thousands of
     // animations a frame: each cache line less counts).
     std::weak_ptr<Clip> mClip;
+    // mClip's address, read only while mClip has not expired: a tick needs the clip,
+    // and locking the weak link costs two atomic operations each time.
+    Clip* mClipAddress = nullptr;
     bool mPlaying = true;
     int32_t mFrame = 0;
     float mAccumulator = 0.0f;

@@ -307,6 +307,47 @@ TEST(AnimationTest, TimelinesWithoutKeysOrClipsAreSkipped)
     EXPECT_TRUE(loose.IsPlaying());
 }
 
+TEST(AnimationTest, PositionKeysTakeHalfACelOnlyFromAnImage)
+{
+    // The target sits at minus the key's pivot moved by half a cel of its image: an
+    // image content without its image, or another content, has none.
+    auto image = std::make_shared<TestImage>(20, 10);
+    auto lost = std::make_shared<TImageExRenderable>(std::make_shared<TestImage>(8, 8));
+    const struct {
+        const char* what;
+        std::shared_ptr<TClipContent> content;
+        Vector2 target;
+    } cases[] = {
+        {"image", std::make_shared<TImageExRenderable>(image), Vector2(10, 5)},
+        {"image let go", lost, Vector2(0, 0)},
+        {"other content", std::make_shared<TransformRecorder>(), Vector2(0, 0)},
+        {"no content", nullptr, Vector2(0, 0)},
+    };
+    for (const auto& c : cases) {
+        Animated a(c.content);
+        TKeyframeAttributes key = Key(0);
+        key.mPosition = Vector2(100, 50);
+        key.mPivot = Vector2(0, 0);
+        a.Keys({key});
+        a.animation->GotoFrame(0);
+        EXPECT_EQ(a.target->GetPosition(), c.target) << c.what;
+        EXPECT_EQ(a.pivot->GetPosition(), Vector2(100, 50)) << c.what;
+    }
+}
+
+TEST(AnimationTest, AnAnimationWhoseClipIsGoneAppliesNothing)
+{
+    Animated a;
+    a.Keys({PositionKey(0, 0), PositionKey(10, 90)});
+    a.animation->GotoFrame(5);
+    const Vector2 before = a.pivot->GetPosition();
+    a.clip.reset();
+    ASSERT_EQ(a.animation->GetClip(), nullptr);
+    a.animation->GotoFrame(8);
+    a.animation->Update(1.0f);
+    EXPECT_EQ(a.pivot->GetPosition(), before);
+}
+
 TEST(AnimationTest, NamedFramesLoopAndRepeatAfterTheirDelay)
 {
     Animated a;
