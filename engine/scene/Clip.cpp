@@ -51,6 +51,8 @@ public:
 [[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(p);
+    // Unrolled on request: the size is known once inlined, yet left as a loop.
+#pragma GCC unroll 8
     for (std::size_t offset = 0; offset < size; offset += 64)
         __builtin_prefetch(bytes + offset);
     __builtin_prefetch(bytes + size - 1);
@@ -95,16 +97,18 @@ constexpr std::size_t kContentDrawBytes = 256;
     // what memory has not delivered yet waits for it.
     const std::size_t count = mChildren.size();
     const Handle* children = mChildren.data();
-    if (index + 8 < count)
+    // Away from the end of the list every stage has its sibling: one test for the four.
+    const bool all = index + 8 < count;
+    if (all)
         PrefetchClip(children[index + 8].get(), drawing);
-    if (index + 6 < count)
+    if (all || index + 6 < count)
         PrefetchParts(children[index + 6].get(), drawing);
-    if (index + 4 < count) {
+    if (all || index + 4 < count) {
         const Clip* clip = children[index + 4].get();
         if (!clip->mChildren.empty())
             PrefetchClip(clip->mChildren.front().get(), drawing);
     }
-    if (index + 2 < count) {
+    if (all || index + 2 < count) {
         const Clip* clip = children[index + 2].get();
         if (!clip->mChildren.empty())
             PrefetchParts(clip->mChildren.front().get(), drawing);
@@ -266,7 +270,13 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
         return;
+    // Opened once for the subtree: the walk below is inside it.
     const WalkScope walk;
+    DrawSubtree(g, view);
+}
+
+void Clip::DrawSubtree(Graphics* g, const Matrix3& view)
+{
     Matrix3 drawMatrix;
     if (TTransModifer* modifier = mTransModifier.get()) {
         // The modifier's matrix goes in front of the local one for this draw; the
@@ -300,7 +310,9 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
         content->Draw(g, drawMatrix);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i, true);
-        mChildren[i]->DrawTransformed(g, view);
+        Clip* const child = mChildren[i].get();
+        if (child->mVisible && child->PassesSceneMask())
+            child->DrawSubtree(g, view);
     }
     if (renderModifier)
         renderModifier->PostDraw(this, g);
@@ -322,12 +334,20 @@ void Clip::Update(float dt)
 {
     if (!PassesSceneMask())
         return;
+    // Opened once for the subtree: the walk below is inside it.
     const WalkScope walk;
+    UpdateSubtree(dt);
+}
+
+void Clip::UpdateSubtree(float dt)
+{
     if (TClipContent* content = mContent.get())
         content->Update(dt);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i, false);
-        mChildren[i]->Update(dt);
+        Clip* const child = mChildren[i].get();
+        if (child->PassesSceneMask())
+            child->UpdateSubtree(dt);
     }
     if (TTransModifer* modifier = mTransModifier.get())
         modifier->Update(dt);

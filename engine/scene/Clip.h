@@ -188,6 +188,10 @@ protected:
     // False when the clip's scene is alive and its draw mask shares no bit with the
     // group mask.
     bool PassesSceneMask() const;
+    // DrawTransformed's and Update's work for a clip that passed their checks, inside
+    // a walk the caller opened.
+    void DrawSubtree(Graphics* g, const Matrix3& view);
+    void UpdateSubtree(float dt);
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
     // Asks the memory for what a pass (an update, or a draw when `drawing`) reads of
