@@ -16,9 +16,11 @@ void TTransform::RebuildLocalMatrix()
     // identity's zeros and ones change nothing, so this equals the three
     // multiplications element for element (cached scale and rotation included).
     Matrix3& m = mLocalMatrix;
-    m.SetIdentity();
+    // A rotation matrix is made whole: no identity before it.
     if (mRotation != 0.0f)
         Matrix3::MakeRotation(&m, mRotation);
+    else
+        m.SetIdentity();
     if (mScaleX != 1.0f || mScaleY != 1.0f) {
         m.m[0] *= mScaleX;
         m.m[3] *= mScaleX;
