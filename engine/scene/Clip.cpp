@@ -51,9 +51,16 @@ public:
 [[gnu::always_inline]] inline void Prefetch(const void* p, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(p);
-    // Unrolled on request: the size is known once inlined, yet left as a loop.
-#pragma GCC unroll 8
-    for (std::size_t offset = 0; offset < size; offset += 64)
+    // The first four lines written out: the sizes used here are constants once
+    // inlined, and the tests fold away, where a loop stays a loop.
+    __builtin_prefetch(bytes);
+    if (size > 64)
+        __builtin_prefetch(bytes + 64);
+    if (size > 128)
+        __builtin_prefetch(bytes + 128);
+    if (size > 192)
+        __builtin_prefetch(bytes + 192);
+    for (std::size_t offset = 256; offset < size; offset += 64)
         __builtin_prefetch(bytes + offset);
     __builtin_prefetch(bytes + size - 1);
 }
@@ -97,22 +104,28 @@ constexpr std::size_t kContentDrawBytes = 256;
     // what memory has not delivered yet waits for it.
     const std::size_t count = mChildren.size();
     const Handle* children = mChildren.data();
-    // Away from the end of the list every stage has its sibling: one test for the four.
-    const bool all = index + 8 < count;
-    if (all)
-        PrefetchClip(children[index + 8].get(), drawing);
-    if (all || index + 6 < count)
-        PrefetchParts(children[index + 6].get(), drawing);
-    if (all || index + 4 < count) {
-        const Clip* clip = children[index + 4].get();
+    const auto firstChild = [drawing](const Clip* clip) {
         if (!clip->mChildren.empty())
             PrefetchClip(clip->mChildren.front().get(), drawing);
-    }
-    if (all || index + 2 < count) {
-        const Clip* clip = children[index + 2].get();
+    };
+    const auto firstChildParts = [drawing](const Clip* clip) {
         if (!clip->mChildren.empty())
             PrefetchParts(clip->mChildren.front().get(), drawing);
+    };
+    // Away from the end of the list every stage has its sibling: one test for the four.
+    if (index + 8 < count) {
+        PrefetchClip(children[index + 8].get(), drawing);
+        PrefetchParts(children[index + 6].get(), drawing);
+        firstChild(children[index + 4].get());
+        firstChildParts(children[index + 2].get());
+        return;
     }
+    if (index + 6 < count)
+        PrefetchParts(children[index + 6].get(), drawing);
+    if (index + 4 < count)
+        firstChild(children[index + 4].get());
+    if (index + 2 < count)
+        firstChildParts(children[index + 2].get());
 }
 
 void SplitClipPath(std::string& path, const char** parts, int* count)
