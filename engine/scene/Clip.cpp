@@ -32,8 +32,9 @@ void ReleaseKept()
     tHasKept = false;
 }
 
-// One clip's part of a walk. The walk holds no counted reference on the clips and
-// contents it visits: Clip::LetGo keeps them instead when a change lets them go.
+// A walk of a subtree, opened by the clip it starts at: the clips below are walked
+// inside it. The walk holds no counted reference on the clips and contents it
+// visits: Clip::LetGo keeps them instead when a change lets them go.
 class WalkScope {
 public:
     WalkScope() { ++tWalkDepth; }
