@@ -40,6 +40,23 @@ protected:
         ASSERT_TRUE(FramesUntil([this] { return Hotel()->GetState() == EHotelState::Playing; })) << Top();
     }
 
+    // The stage's first guest, taken to room 01, whose first wish there is to
+    // sleepwalk; returns once it walks along its floor.
+    void StartSleepwalking(std::shared_ptr<THotelCustomer>& guest)
+    {
+        ASSERT_TRUE(FramesUntil([&] { return !Hotel()->GetCustomers().empty(); }, 3000)) << Log();
+        guest = Hotel()->GetCustomers().front();
+        ASSERT_EQ(Hotel()->GetRooms().count(1), 1u);
+        const std::shared_ptr<THotelRoom> room = Hotel()->GetRooms().at(1);
+        guest->PushFrontRequest(EItemKind::Sleepwalk, 0.1f);
+        guest->AssignRoom(room);
+        room->SetGuest(guest);
+        guest->MoveToRoom();
+        ASSERT_TRUE(
+            FramesUntil([&] { return guest->GetState() == ECustomerState::Special && guest->IsWalking(); }, 6000))
+            << Log();
+    }
+
     // A left click through the widgets, as the pointer gives it (the level's buttons
     // read the pointer from the zoom manager).
     void ClickAt(int x, int y)
@@ -57,17 +74,8 @@ protected:
 
 TEST_F(HotelSleepwalkerDataTest, OneClickAnywhereOnAWalkingSleepwalkersBodyQueuesTheCatch)
 {
-    ASSERT_TRUE(FramesUntil([&] { return !Hotel()->GetCustomers().empty(); }, 3000)) << Log();
-    const std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
-    ASSERT_EQ(Hotel()->GetRooms().count(1), 1u);
-    const std::shared_ptr<THotelRoom> room = Hotel()->GetRooms().at(1);
-    // Its first wish in the room is to sleepwalk.
-    guest->PushFrontRequest(EItemKind::Sleepwalk, 0.1f);
-    guest->AssignRoom(room);
-    room->SetGuest(guest);
-    guest->MoveToRoom();
-    ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Special && guest->IsWalking(); }, 6000))
-        << Log();
+    std::shared_ptr<THotelCustomer> guest;
+    ASSERT_NO_FATAL_FAILURE(StartSleepwalking(guest));
 
     // Points of the visible figure (64 x 96, standing on its feet), from its feet.
     struct Probe {
@@ -108,15 +116,8 @@ TEST_F(HotelSleepwalkerDataTest, OneClickAnywhereOnAWalkingSleepwalkersBodyQueue
 // cancel the catch.
 TEST_F(HotelSleepwalkerDataTest, TheCatchMarkerStandsOffTheBodyAndAClickOnTheHeadKeepsTheCatch)
 {
-    ASSERT_TRUE(FramesUntil([&] { return !Hotel()->GetCustomers().empty(); }, 3000)) << Log();
-    const std::shared_ptr<THotelCustomer> guest = Hotel()->GetCustomers().front();
-    const std::shared_ptr<THotelRoom> room = Hotel()->GetRooms().at(1);
-    guest->PushFrontRequest(EItemKind::Sleepwalk, 0.1f);
-    guest->AssignRoom(room);
-    room->SetGuest(guest);
-    guest->MoveToRoom();
-    ASSERT_TRUE(FramesUntil([&] { return guest->GetState() == ECustomerState::Special && guest->IsWalking(); }, 6000))
-        << Log();
+    std::shared_ptr<THotelCustomer> guest;
+    ASSERT_NO_FATAL_FAILURE(StartSleepwalking(guest));
 
     const auto head = [&] {
         const Engine::Vector2 feet = guest->GetClip()->GetWorldPosition();
