@@ -263,6 +263,21 @@ BENCHMARK_CAPTURE(BM_EngineDrawImage, d3d8, &MakeDirect3D8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// SFML on this system draws into an X11 window and ends the process when no X display
+// opens (its textures open one as they are made): its rows are skipped instead when
+// SDL cannot reach one either. SDL's connection stays open to the end: an X server
+// resets when its last client leaves, and a connection made during the reset fails.
+bool X11DisplayOpens()
+{
+    static const bool opens = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && std::strcmp(driver, "x11") == 0;
+    }();
+    return opens;
+}
+
 struct SfmlSetup {
     sf::RenderWindow window;
     sf::Texture texture;
@@ -284,6 +299,10 @@ struct SfmlSetup {
 
 void BM_SfmlVertexArray(benchmark::State& state)
 {
+    if (!X11DisplayOpens()) {
+        state.SkipWithError("no X display for SFML");
+        return;
+    }
     SfmlSetup setup;
     if (!setup.Start()) {
         state.SkipWithError("no SFML window");
@@ -308,6 +327,10 @@ BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMillise
 
 void BM_SfmlSprite(benchmark::State& state)
 {
+    if (!X11DisplayOpens()) {
+        state.SkipWithError("no X display for SFML");
+        return;
+    }
     SfmlSetup setup;
     if (!setup.Start()) {
         state.SkipWithError("no SFML window");

@@ -20,7 +20,9 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS" -LE display
 if ctest -N -L display | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L display
+  # -noreset: an X server resets when its last client leaves, and a test that
+  # connects during the reset would find no display.
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -L display
 fi
 
 cd "$ROOT"

@@ -86,6 +86,12 @@ constexpr int kShownMarkers = 4;
 // A marker that would leave the screen on the right stays this far inside.
 constexpr float kMarkerEdgeMargin = 5.0f;
 
+// The level's template of a queue marker, copied for every marker.
+std::shared_ptr<Engine::Clip> FindMarkerTemplate(const std::shared_ptr<Engine::Scene>& scene)
+{
+    return scene ? scene->FindClip("_library.RequestQueueTemplate") : nullptr;
+}
+
 // "Room" + two characters + "Def", nine characters in all.
 bool IsRoomActionName(const std::string& name)
 {
@@ -238,7 +244,7 @@ std::shared_ptr<Engine::Clip> THotelImpl::MakeMarker()
 {
     std::shared_ptr<TGameBase> screen = mGameScreen.lock();
     std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
-    std::shared_ptr<Engine::Clip> source = scene ? scene->FindClip("_library.RequestQueueTemplate") : nullptr;
+    std::shared_ptr<Engine::Clip> source = FindMarkerTemplate(scene);
     std::shared_ptr<Engine::Clip> root = scene ? scene->GetRoot() : nullptr;
     std::shared_ptr<Engine::Clip> container = root ? root->FindChildByPath("RequestQueue") : nullptr;
     if (!source || !container) {
@@ -276,8 +282,7 @@ void THotelImpl::QueueActionAtCharacter(const std::string& prefix, const std::st
     float markerHeight = 0.0f;
     const std::shared_ptr<TGameBase> screen = mGameScreen.lock();
     const std::shared_ptr<Engine::Scene> scene = screen ? screen->GetScene() : nullptr;
-    if (const TMarkerImages images(scene ? scene->FindClip("_library.RequestQueueTemplate") : nullptr);
-        images.IsComplete())
+    if (const TMarkerImages images(FindMarkerTemplate(scene)); images.IsComplete())
         markerHeight = static_cast<float>(images.mBackground->GetCelHeight());
     const Engine::Vector2 point(node->mX + width / 2.0f, node->mY - height - markerHeight);
     QueueAction(prefix + "At" + node->mName + suffix, {}, &point);
