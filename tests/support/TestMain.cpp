@@ -23,6 +23,17 @@
 
 #include "platform/SingleInstance.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MV_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MV_TEST_LEAK_CHECK 1
+#endif
+#endif
+#ifdef MV_TEST_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Whether the tests are running. A death test's child hears of no test events: it
@@ -102,5 +113,14 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTestTracker);
     Platform::SetEndProcessHook(&EndedInsideATest);
     std::atexit(&ExitedInsideATest);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef MV_TEST_LEAK_CHECK
+    // The leak check, once, here, where every thread left (the graphics driver's
+    // workers) sits idle. At exit it would run just after the libraries' exit handlers
+    // joined their threads, some of which may not have left the kernel's thread list
+    // yet, and the checker's own thread, which stops and reads every thread, is
+    // exposed to them. A leak ends the process as the check at exit would.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
