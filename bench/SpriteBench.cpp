@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -297,17 +298,28 @@ struct SfmlSetup {
     }
 };
 
-void BM_SfmlVertexArray(benchmark::State& state)
+// A started SFML window and texture, or none with the row skipped. The display is
+// checked before anything of SFML is made.
+std::unique_ptr<SfmlSetup> StartSfml(benchmark::State& state)
 {
     if (!X11DisplayOpens()) {
         state.SkipWithError("no X display for SFML");
-        return;
+        return nullptr;
     }
-    SfmlSetup setup;
-    if (!setup.Start()) {
+    auto setup = std::make_unique<SfmlSetup>();
+    if (!setup->Start()) {
         state.SkipWithError("no SFML window");
-        return;
+        return nullptr;
     }
+    return setup;
+}
+
+void BM_SfmlVertexArray(benchmark::State& state)
+{
+    const std::unique_ptr<SfmlSetup> started = StartSfml(state);
+    if (!started)
+        return;
+    SfmlSetup& setup = *started;
     sf::VertexArray quads(sf::Quads, kSprites * 4);
     size_t i = 0;
     for (const Placement& p : Placements()) {
@@ -327,15 +339,10 @@ BENCHMARK(BM_SfmlVertexArray)->Name("sf::VertexArray")->Unit(benchmark::kMillise
 
 void BM_SfmlSprite(benchmark::State& state)
 {
-    if (!X11DisplayOpens()) {
-        state.SkipWithError("no X display for SFML");
+    const std::unique_ptr<SfmlSetup> started = StartSfml(state);
+    if (!started)
         return;
-    }
-    SfmlSetup setup;
-    if (!setup.Start()) {
-        state.SkipWithError("no SFML window");
-        return;
-    }
+    SfmlSetup& setup = *started;
     std::vector<sf::Sprite> sprites;
     for (const Placement& p : Placements()) {
         sf::Sprite s(setup.texture);

@@ -30,36 +30,13 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_BUILD_TESTS=
 targets=()
 for name in "${names[@]}"; do targets+=("bench_$name"); done
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
-# Runs a command on an X server of its own. Xvfb picks a free display and reports it,
-# so that runs side by side never race for one number (xvfb-run -a can hand two runs
-# the same one, and the loser then finds no display). It doesn't reset when its last
-# client leaves, which would refuse a connection made during the reset.
-with_xvfb() {
-  local dir fifo pid display rc=0
-  dir=$(mktemp -d)
-  fifo=$dir/display
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1080x24 3>"$fifo" 2>"$dir/log" &
-  pid=$!
-  read -r display <"$fifo" || true
-  if [ -z "$display" ]; then
-    cat "$dir/log" >&2
-    rm -rf "$dir"
-    return 1
-  fi
-  DISPLAY=":$display" "$@" || rc=$?
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  rm -rf "$dir"
-  return "$rc"
-}
-
 for name in "${names[@]}"; do
   echo "== $name"
   # Colours only when the output is a terminal.
   case "$name" in
-    # Draws into windows: on a virtual X screen of its own.
-    SpriteBench) with_xvfb "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto ;;
+    # Draws into windows: on a virtual X screen of its own, which doesn't reset when
+    # its last client leaves (a connection made during the reset finds no display).
+    SpriteBench) xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto ;;
     *) "$BUILD_DIR/bench/bench_$name" --benchmark_color=auto ;;
   esac
 done
