@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Synthesises the sample sounds or music into a folder: sox makes tones, noise bursts,
-# sweeps and chords (-R: the same bytes every run), oggenc and lame encode them.
+# sweeps and chords (-R: the same bytes every run), oggenc and lame encode them (oggenc
+# with a fixed stream serial number, which it would otherwise pick at random: the same
+# bytes every run there too).
 #
 #   SampleAudio.sh sounds <folder>   -> <folder>/sounds/*.ogg, *.wav, *.au
 #   SampleAudio.sh music <folder>    -> <folder>/music/menu_a.ogg, menu_b.ogg, level.mp3
@@ -14,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 SOX=(sox -R -V1)
 # Effects: 22.05 kHz mono, 16-bit.
 fx() { "${SOX[@]}" -n -r 22050 -c 1 -b 16 "$work/$1.wav" "${@:2}"; }
-ogg() { oggenc -Q -q 2 -o "$out/sounds/$1.ogg" "$work/$1.wav"; }
+ogg() { oggenc -Q -s 1 -q 2 -o "$out/sounds/$1.ogg" "$work/$1.wav"; }
 
 sounds() {
   mkdir -p "$out/sounds"
@@ -96,8 +98,8 @@ music() {
   song menu_a C4,E4,G4,C5 A3,C4,E4,A4 F3,A3,C4,F4 G3,B3,D4,G4
   song menu_b D4,F4,A4 G3,B3,D4 C4,E4,G4 A3,C#4,E4
   song level E3,G3,B3,E4 C3,E3,G3,C4 D3,F#3,A3,D4 B2,D#3,F#3,B3
-  oggenc -Q -q 0 -o "$out/music/menu_a.ogg" "$work/menu_a.wav"
-  oggenc -Q -q 0 -o "$out/music/menu_b.ogg" "$work/menu_b.wav"
+  oggenc -Q -s 1 -q 0 -o "$out/music/menu_a.ogg" "$work/menu_a.wav"
+  oggenc -Q -s 1 -q 0 -o "$out/music/menu_b.ogg" "$work/menu_b.wav"
   lame --quiet -b 96 --resample 32 "$work/level.wav" "$out/music/level.mp3"
 }
 
