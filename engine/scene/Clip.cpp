@@ -582,6 +582,16 @@ bool Clip::AddChild(const Handle& child)
 
 bool Clip::InsertChildBefore(const Handle& existing, const Handle& child)
 {
+    return InsertChildNextTo(existing, child, 0);
+}
+
+bool Clip::InsertChildAfter(const Handle& existing, const Handle& child)
+{
+    return InsertChildNextTo(existing, child, 1);
+}
+
+bool Clip::InsertChildNextTo(const Handle& existing, const Handle& child, int offset)
+{
     if (!child || IndexOf(existing.get()) < 0 || HasChildNamed(child->mName) || IsSelfOrDescendantOf(child.get()))
         return false;
     if (Handle oldParent = child->GetParent())
@@ -591,20 +601,7 @@ bool Clip::InsertChildBefore(const Handle& existing, const Handle& child)
     // name), so the index is still valid.
     const int index = IndexOf(existing.get());
     CountTreeChange();
-    mChildren.insert(mChildren.begin() + index, child);
-    return true;
-}
-
-bool Clip::InsertChildAfter(const Handle& existing, const Handle& child)
-{
-    if (!child || IndexOf(existing.get()) < 0 || HasChildNamed(child->mName) || IsSelfOrDescendantOf(child.get()))
-        return false;
-    if (Handle oldParent = child->GetParent())
-        oldParent->RemoveChild(child);
-    Adopt(child);
-    const int index = IndexOf(existing.get());
-    CountTreeChange();
-    mChildren.insert(mChildren.begin() + index + 1, child);
+    mChildren.insert(mChildren.begin() + index + offset, child);
     return true;
 }
 

@@ -200,6 +200,8 @@ protected:
     static void PrefetchClip(const Clip* clip, bool drawing);
     // The content and the children array of a clip asked for before.
     static void PrefetchParts(const Clip* clip, bool drawing);
+    // Inserts the child at the index of `existing` plus `offset` (0 before it, 1 after).
+    bool InsertChildNextTo(const Handle& existing, const Handle& child, int offset);
     // The child takes this clip as parent and its world matrix as parent matrix.
     void Adopt(const Handle& child);
     void SetSceneLink(const std::shared_ptr<Scene>& scene);
