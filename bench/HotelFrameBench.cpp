@@ -74,6 +74,7 @@
 #include "engine/resources/PakFile.h"
 #include "engine/resources/manager/ResourceManager.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/particles/ParticleTemplates.h"
 #include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
 #include "tests/gameplay/support/StubGame.h"
@@ -98,6 +99,9 @@ public:
         Engine::TheSystem = this;
         mRenderer = std::make_shared<Engine::NullRenderer>();
         mResourceManager = std::make_shared<Engine::ResourceManager>();
+        // As the program's system does: levels with particle clips (the boarding
+        // house's fountain) make their systems from the loaded particle files.
+        Particles::RegisterParticleTemplates(*mResourceManager);
     }
     ~BenchSystem() override
     {
