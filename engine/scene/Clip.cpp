@@ -85,7 +85,7 @@ constexpr std::size_t kContentDrawBytes = 256;
 [[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip, bool drawing)
 {
     // Addresses of fields computed from the pointer alone: nothing of the clip is read.
-    const char* first = reinterpret_cast<const char*>(&clip->mChildren);
+    const char* first = reinterpret_cast<const char*>(&clip->mIdleSince);
     const char* end = drawing ? reinterpret_cast<const char*>(&clip->mName)
                               : reinterpret_cast<const char*>(&clip->mWorldMatrix);
     Prefetch(first, static_cast<std::size_t>(end - first));
@@ -219,6 +219,7 @@ std::vector<Clip::Handle>& Clip::GetChildren()
 void Clip::SetTransModifier(const std::shared_ptr<TTransModifer>& modifier)
 {
     std::shared_ptr<TTransModifer> previous = mTransModifier;
+    CountUpdateChange();
     mTransModifier = modifier;
     LetGo(std::move(previous));
 }
@@ -355,13 +356,26 @@ void Clip::Update(float dt)
 
 void Clip::UpdateSubtree(float dt)
 {
-    if (TClipContent* content = mContent.get())
+    const uint64_t since = sUpdateChanges.load(std::memory_order_relaxed);
+    if (mIdleSince == since)
+        return;
+    // Idle when nothing here has work: the content's update does nothing, there is no
+    // modifier and no zoom to follow, and every child is idle (a child the mask leaves
+    // out is not looked at, so it doesn't count as idle).
+    bool idle = !mTransModifier && !mFollowZoom;
+    if (TClipContent* content = mContent.get()) {
         content->Update(dt);
+        idle = idle && content->UpdatesNothing();
+    }
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i, false);
         Clip* const child = mChildren[i].get();
-        if (child->PassesSceneMask())
+        if (child->PassesSceneMask()) {
             child->UpdateSubtree(dt);
+            idle = idle && child->mIdleSince == since;
+        } else {
+            idle = false;
+        }
     }
     if (TTransModifer* modifier = mTransModifier.get())
         modifier->Update(dt);
@@ -371,6 +385,10 @@ void Clip::UpdateSubtree(float dt)
             SetScale(s, s);
         }
     }
+    // Marked with the count from before the walk: a change counted during it (which
+    // may have given work to what was looked at before) makes the mark out of date.
+    if (idle)
+        mIdleSince = since;
 }
 
 // ---- Lookups ------------------------------------------------------------------------
@@ -488,6 +506,7 @@ Clip::Handle Clip::FindClipAtLocal(float x, float y) const
 void Clip::AttachContent(const std::shared_ptr<TClipContent>& content)
 {
     std::shared_ptr<TClipContent> previous = mContent;
+    CountUpdateChange();
     mContent = content;
     LetGo(std::move(previous));
     if (content) {

@@ -49,6 +49,10 @@ public:
     virtual void SetInheritedColor(const Color& c) {}
     // dt in seconds.
     virtual void Update(float dt) {}
+    // True when Update does nothing now, and will do nothing until a change that the
+    // content counts with Clip::CountUpdateChange. A content says so only when it
+    // counts those changes.
+    virtual bool UpdatesNothing() const { return false; }
     // world: the owner's world matrix.
     virtual void SetTransform(const Matrix3& world) {}
     // Called before the new owner is stored: GetOwner still answers the old one.

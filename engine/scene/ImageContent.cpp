@@ -7,6 +7,7 @@
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
 #include "engine/resources/manager/ResourceManager.h"
+#include "engine/scene/Clip.h"
 
 namespace Engine {
 
@@ -144,6 +145,7 @@ int TImageExRenderable::GetCelHeight()
 
 void TImageExRenderable::SetStartFrame(int n)
 {
+    Clip::CountUpdateChange();
     mElapsed = 0.0f;
     mAnimating = true;
     mPaused = false;
@@ -185,6 +187,24 @@ bool TImageExRenderable::HitTest(float x, float y)
     const float celWidth = static_cast<float>(static_cast<int>(image->GetCelWidth()));
     const float celHeight = static_cast<float>(static_cast<int>(image->GetCelHeight()));
     return image->HitTest(x + celWidth / 2.0f, y + celHeight / 2.0f);
+}
+
+bool TImageExRenderable::UpdatesNothing() const
+{
+    return (!mAnimating || mPaused) && mScrollSpeedX == 0.0f && mScrollSpeedY == 0.0f;
+}
+
+void TImageExRenderable::Resume()
+{
+    Clip::CountUpdateChange();
+    mPaused = false;
+}
+
+void TImageExRenderable::SetScrollSpeed(float x, float y)
+{
+    Clip::CountUpdateChange();
+    mScrollSpeedX = x;
+    mScrollSpeedY = y;
 }
 
 void TImageExRenderable::Update(float dt)

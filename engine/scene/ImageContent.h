@@ -32,6 +32,8 @@ public:
     void Draw(Graphics* g, const Matrix3& m) override;
     void SetInheritedColor(const Color& c) override;
     void Update(float dt) override;
+    // Neither animating (or paused) nor scrolling.
+    bool UpdatesNothing() const override;
 
     // Resets every field but the id to its default and takes the image's cel grid.
     void SetImage(const std::weak_ptr<Image>& image);
@@ -58,7 +60,7 @@ public:
     // Current frame = start frame, time 0.
     void Rewind();
     void Pause() { mPaused = true; }
-    void Resume() { mPaused = false; }
+    void Resume();
     void StopAnimating() { mAnimating = false; }
     bool IsAnimating() const { return mAnimating; }
     bool IsPaused() const { return mPaused; }
@@ -90,11 +92,7 @@ public:
     bool IsVisible() const { return mVisible; }
     void SetColorGiven(bool given) { mColorGiven = given; }
     void SetReversed(bool reversed) { mReversed = reversed; }
-    void SetScrollSpeed(float x, float y)
-    {
-        mScrollSpeedX = x;
-        mScrollSpeedY = y;
-    }
+    void SetScrollSpeed(float x, float y);
     Vector2 GetScrollOffset() const { return Vector2(mScrollX, mScrollY); }
     const FRect& GetSourceRect() const { return mSource; }
     void SetSourceRect(const FRect& source) { mSource = source; }

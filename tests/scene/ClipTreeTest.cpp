@@ -605,4 +605,151 @@ TEST_F(ClipTreeTest, CallbacksMayTakeOffWhatIsAtWork)
     EXPECT_TRUE(drawn.expired());
 }
 
+// An update skips subtrees in which it found nothing to do; each change that gives
+// such a subtree work makes the next update reach it. Every case: a group with an
+// idle image clip, updated twice, then the change, then one update of 1 s.
+TEST_F(ClipTreeTest, IdleSubtreesGetTheirWorkBackWithEveryChangeThatGivesThemWork)
+{
+    struct Counter : TTransModifer {
+        const Matrix3& GetMatrix() override { return matrix; }
+        void Update(float) override { ++updates; }
+        void Reset() override {}
+        std::shared_ptr<TTransModifer> Clone() const override { return nullptr; }
+        Matrix3 matrix;
+        int updates = 0;
+    };
+    struct Tree {
+        Clip::Handle root;
+        Clip::Handle group;
+        Clip::Handle leaf;
+        std::shared_ptr<TImageExRenderable> content;
+        std::shared_ptr<TestImage> image;
+    };
+    // The work done shows in the image content below `clip`.
+    const auto scrolled = [](const Clip::Handle& clip) {
+        return std::static_pointer_cast<TImageExRenderable>(clip->GetContent())->GetScrollOffset().x;
+    };
+    const auto scrolling = [this](const char* name) {
+        Clip::Handle clip = ImageClip(name, MakeImage(64, 64));
+        std::static_pointer_cast<TImageExRenderable>(clip->GetContent())->SetScrollSpeed(4, 0);
+        return clip;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> setUp;  // before the tree goes idle
+        std::function<bool(Tree&)> changeAndCheck;
+    };
+    const std::vector<Case> cases = {
+        {"scrolling starts", nullptr,
+         [&](Tree& t) {
+             t.content->SetScrollSpeed(4, 0);
+             t.root->Update(1.0f);
+             return scrolled(t.leaf) == 4.0f;
+         }},
+        {"an animation starts", nullptr,
+         [](Tree& t) {
+             t.content->ResetAnimation();
+             t.root->Update(1.0f);
+             return t.content->GetElapsedTime() == 1.0f;
+         }},
+        {"a paused animation resumes",
+         [](Tree& t) {
+             t.content->ResetAnimation();
+             t.content->Pause();
+         },
+         [](Tree& t) {
+             t.content->Resume();
+             t.root->Update(1.0f);
+             return t.content->GetElapsedTime() == 1.0f;
+         }},
+        {"a scrolling child is added", nullptr,
+         [&](Tree& t) {
+             Clip::Handle child = scrolling("added");
+             t.group->AddChild(child);
+             t.root->Update(1.0f);
+             return scrolled(child) == 4.0f;
+         }},
+        {"a scrolling content takes the idle one's place", nullptr,
+         [&](Tree& t) {
+             t.leaf->SetContent(scrolling("donor")->GetContent());
+             t.root->Update(1.0f);
+             return scrolled(t.leaf) == 4.0f;
+         }},
+        {"a transform modifier is set", nullptr,
+         [](Tree& t) {
+             auto counter = std::make_shared<Counter>();
+             t.leaf->SetTransModifier(counter);
+             t.root->Update(1.0f);
+             return counter->updates == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        t.image = MakeImage(32, 16);
+        t.image->Animate(2, 1, 10);
+        t.root = Clip::Create("root");
+        t.group = t.root->CreateChild(nullptr, "group");
+        t.leaf = ImageClip("leaf", t.image);
+        t.group->AddChild(t.leaf);
+        t.content = std::static_pointer_cast<TImageExRenderable>(t.leaf->GetContent());
+        if (c.setUp)
+            c.setUp(t);
+        t.root->Update(1.0f);
+        t.root->Update(1.0f);
+        EXPECT_EQ(t.content->GetElapsedTime(), 0.0f) << c.change;
+        EXPECT_TRUE(c.changeAndCheck(t)) << c.change;
+    }
+}
+
+// A change made by an update (here a content's, later in the walk) reaches what the
+// same walk had found idle before it, at the next update.
+TEST_F(ClipTreeTest, IdleSubtreesSeeChangesMadeDuringTheWalkThatFoundThemIdle)
+{
+    struct Starter : TClipContent {
+        std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
+        void Update(float) override
+        {
+            if (target && !started)
+                target->SetScrollSpeed(4, 0);
+            started = true;
+        }
+        std::shared_ptr<TImageExRenderable> target;
+        bool started = false;
+    };
+    Clip::Handle root = Clip::Create("root");
+    Clip::Handle leaf = ImageClip("leaf", MakeImage(64, 64));
+    root->AddChild(leaf);
+    auto content = std::static_pointer_cast<TImageExRenderable>(leaf->GetContent());
+    root->Update(1.0f);  // the leaf is idle now
+    auto starter = std::make_shared<Starter>();
+    starter->target = content;
+    root->CreateChild(starter, "starter");
+    root->Update(1.0f);  // the leaf goes first and is idle; then it starts scrolling
+    EXPECT_EQ(content->GetScrollOffset().x, 0.0f);
+    root->Update(1.0f);
+    EXPECT_EQ(content->GetScrollOffset().x, 4.0f);
+}
+
+// A content that says its update does nothing is not asked again until a change is
+// counted (here one in another tree).
+TEST_F(ClipTreeTest, IdleContentsAreNotUpdatedUntilAChangeIsCounted)
+{
+    struct Quiet : TClipContent {
+        std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
+        void Update(float) override { ++updates; }
+        bool UpdatesNothing() const override { return true; }
+        int updates = 0;
+    };
+    auto quiet = std::make_shared<Quiet>();
+    Clip::Handle root = Clip::Create("root");
+    root->CreateChild(nullptr, "group")->CreateChild(quiet, "quiet");
+    for (int i = 0; i < 3; ++i)
+        root->Update(1.0f);
+    EXPECT_EQ(quiet->updates, 1);
+    Clip::Create("elsewhere")->CreateChild(nullptr, "child");
+    root->Update(1.0f);
+    root->Update(1.0f);
+    EXPECT_EQ(quiet->updates, 2);
+}
+
 }  // namespace
