@@ -85,7 +85,7 @@ constexpr std::size_t kContentDrawBytes = 256;
 [[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip, bool drawing)
 {
     // Addresses of fields computed from the pointer alone: nothing of the clip is read.
-    const char* first = reinterpret_cast<const char*>(&clip->mIdleSince);
+    const char* first = reinterpret_cast<const char*>(&clip->mIdle);
     const char* end = drawing ? reinterpret_cast<const char*>(&clip->mName)
                               : reinterpret_cast<const char*>(&clip->mWorldMatrix);
     Prefetch(first, static_cast<std::size_t>(end - first));
@@ -207,7 +207,7 @@ void Clip::LetGo(std::shared_ptr<void> released)
 
 std::vector<Clip::Handle>& Clip::GetChildren()
 {
-    CountTreeChange();
+    ChangeChildren();
     // The caller may drop any of them, the one at work among them.
     if (tWalkDepth > 0) {
         for (const Handle& child : mChildren)
@@ -219,7 +219,7 @@ std::vector<Clip::Handle>& Clip::GetChildren()
 void Clip::SetTransModifier(const std::shared_ptr<TTransModifer>& modifier)
 {
     std::shared_ptr<TTransModifer> previous = mTransModifier;
-    CountUpdateChange();
+    WakeUp();
     mTransModifier = modifier;
     LetGo(std::move(previous));
 }
@@ -356,9 +356,9 @@ void Clip::Update(float dt)
 
 void Clip::UpdateSubtree(float dt)
 {
-    const uint64_t since = sUpdateChanges.load(std::memory_order_relaxed);
-    if (mIdleSince == since)
+    if (mIdle)
         return;
+    const uint64_t wakeUps = sWakeUps.load(std::memory_order_relaxed);
     // Idle when nothing here has work: the content's update does nothing, there is no
     // modifier and no zoom to follow, and every child is idle (a child the mask leaves
     // out is not looked at, so it doesn't count as idle).
@@ -372,7 +372,7 @@ void Clip::UpdateSubtree(float dt)
         Clip* const child = mChildren[i].get();
         if (child->PassesSceneMask()) {
             child->UpdateSubtree(dt);
-            idle = idle && child->mIdleSince == since;
+            idle = idle && child->mIdle;
         } else {
             idle = false;
         }
@@ -385,10 +385,22 @@ void Clip::UpdateSubtree(float dt)
             SetScale(s, s);
         }
     }
-    // Marked with the count from before the walk: a change counted during it (which
-    // may have given work to what was looked at before) makes the mark out of date.
-    if (idle)
-        mIdleSince = since;
+    // A wake-up during the walk (a callback's change) may have reached a clip below
+    // after it was looked at, and stopped at this clip, not yet idle: looked at again
+    // next time.
+    mIdle = idle && sWakeUps.load(std::memory_order_relaxed) == wakeUps;
+}
+
+void Clip::WakeUp()
+{
+    sWakeUps.fetch_add(1, std::memory_order_relaxed);
+    // An idle clip has idle children only: the first clip up the chain that is not
+    // idle has no idle ancestor either.
+    if (!mIdle)
+        return;
+    mIdle = false;
+    for (Handle parent = mParent.lock(); parent && parent->mIdle; parent = parent->mParent.lock())
+        parent->mIdle = false;
 }
 
 // ---- Lookups ------------------------------------------------------------------------
@@ -506,7 +518,7 @@ Clip::Handle Clip::FindClipAtLocal(float x, float y) const
 void Clip::AttachContent(const std::shared_ptr<TClipContent>& content)
 {
     std::shared_ptr<TClipContent> previous = mContent;
-    CountUpdateChange();
+    WakeUp();
     mContent = content;
     LetGo(std::move(previous));
     if (content) {
@@ -594,7 +606,7 @@ bool Clip::AddChild(const Handle& child)
     if (Handle oldParent = child->GetParent())
         oldParent->RemoveChild(child);
     Adopt(child);
-    CountTreeChange();
+    ChangeChildren();
     mChildren.push_back(child);
     return true;
 }
@@ -619,7 +631,7 @@ bool Clip::InsertChildNextTo(const Handle& existing, const Handle& child, int of
     // The old parent is another clip (a child of this one would have clashed by
     // name), so the index is still valid.
     const int index = IndexOf(existing.get());
-    CountTreeChange();
+    ChangeChildren();
     mChildren.insert(mChildren.begin() + index + offset, child);
     return true;
 }
@@ -638,7 +650,7 @@ Clip::Handle Clip::CreateChildAfter(const Handle& after, const std::shared_ptr<T
     Adopt(child);
     child->AttachContent(content);
     const int index = after ? IndexOf(after.get()) : -1;
-    CountTreeChange();
+    ChangeChildren();
     if (index < 0)
         mChildren.push_back(child);
     else
@@ -658,7 +670,7 @@ Clip::Handle Clip::AddChildCopyAfter(const Handle& after, const Handle& source)
     Handle copy = source->Clone();
     Adopt(copy);
     const int index = after ? IndexOf(after.get()) : -1;
-    CountTreeChange();
+    ChangeChildren();
     if (index < 0)
         mChildren.push_back(copy);
     else
@@ -674,7 +686,7 @@ Clip::Handle Clip::PutInPlaceOf(const Handle& replacement, int index, bool keepT
         static_cast<TTransform&>(*replacement) = static_cast<const TTransform&>(*replaced);
     replacement->OnTransformChanged();
     replaced->mParent.reset();
-    CountTreeChange();
+    ChangeChildren();
     mChildren[static_cast<std::size_t>(index)] = replacement;
     LetGo(replaced);
     return replacement;
@@ -725,7 +737,7 @@ void Clip::BringChildToFront(const Handle& child)
     const int index = IndexOf(child.get());
     if (index < 0)
         return;
-    CountTreeChange();
+    ChangeChildren();
     mChildren.erase(mChildren.begin() + index);
     mChildren.push_back(child);
 }
@@ -735,7 +747,7 @@ void Clip::SendChildToBack(const Handle& child)
     const int index = IndexOf(child.get());
     if (index < 0)
         return;
-    CountTreeChange();
+    ChangeChildren();
     mChildren.erase(mChildren.begin() + index);
     mChildren.insert(mChildren.begin(), child);
 }
@@ -746,7 +758,7 @@ void Clip::MoveChildAfter(const Handle& child, const Handle& after)
     if (index < 0)
         return;
     const Handle kept = child;
-    CountTreeChange();
+    ChangeChildren();
     mChildren.erase(mChildren.begin() + index);
     const int afterIndex = IndexOf(after.get());
     if (afterIndex < 0)
@@ -762,7 +774,7 @@ bool Clip::RemoveChild(const Handle& child)
         return false;
     const Handle removed = mChildren[static_cast<std::size_t>(index)];
     removed->mParent.reset();
-    CountTreeChange();
+    ChangeChildren();
     mChildren.erase(mChildren.begin() + index);
     LetGo(removed);
     return true;
@@ -793,7 +805,7 @@ bool Clip::RemoveChildByRenderable(const std::shared_ptr<TRenderable>& renderabl
 
 void Clip::Clear()
 {
-    CountTreeChange();
+    ChangeChildren();
     std::vector<Handle> children;
     children.swap(mChildren);
     for (const Handle& child : children) {

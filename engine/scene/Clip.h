@@ -167,7 +167,7 @@ public:
     virtual bool GetUseGuiGraphics() const { return mUseGuiGraphics; }
     virtual void SetFollowZoom(bool follow)
     {
-        CountUpdateChange();
+        WakeUp();
         mFollowZoom = follow;
     }
     virtual bool GetFollowZoom() const { return mFollowZoom; }
@@ -185,11 +185,11 @@ public:
     // same clips up again and again may remember what they found with the count.
     static uint64_t GetTreeChangeCount() { return sTreeChanges.load(std::memory_order_relaxed); }
     // An update skips a subtree in which it found nothing to do (no content with work,
-    // modifier or zoom following) until a change is counted here: every change of the
-    // tree change count, of a clip's content, modifier or zoom following, and each one
-    // by which a content's update may have work again (its animation or scrolling
-    // started or resumed) counts.
-    static void CountUpdateChange() { sUpdateChanges.fetch_add(1, std::memory_order_relaxed); }
+    // no modifier, no zoom to follow) until it is woken: by a change of the clip's
+    // child list, content, modifier or zoom following, or of one of its descendants',
+    // and by its content when a change gives the content's update work again (an
+    // animation or scrolling started or resumed).
+    void WakeUp();
 
 protected:
     // Member-wise (the clone's first step): the self link is not copied.
@@ -218,10 +218,12 @@ protected:
     // The replacement's common steps: the copy or new clip at the replaced child's index.
     Handle PutInPlaceOf(const Handle& replacement, int index, bool keepTransform);
     // Before each change of a child list or a name.
-    static void CountTreeChange()
+    static void CountTreeChange() { sTreeChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Before each change of this clip's child list.
+    void ChangeChildren()
     {
-        sTreeChanges.fetch_add(1, std::memory_order_relaxed);
-        CountUpdateChange();
+        CountTreeChange();
+        WakeUp();
     }
     // Takes what a change lets go: kept until the walk ends while this thread walks a
     // tree, let go at once otherwise.
@@ -230,15 +232,14 @@ protected:
     // Clips are main-thread objects, but trees may be built elsewhere (loaders, tests
     // running side by side): the count is shared by every thread.
     static inline std::atomic<uint64_t> sTreeChanges{0};
-    static inline std::atomic<uint64_t> sUpdateChanges{0};
-    static constexpr uint64_t kNeverIdle = ~uint64_t{0};
+    // Every wake-up: an update marks a clip idle only when none came during its walk.
+    static inline std::atomic<uint64_t> sWakeUps{0};
 
     // What every update and draw reads, side by side and in this order up to the world
     // matrix (a tree walk visits thousands of clips a frame, and each cache line less
     // counts; PrefetchClip asks for them by their addresses).
-    // The update change count as of the update that found the subtree idle; kNeverIdle
-    // while it has not.
-    uint64_t mIdleSince = kNeverIdle;
+    // The last update found nothing to do in the subtree, and nothing has woken it.
+    bool mIdle = false;
     std::vector<Handle> mChildren;
     std::shared_ptr<TClipContent> mContent;
     std::shared_ptr<TTransModifer> mTransModifier;

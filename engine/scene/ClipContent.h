@@ -49,9 +49,9 @@ public:
     virtual void SetInheritedColor(const Color& c) {}
     // dt in seconds.
     virtual void Update(float dt) {}
-    // True when Update does nothing now, and will do nothing until a change that the
-    // content counts with Clip::CountUpdateChange. A content says so only when it
-    // counts those changes.
+    // True when Update does nothing now, and will do nothing until a change after
+    // which the content wakes its owner (Clip::WakeUp). A content says so only when it
+    // wakes its owner on those changes.
     virtual bool UpdatesNothing() const { return false; }
     // world: the owner's world matrix.
     virtual void SetTransform(const Matrix3& world) {}

@@ -145,7 +145,7 @@ int TImageExRenderable::GetCelHeight()
 
 void TImageExRenderable::SetStartFrame(int n)
 {
-    Clip::CountUpdateChange();
+    WakeOwner();
     mElapsed = 0.0f;
     mAnimating = true;
     mPaused = false;
@@ -189,6 +189,12 @@ bool TImageExRenderable::HitTest(float x, float y)
     return image->HitTest(x + celWidth / 2.0f, y + celHeight / 2.0f);
 }
 
+void TImageExRenderable::WakeOwner()
+{
+    if (const std::shared_ptr<Clip> owner = GetOwner())
+        owner->WakeUp();
+}
+
 bool TImageExRenderable::UpdatesNothing() const
 {
     return (!mAnimating || mPaused) && mScrollSpeedX == 0.0f && mScrollSpeedY == 0.0f;
@@ -196,13 +202,13 @@ bool TImageExRenderable::UpdatesNothing() const
 
 void TImageExRenderable::Resume()
 {
-    Clip::CountUpdateChange();
+    WakeOwner();
     mPaused = false;
 }
 
 void TImageExRenderable::SetScrollSpeed(float x, float y)
 {
-    Clip::CountUpdateChange();
+    WakeOwner();
     mScrollSpeedX = x;
     mScrollSpeedY = y;
 }

@@ -99,6 +99,8 @@ public:
 
 private:
     Image* FetchImageAgain();
+    // Before a change that gives the update work again.
+    void WakeOwner();
     // Cel size, columns, rows, source rectangle and frame count from the image.
     void TakeCelGrid(Image* image);
     void KeepImage(const std::shared_ptr<Image>& image)

@@ -13,6 +13,8 @@ class Image;
 
 class TRectRenderable : public TRenderable, public TTimeUpdatable, public TClipContent {
 public:
+    // Its update has nothing to do.
+    bool UpdatesNothing() const override { return true; }
     TRectRenderable(float width, float height) : mWidth(width), mHeight(height) {}
 
     std::shared_ptr<TClipContent> CloneContent() const override;

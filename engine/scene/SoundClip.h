@@ -14,6 +14,8 @@ class SoundInstance;
 
 class TSoundXAudio : public TUpdatable, public TRenderable, public TTimeUpdatable, public TClipContent {
 public:
+    // Its update has nothing to do.
+    bool UpdatesNothing() const override { return true; }
     // An instance of the sound resource from the sound manager; the id is kept only
     // when one comes back.
     explicit TSoundXAudio(const std::string& soundId);

@@ -13,6 +13,8 @@ namespace Engine {
 
 class TRenderableString2 : public TRenderable, public TTimeUpdatable, public TClipContent {
 public:
+    // Its update has nothing to do.
+    bool UpdatesNothing() const override { return true; }
     // Left and top aligned, no wrapping; the text is the key's (see SetTextKey).
     TRenderableString2(const std::string& textKey, Font* font);
 

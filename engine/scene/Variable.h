@@ -43,6 +43,8 @@ public:
 
 class TClipVar : public TClipContent {
 public:
+    // Its update has nothing to do.
+    bool UpdatesNothing() const override { return true; }
     // "true"/"false", 1/0, 1.0/0.0.
     explicit TClipVar(bool value);
     // "%d", the value, the value as float.

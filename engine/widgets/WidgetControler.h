@@ -15,6 +15,8 @@ class Widget;
 
 class TWidgetControler : public TClipContent {
 public:
+    // Its update has nothing to do.
+    bool UpdatesNothing() const override { return true; }
     explicit TWidgetControler(std::weak_ptr<Widget> widget);
     ~TWidgetControler() override;
 

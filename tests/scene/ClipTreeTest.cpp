@@ -730,9 +730,9 @@ TEST_F(ClipTreeTest, IdleSubtreesSeeChangesMadeDuringTheWalkThatFoundThemIdle)
     EXPECT_EQ(content->GetScrollOffset().x, 4.0f);
 }
 
-// A content that says its update does nothing is not asked again until a change is
-// counted (here one in another tree).
-TEST_F(ClipTreeTest, IdleContentsAreNotUpdatedUntilAChangeIsCounted)
+// A content that says its update does nothing is not asked again until its clip or
+// one below it is woken; a change beside the clip doesn't wake it.
+TEST_F(ClipTreeTest, IdleContentsAreNotUpdatedUntilTheirClipIsWoken)
 {
     struct Quiet : TClipContent {
         std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
@@ -742,11 +742,16 @@ TEST_F(ClipTreeTest, IdleContentsAreNotUpdatedUntilAChangeIsCounted)
     };
     auto quiet = std::make_shared<Quiet>();
     Clip::Handle root = Clip::Create("root");
-    root->CreateChild(nullptr, "group")->CreateChild(quiet, "quiet");
+    Clip::Handle group = root->CreateChild(nullptr, "group");
+    Clip::Handle clip = group->CreateChild(quiet, "quiet");
     for (int i = 0; i < 3; ++i)
         root->Update(1.0f);
     EXPECT_EQ(quiet->updates, 1);
+    group->CreateChild(nullptr, "beside");
     Clip::Create("elsewhere")->CreateChild(nullptr, "child");
+    root->Update(1.0f);
+    EXPECT_EQ(quiet->updates, 1);
+    clip->CreateChild(nullptr, "below")->CreateChild(nullptr, "further");
     root->Update(1.0f);
     root->Update(1.0f);
     EXPECT_EQ(quiet->updates, 2);
