@@ -85,7 +85,7 @@ constexpr std::size_t kContentDrawBytes = 256;
 [[gnu::always_inline]] inline void Clip::PrefetchClip(const Clip* clip, bool drawing)
 {
     // Addresses of fields computed from the pointer alone: nothing of the clip is read.
-    const char* first = reinterpret_cast<const char*>(&clip->mIdle);
+    const char* first = reinterpret_cast<const char*>(&clip->mChildren);
     const char* end = drawing ? reinterpret_cast<const char*>(&clip->mName)
                               : reinterpret_cast<const char*>(&clip->mWorldMatrix);
     Prefetch(first, static_cast<std::size_t>(end - first));
@@ -393,11 +393,12 @@ void Clip::UpdateSubtree(float dt)
 
 void Clip::WakeUp()
 {
-    sWakeUps.fetch_add(1, std::memory_order_relaxed);
     // An idle clip has idle children only: the first clip up the chain that is not
-    // idle has no idle ancestor either.
+    // idle has no idle ancestor either. A clip that is not idle needs no count: a walk
+    // that passed it already holds it as busy, and one that has not will look at it.
     if (!mIdle)
         return;
+    sWakeUps.fetch_add(1, std::memory_order_relaxed);
     mIdle = false;
     for (Handle parent = mParent.lock(); parent && parent->mIdle; parent = parent->mParent.lock())
         parent->mIdle = false;

@@ -232,14 +232,13 @@ protected:
     // Clips are main-thread objects, but trees may be built elsewhere (loaders, tests
     // running side by side): the count is shared by every thread.
     static inline std::atomic<uint64_t> sTreeChanges{0};
-    // Every wake-up: an update marks a clip idle only when none came during its walk.
+    // Every wake-up of an idle clip: an update marks a clip idle only when none came
+    // during its walk.
     static inline std::atomic<uint64_t> sWakeUps{0};
 
     // What every update and draw reads, side by side and in this order up to the world
     // matrix (a tree walk visits thousands of clips a frame, and each cache line less
     // counts; PrefetchClip asks for them by their addresses).
-    // The last update found nothing to do in the subtree, and nothing has woken it.
-    bool mIdle = false;
     std::vector<Handle> mChildren;
     std::shared_ptr<TClipContent> mContent;
     std::shared_ptr<TTransModifer> mTransModifier;
@@ -252,6 +251,8 @@ protected:
     bool mUseGuiGraphics = false;
     bool mFollowZoom = false;
     bool mDrawCenter = false;
+    // The last update found nothing to do in the subtree, and nothing has woken it.
+    bool mIdle = false;
     // The local matrix times the parent matrix, as of the last transform change (every
     // change of either announces itself): a draw starts from it.
     Matrix3 mWorldMatrix;
