@@ -334,7 +334,19 @@ void Graphics::DrawImageRegionTransformed(Image* image, const Matrix3& m, const 
     if (!image)
         return;
     Matrix3x3 matrix;
-    PlaceInMatrix(&matrix, m, x, y, mTranslateX, mTranslateY);
+    PlaceImageMatrix(&matrix, m, x, y);
+    DrawImageRegionPlaced(image, matrix, source);
+}
+
+void Graphics::PlaceImageMatrix(Matrix3x3* out, const Matrix3& m, float x, float y) const
+{
+    PlaceInMatrix(out, m, x, y, mTranslateX, mTranslateY);
+}
+
+void Graphics::DrawImageRegionPlaced(Image* image, const Matrix3x3& placed, const FRect& source)
+{
+    if (!image)
+        return;
     ImageDrawParams p;
     p.mFlags = ImageDrawParams::kWidth | ImageDrawParams::kHeight | ImageDrawParams::kColor |
                ImageDrawParams::kSourcePixels | ImageDrawParams::kBlend;
@@ -343,7 +355,7 @@ void Graphics::DrawImageRegionTransformed(Image* image, const Matrix3& m, const 
     p.mColor = GetPackedColor();
     p.mSource = source;
     p.mBlendEnabled = mBlendEnabled;
-    DrawImageExTransformed(image, matrix, p);
+    DrawImageExTransformed(image, placed, p);
 }
 
 void Graphics::DrawSprites(Image* image, const SpriteRecord* items, int count)

@@ -117,6 +117,12 @@ public:
     // the region's size.
     void DrawImageRegionTransformed(Image* image, const Matrix3& m, const FRect& source,
                                     float x, float y);
+    // The two steps of DrawImageRegionTransformed, for a caller that draws with the
+    // same matrix frame after frame and keeps the placed one: the draw matrix of the
+    // region (m with its point (x, y) as origin, then this context's translation), and
+    // the draw with it.
+    void PlaceImageMatrix(Matrix3x3* out, const Matrix3& m, float x, float y) const;
+    void DrawImageRegionPlaced(Image* image, const Matrix3x3& placed, const FRect& source);
     // The translation is added to copies of the items: the caller's array is left as
     // it is, so drawing it twice gives the same picture. Without a translation the
     // renderer reads the caller's array itself.

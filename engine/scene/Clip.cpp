@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/app/core/System.h"
 #include "engine/app/core/ZoomManager.h"
@@ -281,16 +282,61 @@ void Clip::OnTransformChanged()
 
 // ---- Drawing and updating ----------------------------------------------------------
 
+namespace {
+
+// The identity to the bit: +0 off the diagonal, no scale, no rotation.
+bool IsExactIdentity(const Matrix3& m)
+{
+    static constexpr Matrix3 kIdentity;
+    return std::memcmp(&m, &kIdentity, sizeof(Matrix3)) == 0;
+}
+
+// A product with the identity gives the factor's own bits unless an element is -0
+// (a sum with +0 turns it into +0) or not finite (inf times 0 is NaN), or the
+// rotation is -0 or outside [0, 2 pi) (the product reduces it).
+[[gnu::always_inline]] inline bool TimesIdentityIsItself(const Matrix3& m)
+{
+    // The twelve floats' bits as three lanes of four: the nine elements, the two
+    // scales (which the product keeps in any case) and the rotation.
+    typedef uint32_t Bits __attribute__((vector_size(16)));
+    static_assert(sizeof(Matrix3) == 3 * sizeof(Bits));
+    Bits lanes[3];
+    std::memcpy(lanes, &m, sizeof(lanes));
+    const Bits negativeZero = {0x80000000u, 0x80000000u, 0x80000000u, 0x80000000u};
+    const Bits exponent = {0x7F800000u, 0x7F800000u, 0x7F800000u, 0x7F800000u};
+    const Bits elementsAndRotation = {~0u, 0u, 0u, ~0u};
+    const auto bad = [&](const Bits& x) -> Bits {
+        return static_cast<Bits>((x == negativeZero) | ((x & exponent) == exponent));
+    };
+    const Bits any = bad(lanes[0]) | bad(lanes[1]) | (bad(lanes[2]) & elementsAndRotation);
+    uint64_t halves[2];
+    std::memcpy(halves, &any, sizeof(halves));
+    return (halves[0] | halves[1]) == 0 && m.mRotation >= 0.0f && m.mRotation < MATH_TWO_PI;
+}
+
+}  // namespace
+
 void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
         return;
     // Opened once for the subtree: the walk below is inside it.
     const WalkScope walk;
-    DrawSubtree(g, view);
+    DrawSubtree(g, view, IsExactIdentity(view));
 }
 
-void Clip::DrawSubtree(Graphics* g, const Matrix3& view)
+[[gnu::always_inline]] inline void Clip::DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view,
+                                                       bool viewIsIdentity)
+{
+    // Scenes draw with the identity as view: the world matrix itself, where the
+    // product would give its bits.
+    if (viewIsIdentity && TimesIdentityIsItself(world))
+        *out = world;
+    else
+        world.Multiply(out, view);
+}
+
+void Clip::DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity)
 {
     Matrix3 drawMatrix;
     if (TTransModifer* modifier = mTransModifier.get()) {
@@ -307,9 +353,9 @@ void Clip::DrawSubtree(Graphics* g, const Matrix3& view)
         ComputeWorldMatrix(&world);
         mLocalMatrix = kept;
         mWorldMatrix = keptWorld;
-        world.Multiply(&drawMatrix, view);
+        DrawMatrixOf(&drawMatrix, world, view, viewIsIdentity);
     } else {
-        mWorldMatrix.Multiply(&drawMatrix, view);
+        DrawMatrixOf(&drawMatrix, mWorldMatrix, view, viewIsIdentity);
     }
 
     if (mUseGuiGraphics) {
@@ -326,8 +372,20 @@ void Clip::DrawSubtree(Graphics* g, const Matrix3& view)
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         PrefetchSiblings(i, true);
         Clip* const child = mChildren[i].get();
-        if (child->mVisible && child->PassesSceneMask())
-            child->DrawSubtree(g, view);
+        if (!child->mVisible || !child->PassesSceneMask())
+            continue;
+        if (child->mChildren.empty() && !child->mTransModifier && !child->mRenderModifier &&
+            !child->mUseGuiGraphics) {
+            // A plain leaf (the most of a scene's clips): its content at its matrix,
+            // without a walk of its own.
+            if (TClipContent* content = child->mContent.get()) {
+                Matrix3 childMatrix;
+                DrawMatrixOf(&childMatrix, child->mWorldMatrix, view, viewIsIdentity);
+                content->Draw(g, childMatrix);
+            }
+        } else {
+            child->DrawSubtree(g, view, viewIsIdentity);
+        }
     }
     if (renderModifier)
         renderModifier->PostDraw(this, g);

@@ -200,7 +200,10 @@ protected:
     bool PassesSceneMask() const;
     // DrawTransformed's and Update's work for a clip that passed their checks, inside
     // a walk the caller opened.
-    void DrawSubtree(Graphics* g, const Matrix3& view);
+    // `viewIsIdentity`: the view is the identity to the bit.
+    void DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity);
+    // The draw matrix of a clip of that world matrix: world times view.
+    static void DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view, bool viewIsIdentity);
     void UpdateSubtree(float dt);
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "engine/scene/ImageContent.h"
 
 #include <climits>
+#include <cstring>
 
 #include "Renderer/Renderer/Graphics.h"
 #include "Renderer/Renderer/Image.h"
@@ -98,6 +99,7 @@ void TImageExRenderable::SetImage(const std::weak_ptr<Image>& image)
     mFiltering = true;
     mUseAlpha = true;
     mLastDrawMatrix = Matrix3();
+    mPlacedValid = false;
     mSteadyDraws = 100000;
     mDrawMode = 0;
     mColor = ColorWhite;
@@ -261,6 +263,7 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
         row = (mCurrentFrame / mColumns) % mRows;
     }
 
+    const bool sameMatrix = mPlacedValid && std::memcmp(m.m, mLastDrawMatrix.m, sizeof(m.m)) == 0;
     if (mSteadyDraws > 10) {
         mLastDrawMatrix = m;
         mSteadyDraws = 10;
@@ -288,13 +291,25 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
         const FRect region(mCelWidth * static_cast<float>(column) + mSource.x - mScrollX,
                            mCelHeight * static_cast<float>(row) + mSource.y - mScrollY, mSource.width,
                            mSource.height);
-        g->DrawImageRegionTransformed(image, m, region, offsetX, 0.0f);
+        g->DrawImageRegionPlaced(image, Place(g, m, offsetX, sameMatrix), region);
         return;
     }
     const FRect region(mCelWidth * static_cast<float>(column) + mSource.x,
                        mCelHeight * static_cast<float>(row) + mSource.y, mSource.width, mSource.height);
     if (region.x >= 0.0f && region.y >= 0.0f)
-        g->DrawImageRegionTransformed(image, m, region, offsetX, 0.0f);
+        g->DrawImageRegionPlaced(image, Place(g, m, offsetX, sameMatrix), region);
+}
+
+const Matrix3x3& TImageExRenderable::Place(const Graphics* g, const Matrix3& m, float offsetX, bool sameMatrix)
+{
+    // Most pictures stand still: placing the matrix again would give the same bits.
+    const float placedFor[3] = {offsetX, g->GetTranslationX(), g->GetTranslationY()};
+    if (!sameMatrix || std::memcmp(placedFor, mPlacedFor, sizeof(placedFor)) != 0) {
+        g->PlaceImageMatrix(&mPlaced, m, offsetX, 0.0f);
+        std::memcpy(mPlacedFor, placedFor, sizeof(placedFor));
+        mPlacedValid = true;
+    }
+    return mPlaced;
 }
 
 }  // namespace Engine

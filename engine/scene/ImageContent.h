@@ -99,6 +99,9 @@ public:
 
 private:
     Image* FetchImageAgain();
+    // The placed matrix of this draw (m placed by the context at the offset), kept
+    // from the last draw when `sameMatrix` says m is the last draw's matrix.
+    const Matrix3x3& Place(const Graphics* g, const Matrix3& m, float offsetX, bool sameMatrix);
     // Before a change that gives the update work again.
     void WakeOwner();
     // Cel size, columns, rows, source rectangle and frame count from the image.
@@ -140,6 +143,11 @@ private:
     int32_t mDrawMode = 0;
     FRect mSource{0.0f, 0.0f, 1.0f, 1.0f};
     Matrix3 mLastDrawMatrix;
+    // The last draw's placed matrix and the offset and translation it was placed with:
+    // it serves again while they and the draw matrix stay the same to the bit.
+    Matrix3x3 mPlaced;
+    float mPlacedFor[3] = {0.0f, 0.0f, 0.0f};
+    bool mPlacedValid = false;
     Color mDrawnColor = ColorWhite;
     Color mColor = ColorWhite;
     Color mInheritedColor = ColorWhite;

@@ -2,6 +2,8 @@
 // hit tests, scene masks and the scene object.
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/scene/GuiGraphicsHook.h"
 #include "engine/scene/Modifiers.h"
@@ -755,6 +757,111 @@ TEST_F(ClipTreeTest, IdleContentsAreNotUpdatedUntilTheirClipIsWoken)
     root->Update(1.0f);
     root->Update(1.0f);
     EXPECT_EQ(quiet->updates, 2);
+}
+
+// A scene draws with the identity as view. Whatever the world matrix holds (-0,
+// infinities, NaN, a rotation of -0), its content gets the bits of the world matrix
+// times that view, drawn alone, as a leaf or with children of its own.
+TEST_F(ClipTreeTest, ContentsGetTheirWorldMatrixTimesTheViewToTheBit)
+{
+    struct Recorder : TClipContent {
+        std::shared_ptr<TClipContent> CloneContent() const override { return nullptr; }
+        void Draw(Graphics*, const Matrix3& m) override { drawn.push_back(m); }
+        std::vector<Matrix3> drawn;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto matrix = [](std::initializer_list<float> e, float rotation) {
+        Matrix3 m;
+        std::copy(e.begin(), e.end(), m.m);
+        m.mRotation = rotation;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        Matrix3 local;
+        Matrix3 parent;
+    };
+    Matrix3 turned;
+    Matrix3::MakeRotation(&turned, 0.3f);
+    turned.Translate(10, 20);
+    const Case cases[] = {
+        {"plain", turned, matrix({1, 0, 0, 0, 1, 0, 5, 6, 1}, 0)},
+        {"negative zeros", matrix({-1, -0.0f, -0.0f, -0.0f, -1, -0.0f, 3, 4, 1}, 1),
+         matrix({1, 0, 0, 0, 1, 0, -5, -7, 1}, 0)},
+        {"infinity", matrix({1, 0, 0, 0, 1, 0, inf, 4, 1}, 0), Matrix3()},
+        {"NaN", matrix({nan, 0, 0, 0, 1, 0, 3, 4, 1}, 0), Matrix3()},
+        {"rotation -0", matrix({2, 0, 0, 0, 2, 0, 3, 4, 1}, -0.0f), matrix({1, 0, 0, 0, 1, 0, 0, 0, 1}, -0.0f)},
+    };
+    bool sawNegativeZero = false;
+    for (const Case& c : cases) {
+        for (const char* shape : {"alone", "leaf", "with a child"}) {
+            auto recorder = std::make_shared<Recorder>();
+            Clip::Handle holder = Clip::Create("holder");
+            Clip::Handle clip = holder->CreateChild(recorder, "clip");
+            if (std::strcmp(shape, "with a child") == 0)
+                clip->CreateChild(nullptr, "child");
+            clip->SetLocalMatrix(c.local);
+            clip->SetParentMatrix(c.parent);
+            const Matrix3 world = clip->GetWorldMatrix();
+            for (int k = 0; k < 9; ++k)
+                sawNegativeZero |= world.m[k] == 0.0f && std::signbit(world.m[k]);
+            Matrix3 expected;
+            world.Multiply(&expected, Matrix3());
+            Graphics g;
+            if (std::strcmp(shape, "alone") == 0)
+                clip->DrawAt(&g, 0, 0);
+            else
+                holder->DrawAt(&g, 0, 0);
+            ASSERT_EQ(recorder->drawn.size(), 1u) << c.name << ", " << shape;
+            EXPECT_EQ(std::memcmp(&recorder->drawn[0], &expected, sizeof(Matrix3)), 0) << c.name << ", " << shape;
+        }
+    }
+    EXPECT_TRUE(sawNegativeZero);
+}
+
+// An image keeps the matrix it placed while nothing it was placed from changes; a
+// change of the draw matrix, of the context's translation or of the source's width
+// places it anew.
+TEST_F(ClipTreeTest, ImagesPlaceTheirMatrixAgainWhenWhatItWasPlacedFromChanges)
+{
+    const auto image = MakeImage(64, 64);
+    auto content = std::make_shared<TImageExRenderable>(image);
+    Graphics g;
+    const auto quad = [&](const Matrix3& m) {
+        renderer->ClearLogs();
+        content->Draw(&g, m);
+        return renderer->draws.at(0).vertices;
+    };
+    const auto expectQuad = [&](const Matrix3& m, float x, float y, const FRect& source, const char* what) {
+        const auto drawn = quad(m);
+        renderer->ClearLogs();
+        Graphics fresh;
+        fresh.SetTranslation(g.GetTranslationX(), g.GetTranslationY());
+        fresh.SetColor(g.GetColor());
+        fresh.DrawImageRegionTransformed(image.get(), m, source, x, y);
+        const auto expected = renderer->draws.at(0).vertices;
+        ASSERT_EQ(drawn.size(), expected.size()) << what;
+        for (size_t v = 0; v < drawn.size(); ++v) {
+            EXPECT_EQ(std::memcmp(&drawn[v].x, &expected[v].x, sizeof(float)), 0) << what << " vertex " << v;
+            EXPECT_EQ(std::memcmp(&drawn[v].y, &expected[v].y, sizeof(float)), 0) << what << " vertex " << v;
+        }
+    };
+    Matrix3 m;
+    Matrix3::MakeTranslation(&m, 100, 50);
+    const FRect whole(0, 0, 64, 64);
+    expectQuad(m, 0, 0, whole, "first draw");
+    expectQuad(m, 0, 0, whole, "same matrix");
+    Matrix3 moved = m;
+    moved.Translate(3, 0);
+    expectQuad(moved, 0, 0, whole, "moved");
+    g.SetTranslation(7, 9);
+    expectQuad(moved, 0, 0, whole, "translated context");
+    g.SetTranslation(0, 0);
+    expectQuad(moved, 0, 0, whole, "context back");
+    // A narrower source moves the region by half the difference.
+    content->SetSourceRect(FRect(0, 0, 32, 64));
+    expectQuad(moved, -16, 0, FRect(0, 0, 32, 64), "narrower source");
 }
 
 }  // namespace
