@@ -179,6 +179,7 @@ Clip::Clip(const Clip& other)
       mUseGuiGraphics(other.mUseGuiGraphics),
       mFollowZoom(other.mFollowZoom),
       mDrawCenter(other.mDrawCenter),
+      mWorldIsPlain(other.mWorldIsPlain),
       mWorldMatrix(other.mWorldMatrix),
       mName(other.mName),
       mInheritedColor(other.mInheritedColor),
@@ -240,48 +241,6 @@ bool Clip::PassesSceneMask() const
     return (mSceneAddress->GetDrawMask() & mMask) != 0;
 }
 
-// ---- Colour and transform propagation --------------------------------------------
-
-void Clip::SetColorARGB(uint32_t argb)
-{
-    SetColor(Color(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                   static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)));
-}
-
-void Clip::SetColor(const Color& color)
-{
-    mOwnColor = color;
-    const Color effective = ColorMultiply(mOwnColor, mInheritedColor);
-    for (std::size_t i = 0; i < mChildren.size(); ++i)
-        mChildren[i]->SetInheritedColor(effective);
-    if (mContent)
-        mContent->SetInheritedColor(effective);
-}
-
-void Clip::SetInheritedColor(const Color& c)
-{
-    mInheritedColor = c;
-    SetColor(mOwnColor);
-}
-
-Color Clip::GetColor() const
-{
-    return ColorMultiply(mOwnColor, mInheritedColor);
-}
-
-void Clip::OnTransformChanged()
-{
-    ComputeWorldMatrix(&mWorldMatrix);
-    // A copy: a content or a child may change this clip's transform in turn.
-    const Matrix3 world = mWorldMatrix;
-    if (mContent)
-        mContent->SetTransform(world);
-    for (std::size_t i = 0; i < mChildren.size(); ++i)
-        mChildren[i]->SetParentMatrix(world);
-}
-
-// ---- Drawing and updating ----------------------------------------------------------
-
 namespace {
 
 // The identity to the bit: +0 off the diagonal, no scale, no rotation.
@@ -316,6 +275,50 @@ bool IsExactIdentity(const Matrix3& m)
 
 }  // namespace
 
+// ---- Colour and transform propagation --------------------------------------------
+
+void Clip::SetColorARGB(uint32_t argb)
+{
+    SetColor(Color(static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                   static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)));
+}
+
+void Clip::SetColor(const Color& color)
+{
+    mOwnColor = color;
+    const Color effective = ColorMultiply(mOwnColor, mInheritedColor);
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->SetInheritedColor(effective);
+    if (mContent)
+        mContent->SetInheritedColor(effective);
+}
+
+void Clip::SetInheritedColor(const Color& c)
+{
+    mInheritedColor = c;
+    SetColor(mOwnColor);
+}
+
+Color Clip::GetColor() const
+{
+    return ColorMultiply(mOwnColor, mInheritedColor);
+}
+
+void Clip::OnTransformChanged()
+{
+    ComputeWorldMatrix(&mWorldMatrix);
+    mWorldIsPlain = TimesIdentityIsItself(mWorldMatrix);
+    // A copy: a content or a child may change this clip's transform in turn.
+    const Matrix3 world = mWorldMatrix;
+    if (mContent)
+        mContent->SetTransform(world);
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->SetParentMatrix(world);
+}
+
+// ---- Drawing and updating ----------------------------------------------------------
+
+
 void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
@@ -326,11 +329,11 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 }
 
 [[gnu::always_inline]] inline void Clip::DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view,
-                                                       bool viewIsIdentity)
+                                                       bool itself)
 {
     // Scenes draw with the identity as view: the world matrix itself, where the
     // product would give its bits.
-    if (viewIsIdentity && TimesIdentityIsItself(world))
+    if (itself)
         *out = world;
     else
         world.Multiply(out, view);
@@ -346,6 +349,7 @@ void Clip::DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity)
         // its world matrix.
         const Matrix3 kept = mLocalMatrix;
         const Matrix3 keptWorld = mWorldMatrix;
+        const bool keptPlain = mWorldIsPlain;
         Matrix3 modified;
         modifier->GetMatrix().Multiply(&modified, kept);
         SetLocalMatrix(modified);
@@ -353,9 +357,10 @@ void Clip::DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity)
         ComputeWorldMatrix(&world);
         mLocalMatrix = kept;
         mWorldMatrix = keptWorld;
-        DrawMatrixOf(&drawMatrix, world, view, viewIsIdentity);
+        mWorldIsPlain = keptPlain;
+        DrawMatrixOf(&drawMatrix, world, view, viewIsIdentity && TimesIdentityIsItself(world));
     } else {
-        DrawMatrixOf(&drawMatrix, mWorldMatrix, view, viewIsIdentity);
+        DrawMatrixOf(&drawMatrix, mWorldMatrix, view, viewIsIdentity && mWorldIsPlain);
     }
 
     if (mUseGuiGraphics) {
@@ -380,7 +385,7 @@ void Clip::DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity)
             // without a walk of its own.
             if (TClipContent* content = child->mContent.get()) {
                 Matrix3 childMatrix;
-                DrawMatrixOf(&childMatrix, child->mWorldMatrix, view, viewIsIdentity);
+                DrawMatrixOf(&childMatrix, child->mWorldMatrix, view, viewIsIdentity && child->mWorldIsPlain);
                 content->Draw(g, childMatrix);
             }
         } else {

@@ -202,8 +202,9 @@ protected:
     // a walk the caller opened.
     // `viewIsIdentity`: the view is the identity to the bit.
     void DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity);
-    // The draw matrix of a clip of that world matrix: world times view.
-    static void DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view, bool viewIsIdentity);
+    // The draw matrix of a clip of that world matrix: world times view, or world
+    // itself when `itself` says the product would give its bits.
+    static void DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view, bool itself);
     void UpdateSubtree(float dt);
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;
@@ -256,6 +257,9 @@ protected:
     bool mDrawCenter = false;
     // The last update found nothing to do in the subtree, and nothing has woken it.
     bool mIdle = false;
+    // The world matrix times the identity gives the world matrix's own bits (no -0,
+    // nothing infinite or NaN, the rotation in range): set with the world matrix.
+    bool mWorldIsPlain = true;
     // The local matrix times the parent matrix, as of the last transform change (every
     // change of either announces itself): a draw starts from it.
     Matrix3 mWorldMatrix;

@@ -132,6 +132,8 @@ private:
     int16_t mRows = 1;
     int16_t mStartFrame = 0;
     int16_t mFrameCount = 1;
+    // mPlaced below holds a placement.
+    bool mPlacedValid = false;
     float mElapsed = 0.0f;
     float mScrollSpeedX = 0.0f;
     float mScrollSpeedY = 0.0f;
@@ -142,13 +144,12 @@ private:
     int32_t mSteadyDraws = 100000;
     int32_t mDrawMode = 0;
     FRect mSource{0.0f, 0.0f, 1.0f, 1.0f};
+    Color mDrawnColor = ColorWhite;
     Matrix3 mLastDrawMatrix;
     // The last draw's placed matrix and the offset and translation it was placed with:
     // it serves again while they and the draw matrix stay the same to the bit.
     Matrix3x3 mPlaced;
     float mPlacedFor[3] = {0.0f, 0.0f, 0.0f};
-    bool mPlacedValid = false;
-    Color mDrawnColor = ColorWhite;
     Color mColor = ColorWhite;
     Color mInheritedColor = ColorWhite;
     std::function<void()> mOnAnimationEnd;
