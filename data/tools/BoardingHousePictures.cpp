@@ -106,16 +106,18 @@ void DrawBhIconLock(Canvas& canvas)
 void DrawBhBackground(Canvas& canvas)
 {
     canvas.Fill(Rectangle(0.0f, 0.0f, 1024.0f, 768.0f), Rgb(0x1D1A3A));
-    canvas.Fill(Circle(880.0f, 110.0f, 46.0f), Rgb(0xF1E7C4));
-    canvas.Fill(Circle(900.0f, 98.0f, 44.0f), Rgb(0x1D1A3A));
+    // The crescent in the open sky between the screen's caption, the roof and the
+    // star count and tutorial button at the top right.
+    canvas.Fill(Circle(720.0f, 48.0f, 34.0f), Rgb(0xF1E7C4));
+    canvas.Fill(Circle(735.0f, 39.0f, 32.5f), Rgb(0x1D1A3A));
     canvas.Fill(Rectangle(0.0f, 300.0f, 1024.0f, 768.0f), Rgb(0x2E4A2E));
     canvas.Fill(Rectangle(0.0f, 470.0f, 1024.0f, 768.0f), Rgb(0x355536));
-    // The house: a wide front with a gable and windows.
+    // The house: a wide front with a gable, and three windows on each side of the door.
     canvas.Fill(Rectangle(140.0f, 150.0f, 900.0f, 330.0f), Rgb(0x5A4234));
     canvas.Fill(Polygon({{110.0f, 160.0f}, {520.0f, 40.0f}, {930.0f, 160.0f}}), Rgb(0x3B2A33));
-    for (int w = 0; w < 6; ++w)
-        canvas.Fill(RoundedRectangle(180.0f + w * 120.0f, 190.0f, 240.0f + w * 120.0f, 260.0f, 6.0f),
-                    Rgb(0xE9C46A));
+    for (int w = 0; w < 3; ++w)
+        for (const float left : {180.0f + w * 110.0f, 580.0f + w * 110.0f})
+            canvas.Fill(RoundedRectangle(left, 190.0f, left + 60.0f, 260.0f, 6.0f), Rgb(0xE9C46A));
     canvas.Fill(RoundedRectangle(480.0f, 240.0f, 560.0f, 330.0f, 8.0f), Rgb(0x2A1D18));
     // The path across the garden.
     canvas.Fill(Ellipse(512.0f, 420.0f, 560.0f, 26.0f), Rgb(0x8C7A5B));
