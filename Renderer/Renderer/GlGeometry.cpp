@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "Renderer/Renderer/GlRenderer.h"
 #include "Renderer/Renderer/Image.h"
@@ -155,30 +157,61 @@ void GlRenderer::StreamSprites(const Vector2* texCoords, const Item* items, int 
     DisableExtraTexCoordArrays();
     const int stride = static_cast<int>(sizeof(StreamVertex));
     StreamVertex* base = mSpriteStream.data();
-    SourceCorners sources(texCoords);
     SetColorPointer(stride, &base[0].rgba);
     SetVertexPointer(2, stride, &base[0].x);
     SetTexCoordPointer(0, stride, &base[0].u);
-    for (int first = 0; first < count; first += kStreamSprites) {
-        const int n = std::min(count - first, kStreamSprites);
-        StreamVertex* out = base;
-        for (int i = 0; i < n; ++i, out += 4) {
-            const Item& item = items[first + i];
-            const Vector2* uv = sources.For(item.mSource);
-            Vector2 xy[4];
-            corners(item, xy);
-            if (mScaled) {
-                for (Vector2& p : xy) {
-                    p.x *= mScale.x;
-                    p.y *= mScale.y;
+    // A batch mostly repeats its source and its colour: the texture corners and the
+    // vertex colour are worked out again only when they change, and kept in locals
+    // (the stores to the stream can't touch them). The scale is decided once a batch.
+    const auto stream = [&](auto scaled) {
+        FRect source = items[0].mSource;
+        // Named, not an array: an array stays in memory and is read again each sprite.
+        Vector2 uv0, uv1, uv2, uv3;
+        const auto map = [&] {
+            Vector2 mapped[4];
+            MapSourceRect(texCoords, source, mapped);
+            uv0 = mapped[0];
+            uv1 = mapped[1];
+            uv2 = mapped[2];
+            uv3 = mapped[3];
+        };
+        map();
+        uint32_t color = items[0].mColor;
+        uint32_t rgba = ToVertexColor(color);
+        const Vector2 scale = mScale;
+        for (int first = 0; first < count; first += kStreamSprites) {
+            const int n = std::min(count - first, kStreamSprites);
+            StreamVertex* out = base;
+            for (int i = 0; i < n; ++i, out += 4) {
+                const Item& item = items[first + i];
+                if (std::memcmp(&item.mSource, &source, sizeof(FRect)) != 0) {
+                    source = item.mSource;
+                    map();
                 }
+                if (item.mColor != color) {
+                    color = item.mColor;
+                    rgba = ToVertexColor(color);
+                }
+                Vector2 xy[4];
+                corners(item, xy);
+                if constexpr (decltype(scaled)::value) {
+                    for (Vector2& p : xy) {
+                        p.x *= scale.x;
+                        p.y *= scale.y;
+                    }
+                }
+                out[0] = StreamVertex{xy[0].x, xy[0].y, uv0.x, uv0.y, rgba};
+                out[1] = StreamVertex{xy[1].x, xy[1].y, uv1.x, uv1.y, rgba};
+                out[2] = StreamVertex{xy[2].x, xy[2].y, uv2.x, uv2.y, rgba};
+                out[3] = StreamVertex{xy[3].x, xy[3].y, uv3.x, uv3.y, rgba};
             }
-            const uint32_t rgba = ToVertexColor(item.mColor);
-            for (int c = 0; c < 4; ++c)
-                out[c] = StreamVertex{xy[c].x, xy[c].y, uv[c].x, uv[c].y, rgba};
+            TheGl.glDrawArrays(GL_QUADS, 0, n * 4);
         }
-        TheGl.glDrawArrays(GL_QUADS, 0, n * 4);
-    }
+    };
+    if (mScaled)
+        stream(std::true_type{});
+    else
+        stream(std::false_type{});
 }
 
 void GlRenderer::SubmitMaterial(float x, float y, float w, float h, uint32_t color, const Vector2* texCoords,

@@ -191,5 +191,16 @@ TEST_F(GlPixelTest, SpriteBatchesDrawThePixelsOfOneImageAtATime)
             renderer->DrawImageEx(image.get(), t.mTransform, params(t.mSource, t.mWidth, t.mHeight, t.mColor));
     });
     EXPECT_TRUE(turnedBatch == turnedSingles) << "rotated sprites";
+
+    // The batch takes the renderer's scale as the single draws do.
+    renderer->SetScale(1.5f, 1.5f);
+    const std::vector<uint32_t> scaledBatch = frame([&] { renderer->DrawSprites(image.get(), plain.data(), kCount); });
+    const std::vector<uint32_t> scaledSingles = frame([&] {
+        for (const SpriteRecord& s : plain)
+            renderer->DrawImageExAt(image.get(), s.mX, s.mY, params(s.mSource, s.mWidth, s.mHeight, s.mColor));
+    });
+    renderer->SetScale(1.0f, 1.0f);
+    EXPECT_TRUE(scaledBatch == scaledSingles) << "scaled sprites";
+    EXPECT_NE(scaledBatch, plainBatch) << "the scale moved the sprites";
     renderer->SetRenderTarget(nullptr);
 }
