@@ -136,8 +136,8 @@ void GlRenderer::SubmitSprites(const Vector2* texCoords, const SpriteRecord* ite
 
 // The sprite stream: four vertices a sprite, its corners in Quad order (top-left,
 // top-right, bottom-right, bottom-left) with the same values BuildQuad gives them,
-// written straight into vertices of 20 bytes (position, texture corner, colour bytes)
-// with the colour converted once a sprite, and up to kStreamSprites sprites in one
+// written straight into vertices of 20 bytes (position, texture corner, colour bytes),
+// and up to kStreamSprites sprites in one
 // glDrawArrays of quads: two thirds of the vertices of six a sprite, and 11 draws of
 // a 2000-sprite batch become one. Mesa cuts a quad into the triangles (0, 1, 3) and
 // (1, 2, 3), the two BuildQuad lists, so the rasteriser sees the same triangles in

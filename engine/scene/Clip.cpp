@@ -273,6 +273,18 @@ bool IsExactIdentity(const Matrix3& m)
     return (halves[0] | halves[1]) == 0 && m.mRotation >= 0.0f && m.mRotation < MATH_TWO_PI;
 }
 
+// The draw matrix of a clip of that world matrix: world times view, or, as scenes draw
+// with the identity as view, the world matrix itself where `itself` says the product
+// would give its bits.
+[[gnu::always_inline]] inline void DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view,
+                                                bool itself)
+{
+    if (itself)
+        *out = world;
+    else
+        world.Multiply(out, view);
+}
+
 }  // namespace
 
 // ---- Colour and transform propagation --------------------------------------------
@@ -318,7 +330,6 @@ void Clip::OnTransformChanged()
 
 // ---- Drawing and updating ----------------------------------------------------------
 
-
 void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
 {
     if (!mVisible || !PassesSceneMask())
@@ -326,17 +337,6 @@ void Clip::DrawTransformed(Graphics* g, const Matrix3& view)
     // Opened once for the subtree: the walk below is inside it.
     const WalkScope walk;
     DrawSubtree(g, view, IsExactIdentity(view));
-}
-
-[[gnu::always_inline]] inline void Clip::DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view,
-                                                       bool itself)
-{
-    // Scenes draw with the identity as view: the world matrix itself, where the
-    // product would give its bits.
-    if (itself)
-        *out = world;
-    else
-        world.Multiply(out, view);
 }
 
 void Clip::DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity)

@@ -202,9 +202,6 @@ protected:
     // a walk the caller opened.
     // `viewIsIdentity`: the view is the identity to the bit.
     void DrawSubtree(Graphics* g, const Matrix3& view, bool viewIsIdentity);
-    // The draw matrix of a clip of that world matrix: world times view, or world
-    // itself when `itself` says the product would give its bits.
-    static void DrawMatrixOf(Matrix3* out, const Matrix3& world, const Matrix3& view, bool itself);
     void UpdateSubtree(float dt);
     int IndexOf(const Clip* child) const;
     bool HasChildNamed(const std::string& name) const;

@@ -287,17 +287,20 @@ void TImageExRenderable::Draw(Graphics* g, const Matrix3& m)
     // placed centred).
     const float celWidth = static_cast<float>(static_cast<int>(image->GetCelWidth()));
     const float offsetX = (mSource.width - celWidth) * 0.5f;
+    // Placed whether or not the region is drawn: the placement must be that of the
+    // last draw matrix, which a later draw compares with.
+    const Matrix3x3& placed = Place(g, m, offsetX, sameMatrix);
     if (scrolled) {
         const FRect region(mCelWidth * static_cast<float>(column) + mSource.x - mScrollX,
                            mCelHeight * static_cast<float>(row) + mSource.y - mScrollY, mSource.width,
                            mSource.height);
-        g->DrawImageRegionPlaced(image, Place(g, m, offsetX, sameMatrix), region);
+        g->DrawImageRegionPlaced(image, placed, region);
         return;
     }
     const FRect region(mCelWidth * static_cast<float>(column) + mSource.x,
                        mCelHeight * static_cast<float>(row) + mSource.y, mSource.width, mSource.height);
     if (region.x >= 0.0f && region.y >= 0.0f)
-        g->DrawImageRegionPlaced(image, Place(g, m, offsetX, sameMatrix), region);
+        g->DrawImageRegionPlaced(image, placed, region);
 }
 
 const Matrix3x3& TImageExRenderable::Place(const Graphics* g, const Matrix3& m, float offsetX, bool sameMatrix)

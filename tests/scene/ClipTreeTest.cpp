@@ -862,6 +862,14 @@ TEST_F(ClipTreeTest, ImagesPlaceTheirMatrixAgainWhenWhatItWasPlacedFromChanges)
     // A narrower source moves the region by half the difference.
     content->SetSourceRect(FRect(0, 0, 32, 64));
     expectQuad(moved, -16, 0, FRect(0, 0, 32, 64), "narrower source");
+    // A draw whose region lies off the picture draws nothing, but its matrix is the
+    // last one drawn with all the same.
+    content->SetSourceRect(FRect(-8, 0, 32, 64));
+    renderer->ClearLogs();
+    content->Draw(&g, m);
+    EXPECT_TRUE(renderer->draws.empty());
+    content->SetSourceRect(FRect(0, 0, 32, 64));
+    expectQuad(m, -16, 0, FRect(0, 0, 32, 64), "after a draw of nothing");
 }
 
 }  // namespace
