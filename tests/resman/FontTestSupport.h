@@ -57,10 +57,11 @@ public:
     std::vector<SpriteBatch> batches;
 };
 
-// The Part-style metric font: ascent 14, descent -4, line height 18, point size 16;
-// A (offset 0, 2; 12 x 16; advance 12), V (offset 1, 2; 10 x 16; advance 11), the
-// pair AV of -1 (acting in "VA"), '_' (offset 0, 16; 8 x 2; advance 8) and '!', a
-// glyph with a height but no width.
+// The metric font of the layout and drawing tests, every measure a small known
+// number: ascent 14, descent -4, line height 18, point size 16; A (offset 0, 2;
+// 12 x 16; advance 12), V (offset 1, 2; 10 x 16; advance 11), the pair AV of -1
+// (acting in "VA"), '_' (offset 0, 16; 8 x 2; advance 8) and '!', a glyph with a
+// height but no width.
 inline const char kMetricFont[] =
     "Define CharList ( 'A', 'V', '_', '!' );\n"
     "Define WidthList ( 12, 11, 8, 0 );\n"

@@ -1,1 +1,1 @@
--- Trophies of the sample game: none are defined yet.
+-- Trophies of the sample game: it defines none.
