@@ -5,7 +5,8 @@
 // The set says which pictures: "Game" (the default) the loose pictures of the main
 // archive, "Game_en" those of the English archive, "atlases" the atlas textures with
 // their descriptions (properties/atlases/<Atlas>.xml and
-// properties/atlases/textures/<Atlas>.png). The build runs it once per set with the
+// properties/atlases/textures/<Atlas>.png), and an empty description for every other
+// group the screens read an atlas by. The build runs it once per set with the
 // folder that it packs into that archive; each file's name is its entry name there. A
 // scale above 1 renders every loose picture that many times larger, to look at it
 // closely (the build never passes one; atlases keep their size). The font is the
@@ -298,6 +299,17 @@ const AtlasPicture kAtlasPictures[] = {
     {"TitleScreen", "images/intro/moon", "IMAGE_INTRO_MOON", 160, 224, true, SampleData::DrawIntroMoon},
 };
 
+// The other names the screens read atlases by: each resource group they load. Their
+// pictures are loose files, so each gets a description that places none, and no
+// screen looks for an atlas the data lacks.
+const char* const kLooseAtlases[] = {
+    "Init", "Loading", "TitleScreenLocalized", "CommonGame", "CommonGameLocalized", "CommonGameBackgrounds",
+    "CharacterAnimationHighQuality", "CharacterAnimation", "CharacterAnimationFullVerion", "Menu",
+    "MainMenuBackground", "MainMenuLocalized", "MenuSelectLevel", "MenuSelectLevelLocalized", "MenuSimpleButtons",
+    "Cutscene", "CutsceneIntro", "CutsceneIntroHQ", "MainMenuBackgroundForCutscene", "CutsceneOutro",
+    "BoardingHouseFullVersion", "BoardingHouse", "GardenCharacterAnimation",
+};
+
 // No atlas texture is larger on a side: every renderer takes that.
 constexpr int kMaxAtlasSide = 4096;
 
@@ -323,6 +335,21 @@ bool WriteLoosePictures(const std::filesystem::path& folder, const std::string& 
         image.mDraw(canvas);
         if (!Write(canvas, folder / image.mFileName, program))
             return false;
+    }
+    return true;
+}
+
+bool WriteDescription(const std::filesystem::path& folder, const std::string& name, const std::string& xml,
+                      const char* program)
+{
+    const std::filesystem::path description = folder / "properties" / "atlases" / (name + ".xml");
+    std::error_code error;
+    std::filesystem::create_directories(description.parent_path(), error);
+    std::ofstream out(description, std::ios::binary);
+    out << xml;
+    if (!out.flush()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program, description.c_str());
+        return false;
     }
     return true;
 }
@@ -360,13 +387,17 @@ bool WriteAtlases(const std::filesystem::path& folder, const char* program)
         xml += "  </Atlas>\n</AtlasSet>\n";
         if (!Write(texture, folder / "properties" / "atlases" / "textures" / (name + ".png"), program))
             return false;
-        const std::filesystem::path description = folder / "properties" / "atlases" / (name + ".xml");
-        std::ofstream out(description, std::ios::binary);
-        out << xml;
-        if (!out.flush()) {
-            std::fprintf(stderr, "%s: cannot write %s\n", program, description.c_str());
+        if (!WriteDescription(folder, name, xml, program))
+            return false;
+    }
+    for (const char* name : kLooseAtlases) {
+        if (atlases.count(name) != 0) {
+            std::fprintf(stderr, "%s: atlas %s is packed and listed as loose\n", program, name);
             return false;
         }
+        if (!WriteDescription(folder, name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AtlasSet>\n</AtlasSet>\n",
+                              program))
+            return false;
     }
     return true;
 }

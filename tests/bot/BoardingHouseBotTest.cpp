@@ -184,6 +184,8 @@ TEST(BoardingHouseBot, AVisitBuysEveryItemPageByPageAndTheHouseKeepsThem)
             levels.push_back(ProfileOf(bot)->GetInt(std::string("Common.") + item, -9));
     });
     ASSERT_TRUE(run.Finished()) << run.failure << "\n" << run.screens;
+    // The house finds an atlas for every group it loads.
+    EXPECT_EQ(run.log.find("Atlas properties/"), std::string::npos) << run.log;
     EXPECT_FALSE(retryEnabled);
     EXPECT_EQ(celebrations, 2);
     EXPECT_GE(finalFireworks, 7);  // the last page's two and the house's five

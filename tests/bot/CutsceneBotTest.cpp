@@ -92,6 +92,8 @@ TEST(CutsceneBot, TheIntroStepsByPressesAndSpaceAndTheEndingOpensTheCredits)
     const std::vector<std::string> lines = run.MenuLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "id=ID_CUTSCENE;action=enter"), 3) << run.log;
     EXPECT_EQ(run.log.find(":E:"), std::string::npos) << run.log;
+    // The start, the menus and the three cut-scenes find an atlas for every group they load.
+    EXPECT_EQ(run.log.find("Atlas properties/"), std::string::npos) << run.log;
 }
 
 }  // namespace
