@@ -310,22 +310,22 @@ void DrawBriefPanel(Canvas& canvas)
 
 void DrawQueueMarker(Canvas& canvas)
 {
-    // A pin, 32 x 32: a round badge in the upper right, the queue position written over
-    // its middle, and a tail to the lower left corner. The game puts that corner at the
-    // clicked station's top right corner (or on the head of the figure clicked), so the
-    // tail points at what the action is for and not at the neighbour the badge stands
-    // over.
-    const float cx = 19.5f;
-    const float cy = 12.5f;
-    canvas.Fill(Union({Circle(cx, cy, 12.0f), Polygon({{0.5f, 31.5f}, {7.0f, 16.0f}, {16.0f, 24.5f}})}), kOutline);
-    canvas.Fill(Union({Circle(cx, cy, 10.2f), Polygon({{2.8f, 29.2f}, {9.0f, 17.0f}, {15.0f, 22.5f}})}),
+    // A pin, 32 x 32: a round head near the top, the queue position written over its
+    // middle, and a tail straight down to the bottom edge. The level draws it left of
+    // the marker's corner, so that the head stands over what was clicked and the tail
+    // points down at it.
+    const float cx = 16.5f;
+    const float cy = 11.0f;
+    canvas.Fill(Union({Circle(cx, cy, 10.5f), Polygon({{cx - 7.0f, cy + 6.0f}, {cx + 7.0f, cy + 6.0f}, {cx, 31.5f}})}),
+                kOutline);
+    canvas.Fill(Union({Circle(cx, cy, 8.8f), Polygon({{cx - 5.0f, cy + 6.0f}, {cx + 5.0f, cy + 6.0f}, {cx, 29.0f}})}),
                 Rgb(0xE8B93A));
-    canvas.Fill(Circle(cx, cy, 8.2f), Rgb(0x3A2A5A));
+    canvas.Fill(Circle(cx, cy, 7.0f), Rgb(0x3A2A5A));
 }
 
 void DrawQueueChecked(Canvas& canvas)
 {
-    // A green tick on a disc, 16 x 16, worn at the badge's upper right.
+    // A green tick on a disc, 16 x 16, worn at the pin head's upper left.
     canvas.Fill(Circle(8.0f, 8.0f, 7.5f), kOutline);
     canvas.Fill(Circle(8.0f, 8.0f, 6.0f), Rgb(0x3AA040));
     canvas.Fill(Polygon({{3.5f, 8.0f}, {5.0f, 6.5f}, {7.0f, 8.5f}, {11.0f, 4.0f}, {12.5f, 5.5f}, {7.0f, 11.5f}}),

@@ -5,13 +5,19 @@
 // twelve cels and, in endless play, a health meter of five places; the intruders of
 // the stages that have them; and the layer and the template of the queued actions'
 // markers; each room's fittings, progress bar, colour-run multiplier and sparkle, and
-// each guest's look while held.
+// each guest's look while held; where a click's marker stands, and the guests' hearts
+// at the reception.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Common/TPatience.h"
+#include "Common/TReception.h"
+#include "Common/TReceptionSlot.h"
 #include "Game/THotelGrannyIntruder.h"
 #include "Game/THotelHucksterIntruder.h"
 #include "Game/THotelProgressBar.h"
@@ -22,6 +28,8 @@
 #include "engine/scene/ParticleContent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/particles/ParticleSystem.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TButtonEx.h"
 #include "tests/hotel/HotelTestSupport.h"
 
 namespace {
@@ -170,6 +178,105 @@ TEST_P(HotelLevelDataTest, UpgradeClipsAndRoomFittingsAreThere)
             mHotelScreen->GetScene()->FindClip(std::string("_library.") + guest + ".AnimPick"), false))
             << guest;
     }
+}
+
+// A click's numbered pin stands over what was clicked: its head (the round top of the
+// "Background" pin, 21 units across its middle) lies over the clicked station or room
+// and over no other, for every station and room of the level, the ones at the screen's
+// right edge (whose marker the game keeps on the screen) too. The marker's corner is
+// where the game puts it, the top right corner of the clicked button.
+TEST_P(HotelLevelDataTest, AMarkersPinHeadStandsOverTheClickedStationOrRoom)
+{
+    // Endless play opens every room.
+    OpenPackedStage(10);
+    const std::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel) << Log();
+    struct Target {
+        std::string name;
+        std::shared_ptr<Engine::TButton> button;
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+    };
+    std::vector<Target> targets;
+    for (const char* name : {"Drink", "Food", "Book", "Potion", "Gift", "Laundry", "Trash", "Perfume", "Charm",
+                             "Room01", "Room02", "Room03", "Room04", "Room05", "Room06"}) {
+        const std::shared_ptr<Engine::TButton> button = mHotelScreen->FindButton(std::string(name) + "Def");
+        if (!button || !button->GetWidget() || !button->GetClip())
+            continue;
+        const Engine::Vector2 middle = button->GetClip()->GetWorldPosition() + button->GetWidgetOffset();
+        const float width = static_cast<float>(button->GetWidget()->GetWidth());
+        const float height = static_cast<float>(button->GetWidget()->GetHeight());
+        targets.push_back({std::string(name) + "Def", button, middle.x - width / 2.0f, middle.y - height / 2.0f,
+                           middle.x + width / 2.0f});
+    }
+    ASSERT_GE(targets.size(), 13u);
+    for (const Target& target : targets)
+        hotel->QueueAction(target.name, target.button, nullptr);
+    ASSERT_EQ(hotel->GetActions()->size(), targets.size());
+    for (const std::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
+        SCOPED_TRACE(action->mName);
+        const auto clicked = std::find_if(targets.begin(), targets.end(),
+                                          [&](const Target& target) { return target.name == action->mName; });
+        ASSERT_NE(clicked, targets.end());
+        const std::shared_ptr<Engine::Clip> pin = action->mMarker->FindChildByPath("Background");
+        ASSERT_TRUE(pin);
+        const auto picture = Engine::GetClipImage(pin);
+        ASSERT_TRUE(picture);
+        const float head = pin->GetWorldPosition().x + static_cast<float>(picture->GetCelWidth()) / 2.0f;
+        EXPECT_GE(head - 10.5f, clicked->left);
+        EXPECT_LE(head + 10.5f, clicked->right);
+        for (const Target& other : targets) {
+            if (&other != &*clicked && std::abs(other.top - clicked->top) < 1.0f) {
+                EXPECT_TRUE(head + 10.5f <= other.left || head - 10.5f >= other.right) << other.name;
+            }
+        }
+        // The queue position is written over the head.
+        const std::shared_ptr<Engine::Clip> number = action->mMarker->FindChildByPath("Number");
+        ASSERT_TRUE(number);
+        EXPECT_NEAR(number->GetWorldPosition().x, head, 1.0f);
+    }
+}
+
+// Guests standing side by side at the reception show their patience apart: the hearts
+// of the meter of one kind at a place and of another at the next place never meet.
+TEST_P(HotelLevelDataTest, TheHeartsOfGuestsSideBySideAtTheReceptionStandApart)
+{
+    OpenPackedStage(10);
+    const std::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel) << Log();
+    ASSERT_EQ(hotel->GetReceptions().size(), 1u);
+    std::vector<float> places;
+    for (const auto& slot : hotel->GetReceptions().front()->GetSlots())
+        places.push_back(slot->mNode->mX);
+    ASSERT_GE(places.size(), 2u);
+    std::sort(places.begin(), places.end());
+    float nearest = places[1] - places[0];
+    for (std::size_t i = 2; i < places.size(); ++i)
+        nearest = std::min(nearest, places[i] - places[i - 1]);
+    // Each kind's meter: how far its hearts reach left and right of the guest's feet.
+    float left = 0.0f;
+    float right = 0.0f;
+    for (const char* guest : {"Vampire", "Werewolf", "Zombie", "Wizard", "Headless", "Dracula", "Frankenstein",
+                              "Scientist", "Invisible", "Devil", "Yeti"}) {
+        SCOPED_TRACE(guest);
+        const std::shared_ptr<Engine::Clip> meter =
+            mHotelScreen->GetScene()->FindClip(std::string("_library.") + guest + ".Health");
+        ASSERT_TRUE(meter);
+        ASSERT_EQ(meter->GetChildCount(), 5);
+        for (int i = 0; i < meter->GetChildCount(); ++i) {
+            const std::shared_ptr<Engine::Clip> place = meter->GetChild(i);
+            const std::shared_ptr<Engine::Clip> heart = place->FindChildByPath("Icon.Image");
+            ASSERT_TRUE(heart);
+            const auto picture = Engine::GetClipImage(heart);
+            ASSERT_TRUE(picture);
+            const float half = static_cast<float>(picture->GetCelWidth()) * heart->GetScale().x / 2.0f;
+            const float x = meter->GetPosition().x + place->GetPosition().x;
+            left = std::min(left, x - half);
+            right = std::max(right, x + half);
+        }
+    }
+    EXPECT_GE(nearest - (right - left), 6.0f) << "places " << nearest << " apart, meters " << right - left << " wide";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HotelLevelDataTest, testing::Range(0, 5));
