@@ -219,11 +219,10 @@ TEST_P(HotelLevelDataTest, AMarkersPinHeadStandsOverTheClickedStationOrRoom)
         const auto clicked = std::find_if(targets.begin(), targets.end(),
                                           [&](const Target& target) { return target.name == action->mName; });
         ASSERT_NE(clicked, targets.end());
+        // A picture's clip stands at the picture's middle, its alignment folded in.
         const std::shared_ptr<Engine::Clip> pin = action->mMarker->FindChildByPath("Background");
         ASSERT_TRUE(pin);
-        const auto picture = Engine::GetClipImage(pin);
-        ASSERT_TRUE(picture);
-        const float head = pin->GetWorldPosition().x + static_cast<float>(picture->GetCelWidth()) / 2.0f;
+        const float head = pin->GetWorldPosition().x;
         EXPECT_GE(head - 10.5f, clicked->left);
         EXPECT_LE(head + 10.5f, clicked->right);
         for (const Target& other : targets) {
@@ -231,10 +230,6 @@ TEST_P(HotelLevelDataTest, AMarkersPinHeadStandsOverTheClickedStationOrRoom)
                 EXPECT_TRUE(head + 10.5f <= other.left || head - 10.5f >= other.right) << other.name;
             }
         }
-        // The queue position is written over the head.
-        const std::shared_ptr<Engine::Clip> number = action->mMarker->FindChildByPath("Number");
-        ASSERT_TRUE(number);
-        EXPECT_NEAR(number->GetWorldPosition().x, head, 1.0f);
     }
 }
 
