@@ -417,11 +417,16 @@ std::shared_ptr<THotelImpl::TAction> THotelImpl::FindMarkedAction(const ActionQu
         const TMarkerImages images(action->mMarker);
         if (!images.IsComplete())
             continue;
-        const Engine::Vector2 at = action->mMarker->GetWorldPosition();
-        const int left = static_cast<int>(at.x);
-        const int top = static_cast<int>(at.y);
-        if (x >= left && y >= top && x <= left + images.mBackground->GetCelWidth() &&
-            y <= top + images.mBackground->GetCelHeight())
+        // The hit area is the "Background" picture where it is drawn. A picture is drawn
+        // centred on its clip, so a background aligned left and top at the marker's
+        // origin has its corner at the marker's position; a background the level's data
+        // draws elsewhere in the marker takes its clicks there.
+        const int width = images.mBackground->GetCelWidth();
+        const int height = images.mBackground->GetCelHeight();
+        const Engine::Vector2 middle = action->mMarker->FindChildByPath("Background")->GetWorldPosition();
+        const int left = static_cast<int>(middle.x - width / 2.0f);
+        const int top = static_cast<int>(middle.y - height / 2.0f);
+        if (x >= left && y >= top && x <= left + width && y <= top + height)
             return action;
     }
     return nullptr;

@@ -85,9 +85,12 @@ protected:
 
         std::shared_ptr<Engine::Clip> marker =
             mHotelScreen->GetScene()->GetLibrary()->CreateChild(nullptr, "RequestQueueTemplate");
+        // A picture is drawn centred on its clip: these stand as the scene reader puts
+        // pictures aligned left and top at the marker's origin.
         for (const char* part : {"Background", "Checked", "Canceled"}) {
             if (without != part)
-                marker->CreateChild(std::make_shared<Engine::TImageExRenderable>(mMarkerImage), part);
+                marker->CreateChild(std::make_shared<Engine::TImageExRenderable>(mMarkerImage), part)
+                    ->SetPosition(kMarkerW / 2.0f, kMarkerH / 2.0f);
         }
         marker->CreateChild(std::make_shared<Engine::TRenderableString2>("", &mFont), "Number");
 
@@ -316,6 +319,18 @@ TEST_F(HotelActionQueueTest, AClickOnAMarkerTogglesItsActionAndACancelledActionI
     EXPECT_TRUE(drink->mCancelled);
     PointAt(100.0f + kMarkerW + 1.0f, 300.0f);
     EXPECT_FALSE(Hotel()->ToggleCancelAt(Hotel()->GetActions()));
+
+    // A background drawn elsewhere in the marker takes the clicks where it is drawn.
+    drink->mMarker->FindChildByPath("Background")->SetPosition(kMarkerW / 2.0f - 30.0f, kMarkerH / 2.0f);
+    PointAt(100.0f - 30.0f, 300.0f);
+    EXPECT_TRUE(Hotel()->ToggleCancelAt(Hotel()->GetActions()));
+    EXPECT_FALSE(drink->mCancelled);
+    PointAt(100.0f - 30.0f + kMarkerW, 300.0f + kMarkerH);
+    EXPECT_TRUE(Hotel()->ToggleCancelAt(Hotel()->GetActions()));
+    EXPECT_TRUE(drink->mCancelled);
+    PointAt(100.0f + kMarkerW / 2.0f + 1.0f, 300.0f);
+    EXPECT_FALSE(Hotel()->ToggleCancelAt(Hotel()->GetActions()));
+    drink->mMarker->FindChildByPath("Background")->SetPosition(kMarkerW / 2.0f, kMarkerH / 2.0f);
 
     // A click through the queueing toggles, and queues nothing.
     ClickMarker(drink);
