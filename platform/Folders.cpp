@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -116,46 +117,6 @@ bool NarrowToPrivate(int fd)
 
 }  // namespace
 
-std::FILE* OpenPrivateFile(const std::string& path, const char* mode)
-{
-    if (path.empty() || !mode)
-        return nullptr;
-    const std::string m = mode;
-    int flags = O_CLOEXEC;
-    if (m == "wb")
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
-    else if (m == "ab")
-        flags |= O_WRONLY | O_CREAT | O_APPEND;
-    else if (m == "r+b")
-        flags |= O_RDWR;
-    else
-        return nullptr;
-    // The umask can only take rights away from 0600; the change below gives back any
-    // it took and narrows a file made earlier with wider rights.
-    int fd = open(path.c_str(), flags, kPrivateFileMode);
-    if (fd < 0)
-        return nullptr;
-    if (!NarrowToPrivate(fd)) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, mode);
-    if (!file)
-        close(fd);
-    return file;
-}
-
-bool MakePrivateFile(const std::string& path)
-{
-    if (path.empty())
-        return false;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kPrivateFileMode);
-    if (fd < 0)
-        return false;
-    bool narrowed = NarrowToPrivate(fd);
-    return close(fd) == 0 && narrowed;
-}
-
 namespace {
 
 std::atomic<int> gFileStepFailures[static_cast<int>(FileStep::Count)];
@@ -197,7 +158,84 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& number)
     return true;
 }
 
+// Why a file of the per-user folder could not be opened: what stands in its place when
+// that is the reason, else the system's word.
+std::string OpenFailure(const std::string& path, int number)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return FileName(path) + " is a symbolic link";
+        if (!S_ISREG(info.st_mode))
+            return FileName(path) + " is not a regular file";
+    }
+    return "opening " + FileName(path) + ": " + std::strerror(number);
+}
+
 }  // namespace
+
+int OpenPrivateDescriptor(const std::string& path, const char* mode, std::string* error)
+{
+    auto refuse = [error](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return -1;
+    };
+    if (path.empty() || !mode)
+        return refuse("no file to open");
+    const std::string m = mode;
+    // Never truncated by the open itself: what is there is checked first.
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    if (m == "wb" || m == "ab")
+        flags |= O_WRONLY | O_CREAT | (m == "ab" ? O_APPEND : 0);
+    else if (m == "r+b")
+        flags |= O_RDWR;
+    else
+        return refuse("no such way to open " + FileName(path));
+    // O_NOFOLLOW refuses a link in the file's place; O_NONBLOCK keeps a FIFO there from
+    // holding the open until a reader or writer comes. The umask can only take rights
+    // away from 0600; the change below gives back any it took and narrows a file made
+    // earlier with wider rights.
+    const int fd = open(path.c_str(), flags, kPrivateFileMode);
+    if (fd < 0)
+        return refuse(OpenFailure(path, errno));
+    struct stat info {};
+    std::string why;
+    if (fstat(fd, &info) != 0)
+        why = "opening " + FileName(path) + ": " + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        why = FileName(path) + " is not a regular file";
+    else if (info.st_nlink != 1)
+        why = FileName(path) + " has another name (a hard link)";
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !NarrowToPrivate(fd) ||
+             (m == "wb" && ftruncate(fd, 0) != 0))
+        why = "opening " + FileName(path) + ": " + std::strerror(errno);
+    if (!why.empty()) {
+        close(fd);
+        return refuse(std::move(why));
+    }
+    return fd;
+}
+
+std::FILE* OpenPrivateFile(const std::string& path, const char* mode, std::string* error)
+{
+    const int fd = OpenPrivateDescriptor(path, mode, error);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, mode);
+    if (!file) {
+        if (error)
+            *error = "opening " + FileName(path) + ": " + std::strerror(errno);
+        close(fd);
+    }
+    return file;
+}
+
+bool MakePrivateFile(const std::string& path)
+{
+    const int fd = OpenPrivateDescriptor(path, "ab");
+    return fd >= 0 && close(fd) == 0;
+}
 
 void SetFileStepFailure(FileStep step, int error)
 {

@@ -38,10 +38,19 @@ bool RemoveFile(const std::string& path);
 // are the user's alone whatever the umask.
 //
 // Opens a file with fopen's mode "wb", "ab" or "r+b": a file it creates gets mode 0600,
-// an existing file with other rights is set to 0600. Null when it can't be opened.
-std::FILE* OpenPrivateFile(const std::string& path, const char* mode);
+// an existing file with other rights is set to 0600. A file is opened only when it is
+// a regular file under that name alone: never through a symbolic link, never one
+// with a second name (a hard link), never a FIFO, device or folder; these are
+// refused at once, without waiting on them, and left as they are ("wb" empties the
+// file only once it is known to be the user's own). Null when the file can't be
+// used; `error` (when given) then says why.
+std::FILE* OpenPrivateFile(const std::string& path, const char* mode, std::string* error = nullptr);
+// The same as a descriptor (close-on-exec), for users of the file that need no
+// stream (a lock); -1 when the file can't be used.
+int OpenPrivateDescriptor(const std::string& path, const char* mode, std::string* error = nullptr);
 // The same for writers that open the file themselves afterwards (streams): creates the
-// file empty when missing and sets its mode to 0600. False when that fails.
+// file empty when missing and sets its mode to 0600. False when that fails or the
+// file is refused as above.
 bool MakePrivateFile(const std::string& path);
 // Puts new content in place of a file of the per-user folder without ever leaving a
 // half-written file there: the bytes go to `temporary` (beside the file), which is

@@ -1,10 +1,10 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/Folders.h"
+
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -86,9 +86,12 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& folder, c
     std::unique_ptr<InstanceLock> lock(new InstanceLock());
     lock->mLockPath = JoinPath(folder, name + ".lock");
 
-    int fd = ::open(lock->mLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Opened as every file of the per-user folder, the user's alone and never through a
+    // link; nothing is ever written to it, the lock is all it holds.
+    std::string why;
+    int fd = OpenPrivateDescriptor(lock->mLockPath, "ab", &why);
     if (fd < 0) {
-        lock->mError = Describe("the lock file can't be made", errno);
+        lock->mError = "the lock file can't be used: " + why;
         return lock;  // no guard possible; run anyway
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -99,7 +102,6 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& folder, c
         lock->mError = Describe("the lock file can't be locked", error);
         return lock;
     }
-    ::fchmod(fd, 0600);  // the user's alone whatever the umask
     lock->mLockFd = fd;
 
     sockaddr_un address;

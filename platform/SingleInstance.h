@@ -4,7 +4,9 @@
 // connects to the socket to ask the first copy to come to the front, and ends.
 //
 // The lock file is named after the application followed by "Notify" ("<name>.lock"),
-// in a folder the engine keeps owner-only, so no other user can take the lock. The
+// in a folder the engine keeps owner-only, so no other user can take the lock; like
+// every file there it is opened only as a regular file of its own, never through a
+// link (anything else in its place leaves the program without the guard). The
 // socket lives in Linux's abstract namespace under a name made from the user id, the
 // folder and the lock's name: no file, so no limit from the length of the folder's
 // path (a socket file's path must fit in 108 bytes) and nothing left behind by a copy
@@ -23,9 +25,9 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the lock in the folder (which must exist). Null when another copy holds
-    // it. When the lock cannot be made at all (for instance an unwritable folder), the
-    // program runs without the single-instance guard: a lock object that holds nothing
-    // is returned.
+    // it. When the lock cannot be made at all (for instance an unwritable folder, or a
+    // link in the lock file's place), the program runs without the single-instance
+    // guard: a lock object that holds nothing is returned; GetError says why.
     static std::unique_ptr<InstanceLock> Acquire(const std::string& folder, const std::string& name);
 
     // Whether the lock is really held (false for the guard-less fallback above).
