@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -194,6 +196,35 @@ TEST_F(LogTest, AFileDeletedWhileRunningLosesOnlyItsRows)
     std::string text = ReadFile("log.txt");  // appended afresh, without a signature
     EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
     EXPECT_NE(text.find(": two\n"), std::string::npos);
+}
+
+// A full disk with no old log to empty: the files are made but nothing reaches them.
+// The log can't tell of that itself, so the first failure is told on stderr, once.
+TEST_F(LogTest, ALogThatCantBeWrittenIsToldOnceOnStderr)
+{
+    Engine::SetLogWriteFailure(ENOSPC);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        Engine::LogMessage("x.cpp", 1, "f", 1, "lost %d", i);
+    const std::string told = testing::internal::GetCapturedStderr();
+    Engine::SetLogWriteFailure(0);
+
+    EXPECT_EQ(told, std::string("The log can't be written: writing log.txt: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_TRUE(Exists("log.txt"));
+    EXPECT_EQ(ReadFile("log.txt"), "");
+    EXPECT_EQ(ReadFile("log.html"), "");
+
+    // A link in a log file's place: the log is not written through it, and says why.
+    Engine::RestartLogFiles();
+    std::filesystem::remove(mFolder / "log.txt");
+    WriteFile("elsewhere.txt", "kept");
+    std::filesystem::create_symlink(mFolder / "elsewhere.txt", mFolder / "log.txt");
+    testing::internal::CaptureStderr();
+    Engine::LogMessage("x.cpp", 1, "f", 1, "one");
+    Engine::LogMessage("x.cpp", 1, "f", 1, "two");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "The log can't be written: log.txt is a symbolic link\n");
+    EXPECT_EQ(ReadFile("elsewhere.txt"), "kept");
+    EXPECT_EQ(Count(ReadFile("log.html"), "<tr>"), 2u);  // the other file goes on
 }
 
 TEST_F(LogTest, ThreadsLogWholeLinesIntoFilesThatAreTheUsersAlone)

@@ -1,5 +1,7 @@
 #include "engine/app/core/Log.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -162,21 +164,52 @@ std::string HtmlHead()
     return head;
 }
 
+// A write failure that tests put in place of the system's (0: none).
+std::atomic<int> gWriteFailure{0};
+// Whether this run already said that the log can't be written.
+std::atomic<bool> gFailureTold{false};
+
+// The log can't tell of its own failure: the first one of the run goes to stderr, and
+// the game goes on without the file.
+void TellFailure(const std::string& why)
+{
+    if (gFailureTold.exchange(true))
+        return;
+    std::fprintf(stderr, "The log can't be written: %s\n", why.c_str());
+    std::fflush(stderr);
+}
+
+// Writes the bytes and closes the file. Stream buffers reach the disk at the close, so
+// a full disk may only show there. False, with `why` set, when any of it failed.
+bool WriteAndClose(std::FILE* out, const char* name, const std::string& bytes, std::string& why)
+{
+    errno = 0;
+    int number = gWriteFailure.load(std::memory_order_relaxed);
+    if (number == 0 && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        number = errno != 0 ? errno : EIO;
+    if (std::fclose(out) != 0 && number == 0)
+        number = errno != 0 ? errno : EIO;
+    if (number == 0)
+        return true;
+    why = std::string("writing ") + name + ": " + std::strerror(number);
+    return false;
+}
+
 // Under the writer's lock: adds a line to log.txt in the folder, starting the file at
 // the writer's first call with the signature and the lines that waited.
 void AppendText(Writer& writer, const std::string& folder, const std::string& text)
 {
-    std::string path = folder + "log.txt";
-    FILE* out = Platform::OpenPrivateFile(path, writer.firstCall ? "wb" : "ab");
-    if (out) {
-        if (writer.firstCall) {
-            std::fwrite("\xEF\xBB\xBF", 1, 3, out);
-            for (const std::string& earlier : writer.pending)
-                std::fwrite(earlier.data(), 1, earlier.size(), out);
-        }
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
+    std::string bytes;
+    if (writer.firstCall) {
+        bytes = "\xEF\xBB\xBF";
+        for (const std::string& earlier : writer.pending)
+            bytes += earlier;
     }
+    bytes += text;
+    std::string why;
+    std::FILE* out = Platform::OpenPrivateFile(folder + "log.txt", writer.firstCall ? "wb" : "ab", &why);
+    if (!out || !WriteAndClose(out, "log.txt", bytes, why))
+        TellFailure(why);
     writer.pending.clear();
     writer.firstCall = false;
 }
@@ -185,24 +218,28 @@ void AppendText(Writer& writer, const std::string& folder, const std::string& te
 // waited, and always ends in its closing text.
 void AppendHtml(Writer& writer, const std::string& folder, const std::string& row)
 {
-    std::string path = folder + "log.html";
+    const std::string path = folder + "log.html";
+    std::string why;
     if (writer.firstCall) {
-        if (FILE* out = Platform::OpenPrivateFile(path, "wb")) {
-            std::string head = HtmlHead();
-            std::fwrite(head.data(), 1, head.size(), out);
-            for (const std::string& earlier : writer.pending)
-                std::fwrite(earlier.data(), 1, earlier.size(), out);
-            std::fwrite(row.data(), 1, row.size(), out);
-            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
-            std::fclose(out);
-        }
-    } else if (FILE* out = Platform::OpenPrivateFile(path, "r+b")) {
+        std::string bytes = HtmlHead();
+        for (const std::string& earlier : writer.pending)
+            bytes += earlier;
+        bytes += row;
+        bytes += kHtmlTail;
+        std::FILE* out = Platform::OpenPrivateFile(path, "wb", &why);
+        if (!out || !WriteAndClose(out, "log.html", bytes, why))
+            TellFailure(why);
+    } else if (std::FILE* out = Platform::OpenPrivateFile(path, "r+b", &why)) {
         // The new row overwrites the closing text, which follows it again.
         if (std::fseek(out, -kHtmlTailLength, SEEK_END) == 0) {
-            std::fwrite(row.data(), 1, row.size(), out);
-            std::fwrite(kHtmlTail, 1, kHtmlTailLength, out);
+            if (!WriteAndClose(out, "log.html", row + kHtmlTail, why))
+                TellFailure(why);
+        } else {
+            std::fclose(out);
+            TellFailure("log.html does not end in its closing text");
         }
-        std::fclose(out);
+    } else {
+        TellFailure(why);
     }
     writer.pending.clear();
     writer.firstCall = false;
@@ -347,6 +384,12 @@ void RestartLogFiles()
         writer->startSet = false;
         writer->pending.clear();
     }
+    gFailureTold = false;
+}
+
+void SetLogWriteFailure(int error)
+{
+    gWriteFailure = error;
 }
 
 }  // namespace Engine

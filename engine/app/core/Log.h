@@ -26,7 +26,9 @@ void LogMessage(const char* file, int line, const char* function, int level, con
 
 // The two file writers. Each starts its file afresh at its first message of the run
 // and appends later messages. Before the per-user data folder is known, messages
-// wait in memory and are written once it is.
+// wait in memory and are written once it is. A file that can't be opened or written
+// loses the message, and the game goes on; the first such failure of the run is told
+// on stderr with its reason (the log can't tell it).
 void WriteLogText(const std::string& message, const char* function, const char* file, int line, int level);
 void WriteLogHtml(const std::string& message, int level, const char* file, int line, const char* function);
 // Writes the messages that waited for the per-user data folder, once it is known, so
@@ -50,7 +52,12 @@ unsigned GetLogLevelMessageColor(int level);
 const char* GetLogSourceName(const char* file);
 
 // Makes both writers start afresh at their next message (new files, new start
-// instants), as at the start of a run. For tests.
+// instants, a failure told again), as at the start of a run. For tests.
 void RestartLogFiles();
+
+// For tests: while an error number is set, every write to the log files fails with it
+// as on a full disk (the file is opened, and made when missing, but nothing reaches
+// it). 0 puts the real writes back.
+void SetLogWriteFailure(int error);
 
 }  // namespace Engine
