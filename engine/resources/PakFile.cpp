@@ -1,6 +1,7 @@
 #include "engine/resources/PakFile.h"
 
 #include <physfs.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <new>
@@ -120,6 +121,13 @@ bool PakMount(const char* path, const char* mountPoint, bool append)
 {
     if (!path)
         return false;
+    // An archive file or a folder, nothing else: the archive library would wait for
+    // ever on a FIFO in an archive's place.
+    struct stat info {};
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        PHYSFS_setErrorCode(PHYSFS_ERR_NOT_A_FILE);
+        return false;
+    }
     return PHYSFS_mount(path, mountPoint, append ? 1 : 0) != 0;
 }
 
@@ -144,7 +152,14 @@ void PakWalkSearchPath()
 
 PakFile PakOpen(const char* name)
 {
-    return Lookup(name, [](const char* n) { return PHYSFS_openRead(n); });
+    // Only regular files are opened: opening a FIFO in a mounted folder would wait for
+    // a writer for ever, and a device could be read without end.
+    return Lookup(name, [](const char* n) -> PHYSFS_File* {
+        PHYSFS_Stat info{};
+        if (!PHYSFS_stat(n, &info) || info.filetype != PHYSFS_FILETYPE_REGULAR)
+            return nullptr;
+        return PHYSFS_openRead(n);
+    });
 }
 
 PakFile PakOpenW(const wchar_t* name, const wchar_t* /*mode*/)

@@ -31,7 +31,8 @@ bool PakInit(const char* programPath);
 // Shuts the archive library down; PhysicsFS's result (nonzero on success).
 int PakDeinit();
 // Mounts an archive or folder; mountPoint null for the root. append puts the
-// entry at the end of the search path, otherwise in front of it.
+// entry at the end of the search path, otherwise in front of it. Anything else at
+// the path (a FIFO, a device) is refused at once.
 bool PakMount(const char* path, const char* mountPoint, bool append);
 // Why the archive library's last call on this thread failed (and forgets it); empty
 // when it did not say.
@@ -39,7 +40,8 @@ std::string PakLastError();
 // Fetches and releases the list of search-path entries; no visible effect.
 void PakWalkSearchPath();
 
-// Opens a file for reading; null when it is not found or the name is too long.
+// Opens a file for reading; null when it is not found, is no regular file (a FIFO
+// or device in a mounted folder is refused at once) or the name is too long.
 PakFile PakOpen(const char* name);
 // The same for a wide name; the mode is not used (files are always read).
 PakFile PakOpenW(const wchar_t* name, const wchar_t* mode);

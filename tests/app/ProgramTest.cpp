@@ -167,6 +167,23 @@ TEST_F(ProgramTest, MissingOrUnknownGameIniReportsCorruptData)
     EXPECT_FALSE(fs::exists(userDir));
 }
 
+// A FIFO in game.ini's place ends the start with the same message, at once: nothing
+// waits for a writer. A FIFO in the main archive's place is named and passed over.
+TEST_F(ProgramTest, AFifoInPlaceOfADataFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((gameDir / "game.ini").c_str(), 0600), 0);
+    EXPECT_EQ(RunToEnd(), 1) << "ended by a signal or still waiting";
+    EXPECT_NE(Errors().find(kCorrupt), std::string::npos) << Errors();
+
+    fs::remove(gameDir / "game.ini");
+    WriteGameIni("Mireveil");
+    ASSERT_EQ(::mkfifo((gameDir / "Game.pak").c_str(), 0600), 0);
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    EXPECT_NE(ReadFile(userDir / "log.txt").find(":W: The archive Game.pak could not be mounted: "),
+              std::string::npos)
+        << ReadFile(userDir / "log.txt");
+}
+
 TEST_F(ProgramTest, MissingManifestEndsWithAFailureCode)
 {
     WriteGameIni("Mireveil");
@@ -194,6 +211,34 @@ TEST_F(ProgramTest, PerUserFolderAndFilesAreTheUsersAloneWhateverTheUmask)
         ASSERT_TRUE(fs::exists(userDir / name)) << name;
         EXPECT_EQ(fs::status(userDir / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
     }
+}
+
+// Links planted at the log files and the lock file: the game runs on without them,
+// their targets keep their bytes and rights, and the log's failure is told once.
+TEST_F(ProgramTest, LinksInPlaceOfTheLogsAndTheLockLeaveTheirTargetsAlone)
+{
+    WriteGameIni("Mireveil");
+    fs::create_directories(userDir);
+    const fs::perms wide = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+    const char* names[] = {"log.txt", "log.html", "MireveilNotify.lock"};
+    for (const char* name : names) {
+        const fs::path target = root / (std::string("target-") + name);
+        WriteFile(target, std::string("kept: ") + name);
+        fs::permissions(target, wide);
+        fs::create_symlink(target, userDir / name);
+    }
+    EXPECT_EQ(RunAndTerminate(), 0) << Errors();
+    for (const char* name : names) {
+        const fs::path target = root / (std::string("target-") + name);
+        EXPECT_TRUE(fs::is_symlink(userDir / name)) << name;
+        EXPECT_EQ(ReadFile(target), std::string("kept: ") + name);
+        EXPECT_EQ(fs::status(target).permissions(), wide) << name;
+    }
+    const std::string errors = Errors();
+    const std::string told = "The log can't be written: log.txt is a symbolic link\n";
+    EXPECT_NE(errors.find(told), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("The log can't be written"), errors.rfind("The log can't be written")) << errors;
 }
 
 TEST_F(ProgramTest, ProfileFilesThatCantBeReadAreUnchangedAfterARun)

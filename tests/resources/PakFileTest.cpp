@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <physfs.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <istream>
@@ -179,6 +180,19 @@ TEST_F(PakTest, NamesNeverLeaveTheSearchPath)
     EXPECT_EQ(ReadWhole(secret.c_str()), "<missing>");
     EXPECT_EQ(ReadWhole(("../" + outside.Path().filename().string() + "/secret.txt").c_str()), "<missing>");
     EXPECT_EQ(ReadWhole("C:\\Windows\\win.ini"), "<missing>");
+}
+
+// A FIFO in a mounted folder, or in an archive's place, is refused at once: opening it
+// would wait for a writer for ever.
+TEST_F(PakTest, FifosAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((mDir.Path() / "game.ini").c_str(), 0600), 0);
+    EXPECT_TRUE(PakExists("game.ini"));
+    EXPECT_EQ(PakOpen("game.ini"), nullptr);
+
+    ASSERT_EQ(::mkfifo((mDir.Path() / "Game.pak").c_str(), 0600), 0);
+    EXPECT_FALSE(PakMount((mDir.Path() / "Game.pak").c_str(), nullptr, true));
+    EXPECT_FALSE(PakLastError().empty());
 }
 
 TEST_F(PakTest, SecondInitMountsNothingAndEmptyArchivesMount)
