@@ -275,7 +275,9 @@ std::unique_ptr<Image> DecodeGif(ImageSource& source) {
 std::unique_ptr<Image> DecodeGif(const std::string& name) {
     PakImageSource source(name);
     if (!source.IsOpen()) return nullptr;
-    return DecodeGif(source);
+    std::unique_ptr<Image> image = DecodeGif(source);
+    if (!image) DecodeFailures::Note(name, "it is damaged or not a GIF picture");
+    return image;
 }
 
 }  // namespace ImageLib

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/core/OSFunctions.h"
 
@@ -26,6 +28,24 @@ PakImageSource::~PakImageSource() {
 std::int64_t PakImageSource::Read(void* buffer, std::size_t elementSize, std::size_t count) {
     if (!mFile) return -1;
     return Engine::PakRead(buffer, elementSize, count, mFile);
+}
+
+namespace {
+
+// The innermost collector of failures on this thread.
+thread_local DecodeFailures* tFailures = nullptr;
+
+}  // namespace
+
+DecodeFailures::DecodeFailures() : mOuter(tFailures) { tFailures = this; }
+
+DecodeFailures::~DecodeFailures() { tFailures = mOuter; }
+
+void DecodeFailures::Note(const std::string& file, const std::string& reason) {
+    if (!tFailures) return;
+    for (const Failure& noted : tFailures->mFailures)
+        if (noted.file == file && noted.reason == reason) return;
+    tFailures->mFailures.push_back({file, reason});
 }
 
 std::int64_t MemoryImageSource::Read(void* buffer, std::size_t elementSize, std::size_t count) {
@@ -82,10 +102,17 @@ std::unique_ptr<Image> GetImage(const std::string& name) {
         {".png", static_cast<std::unique_ptr<Image> (*)(const std::string&)>(DecodePng)},
         {".gif", static_cast<std::unique_ptr<Image> (*)(const std::string&)>(DecodeGif)},
     };
-    for (const Format& format : formats) {
-        if (!extension.empty() && !EqualsIgnoreCase(extension, format.extension)) continue;
-        if (auto image = format.decode(base + format.extension)) return image;
+    // A file of one format that fails is told only when no other format makes up for it.
+    std::vector<DecodeFailures::Failure> failed;
+    {
+        DecodeFailures attempts;
+        for (const Format& format : formats) {
+            if (!extension.empty() && !EqualsIgnoreCase(extension, format.extension)) continue;
+            if (auto image = format.decode(base + format.extension)) return image;
+        }
+        failed = attempts.Get();
     }
+    for (const DecodeFailures::Failure& failure : failed) DecodeFailures::Note(failure.file, failure.reason);
     return nullptr;
 }
 

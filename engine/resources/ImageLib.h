@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/resources/PakFile.h"
 
@@ -80,6 +81,33 @@ private:
     std::size_t mPos = 0;
 };
 
+// Why picture files that are there did not decode. While one lives, each file that a
+// decoder on this thread opened by name and could not decode is noted in it with the
+// reason, for the caller to report with what the picture was for: the decoders never
+// write to stderr. Of nested ones the innermost hears; a file that fails again the same
+// way is noted once.
+class DecodeFailures {
+public:
+    struct Failure {
+        std::string file;
+        std::string reason;
+    };
+
+    DecodeFailures();
+    ~DecodeFailures();
+    DecodeFailures(const DecodeFailures&) = delete;
+    DecodeFailures& operator=(const DecodeFailures&) = delete;
+
+    const std::vector<Failure>& Get() const { return mFailures; }
+
+    // Notes a failure in this thread's innermost collector; nothing without one.
+    static void Note(const std::string& file, const std::string& reason);
+
+private:
+    DecodeFailures* mOuter;
+    std::vector<Failure> mFailures;
+};
+
 // Splits a file name into base name and extension (dot included). The name has an
 // extension only when its last '.' comes after its last '/' or '\'; otherwise the
 // extension is empty and the base name is the whole name.
@@ -87,17 +115,20 @@ void SplitImageName(const std::string& name, std::string& baseName, std::string&
 
 // Finds a picture by name and decodes it. With an extension only that format is tried
 // (".tga", ".jpg", ".png" or ".gif", compared without regard to case); without one the
-// base name is tried as TGA, JPEG, PNG and GIF in that order. Null when nothing decodes.
+// base name is tried as TGA, JPEG, PNG and GIF in that order. Null when nothing decodes;
+// the files that were there and failed are noted in DecodeFailures only then.
 std::unique_ptr<Image> GetImage(const std::string& name);
 
-// The decoders: the full file name, or a source positioned at the file's first byte.
+// The decoders: the full file name, or a source positioned at the file's first byte. A
+// named file that is there and does not decode is noted in DecodeFailures. The JPEG and
+// PNG decoders give their library's message in `reason` when one stopped them.
 std::unique_ptr<Image> DecodeTga(const std::string& name);
 std::unique_ptr<Image> DecodeJpeg(const std::string& name);
 std::unique_ptr<Image> DecodePng(const std::string& name);
 std::unique_ptr<Image> DecodeGif(const std::string& name);
 std::unique_ptr<Image> DecodeTga(ImageSource& source);
-std::unique_ptr<Image> DecodeJpeg(ImageSource& source);
-std::unique_ptr<Image> DecodePng(ImageSource& source);
+std::unique_ptr<Image> DecodeJpeg(ImageSource& source, std::string* reason = nullptr);
+std::unique_ptr<Image> DecodePng(ImageSource& source, std::string* reason = nullptr);
 std::unique_ptr<Image> DecodeGif(ImageSource& source);
 
 }  // namespace ImageLib

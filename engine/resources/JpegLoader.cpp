@@ -9,9 +9,11 @@
 // same as converting its RGB or grey samples one by one. Other colour spaces (and
 // libraries without the extension) go through one sample row.
 //
-// libjpeg's fatal errors print their message and jump back to the set-jump point; the
+// libjpeg's fatal errors keep their message and jump back to the set-jump point; the
 // function that takes it holds no objects with destructors, and the caller destroys the
-// decompressor and the half-filled picture. The process never exits on a bad file.
+// decompressor and the half-filled picture. The process never exits on a bad file. The
+// library's messages never go to stderr: the last one is the reason a decode that
+// failed gives, and a decode that succeeds drops its warnings.
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/ImageLibInternal.h"
@@ -48,6 +51,7 @@ constexpr J_COLOR_SPACE kNativePixels = JCS_EXT_BGRA;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
 struct SourceManager {
@@ -56,6 +60,11 @@ struct SourceManager {
     bool startOfFile;
     JOCTET buffer[kChunkSize];
 };
+
+// In place of printing to stderr.
+void KeepMessage(j_common_ptr cinfo) {
+    (*cinfo->err->format_message)(cinfo, reinterpret_cast<ErrorManager*>(cinfo->err)->message);
+}
 
 void ErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
@@ -105,6 +114,7 @@ struct JpegDecode {
 bool ReadJpeg(JpegDecode& d, ImageSource& input) {
     d.cinfo.err = jpeg_std_error(&d.error.pub);
     d.error.pub.error_exit = ErrorExit;
+    d.error.pub.output_message = KeepMessage;
     if (setjmp(d.error.jump)) return false;
 
     jpeg_create_decompress(&d.cinfo);
@@ -180,18 +190,24 @@ bool ReadJpeg(JpegDecode& d, ImageSource& input) {
 
 }  // namespace
 
-std::unique_ptr<Image> DecodeJpeg(ImageSource& source) {
+std::unique_ptr<Image> DecodeJpeg(ImageSource& source, std::string* reason) {
     auto d = std::make_unique<JpegDecode>();
     const bool ok = ReadJpeg(*d, source);
     jpeg_destroy_decompress(&d->cinfo);
-    if (!ok) return nullptr;
+    if (!ok) {
+        if (reason) *reason = d->error.message;
+        return nullptr;
+    }
     return std::move(d->image);
 }
 
 std::unique_ptr<Image> DecodeJpeg(const std::string& name) {
     PakImageSource source(name);
     if (!source.IsOpen()) return nullptr;
-    return DecodeJpeg(source);
+    std::string reason;
+    std::unique_ptr<Image> image = DecodeJpeg(source, &reason);
+    if (!image) DecodeFailures::Note(name, reason.empty() ? "it is damaged, too large or not in grey or RGB" : reason);
+    return image;
 }
 
 }  // namespace ImageLib

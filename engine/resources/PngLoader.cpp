@@ -5,11 +5,15 @@
 //
 // libpng reports errors by jumping back to the set-jump point; the function that takes it
 // holds no objects with destructors, so the jump skips nothing, and the caller releases
-// the library's structures and the half-filled picture.
+// the library's structures and the half-filled picture. Its error message becomes the
+// reason the decode gives; its warnings are dropped (the picture decodes regardless).
+// Neither goes to stderr.
 
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
+#include <string>
 
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/ImageLibInternal.h"
@@ -23,6 +27,20 @@ struct PngDecode {
     png_infop info = nullptr;
     std::unique_ptr<Image> image;
 };
+
+// libpng's last error message, kept without allocating on the way to the jump.
+struct PngMessage {
+    char text[256] = {};
+};
+
+// Keeps libpng's message as the reason and jumps back; it holds nothing to destroy.
+[[noreturn]] void KeepError(png_structp png, png_const_charp message) {
+    if (auto* kept = static_cast<PngMessage*>(png_get_error_ptr(png)))
+        std::snprintf(kept->text, sizeof kept->text, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void DropWarning(png_structp, png_const_charp) {}
 
 void ReadFromSource(png_structp png, png_bytep data, std::size_t length) {
     auto* source = static_cast<ImageSource*>(png_get_io_ptr(png));
@@ -67,9 +85,10 @@ bool ReadPng(PngDecode& d) {
 
 }  // namespace
 
-std::unique_ptr<Image> DecodePng(ImageSource& source) {
+std::unique_ptr<Image> DecodePng(ImageSource& source, std::string* reason) {
     PngDecode d;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngMessage message;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, KeepError, DropWarning);
     if (!d.png) return nullptr;
     d.info = png_create_info_struct(d.png);
     if (!d.info) {
@@ -79,14 +98,20 @@ std::unique_ptr<Image> DecodePng(ImageSource& source) {
     png_set_read_fn(d.png, &source, ReadFromSource);
     const bool ok = ReadPng(d);
     png_destroy_read_struct(&d.png, &d.info, nullptr);
-    if (!ok) return nullptr;
+    if (!ok) {
+        if (reason) *reason = message.text;
+        return nullptr;
+    }
     return std::move(d.image);
 }
 
 std::unique_ptr<Image> DecodePng(const std::string& name) {
     PakImageSource source(name);
     if (!source.IsOpen()) return nullptr;
-    return DecodePng(source);
+    std::string reason;
+    std::unique_ptr<Image> image = DecodePng(source, &reason);
+    if (!image) DecodeFailures::Note(name, reason.empty() ? "it is damaged or too large" : reason);
+    return image;
 }
 
 }  // namespace ImageLib

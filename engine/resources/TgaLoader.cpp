@@ -36,7 +36,9 @@ std::unique_ptr<Image> DecodeTga(ImageSource& source) {
 std::unique_ptr<Image> DecodeTga(const std::string& name) {
     PakImageSource source(name);
     if (!source.IsOpen()) return nullptr;
-    return DecodeTga(source);
+    std::unique_ptr<Image> image = DecodeTga(source);
+    if (!image) DecodeFailures::Note(name, "it is damaged or not a 32-bit TGA picture with its origin at the top left");
+    return image;
 }
 
 }  // namespace ImageLib

@@ -1,11 +1,22 @@
 // Loading and lookup: images by id and by path, declarations on demand, alpha files,
-// sounds through the sound manager, the getters that throw, and atlases.
+// damaged pictures, sounds through the sound manager, the getters that throw, and atlases.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Renderer/Renderer/ImageTexture.h"
+#include "Renderer/Renderer/NullRenderer.h"
+#include "engine/app/core/Log.h"
+#include "engine/app/core/PathUtils.h"
 #include "engine/resources/PakFile.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/resman/ResmanTestSupport.h"
+#include "tests/resources/ImageFileWriters.h"
 
 namespace {
 
@@ -73,6 +84,100 @@ TEST_F(ResourceLoading, UncachedImagesBelongToTheCallerWhenTheyWereLoadedForIt)
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose.use_count(), 1);
     EXPECT_FALSE(Image("loose/b")->mImage);
+}
+
+// A PNG whose first row names a filter that does not exist.
+ImageTestFiles::Bytes BadFilterPng()
+{
+    using ImageTestFiles::Bytes;
+    const Bytes png = ImageTestFiles::WritePngRgba(4, 4, std::vector<std::uint32_t>(16, 0xFF336699));
+    for (const auto& [offset, type] : ImageTestFiles::PngChunks(png)) {
+        if (type != "IDAT")
+            continue;
+        const uLong length = (uLong(png[offset]) << 24) | (png[offset + 1] << 16) | (png[offset + 2] << 8) |
+                             png[offset + 3];
+        Bytes rows(4 * (1 + 4 * 4));
+        uLongf rowsSize = rows.size();
+        if (uncompress(rows.data(), &rowsSize, png.data() + offset + 8, length) != Z_OK)
+            break;
+        rows[0] = 7;
+        Bytes packed(compressBound(rowsSize));
+        uLongf packedSize = packed.size();
+        if (compress(packed.data(), &packedSize, rows.data(), rowsSize) != Z_OK)
+            break;
+        Bytes out(png.begin(), png.begin() + long(offset));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(std::uint8_t(packedSize >> shift));
+        out.insert(out.end(), {'I', 'D', 'A', 'T'});
+        out.insert(out.end(), packed.begin(), packed.begin() + long(packedSize));
+        out.insert(out.end(), 4, 0);
+        ImageTestFiles::FixPngCrc(out, offset);
+        out.insert(out.end(), png.begin() + long(offset + 12 + length), png.end());
+        return out;
+    }
+    ADD_FAILURE() << "no IDAT chunk to damage";
+    return png;
+}
+
+class DamagedPictures : public ResourceLoading {
+protected:
+    void SetUp() override
+    {
+        ResourceLoading::SetUp();
+        // Pictures decoded for real.
+        system.mRenderer = std::make_shared<Engine::NullRenderer>();
+        AppTest::UseAppDataFolder(logFolder);
+        Engine::RestartLogFiles();
+    }
+    void TearDown() override
+    {
+        Engine::SetAppDataFolder(L"");
+        ResourceLoading::TearDown();
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(logFolder.Path() / "log.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    AppTest::TempFolder logFolder{"resman-damaged"};
+};
+
+// A picture that is there but does not decode is logged with its id, its file and the
+// decoder's own reason, which stays off stderr; the group loads on.
+TEST_F(DamagedPictures, AreLoggedWithTheirFileAndReason)
+{
+    using ImageTestFiles::Bytes;
+    const Bytes jpeg = ImageTestFiles::WriteJpeg(8, 8, 1, Bytes(64, 0x80));
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } files[] = {
+        {"images/en/title_logo.png", BadFilterPng()},
+        {"images/ui/photo.jpg", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+        {"images/ui/panel.png", ImageTestFiles::WritePngRgba(6, 2, std::vector<std::uint32_t>(12, 0xFF000000))},
+    };
+    for (const auto& file : files)
+        WriteFile(file.file, std::string(file.bytes.begin(), file.bytes.end()));
+    ASSERT_TRUE(Group("G", "<Image path=\"images/en/title_logo\" id=\"IMAGE_TITLE_LOGO\"/>"
+                           "<Image path=\"images/ui/photo\" id=\"IMAGE_PHOTO\"/>"
+                           "<Image path=\"images/ui/panel\" id=\"IMAGE_PANEL\"/>"));
+
+    testing::internal::CaptureStderr();
+    const bool loaded = manager->LoadResources("G");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(errors.find("libpng"), std::string::npos) << errors;
+
+    const std::string log = Log();
+    for (const char* line :
+         {"Image \"IMAGE_TITLE_LOGO\" could not be loaded from images/en/title_logo.png: bad adaptive filter value\n",
+          "Image \"IMAGE_PHOTO\" could not be loaded from images/ui/photo.jpg: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("IMAGE_PANEL"), std::string::npos) << log;
+    ASSERT_TRUE(manager->GetImagePtr("IMAGE_PANEL"));
+    EXPECT_EQ(manager->GetImagePtr("IMAGE_PANEL")->GetWidthInt(), 6);
 }
 
 TEST_F(ResourceLoading, SoundsLoadThroughTheSoundManagerAndFailuresAreOnlyRecorded)

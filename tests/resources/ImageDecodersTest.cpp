@@ -424,10 +424,14 @@ std::vector<DamagedCase> DamagedCases() {
 }
 
 TEST(DamagedImages, FailCleanlyWithoutAnImage) {
-    for (const DamagedCase& c : DamagedCases()) {
+    const std::vector<DamagedCase> cases = DamagedCases();
+    testing::internal::CaptureStderr();
+    for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Decode(c.format, c.bytes), nullptr);
     }
+    // The libraries' messages are the decoders' reasons, not lines on stderr.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(DamagedImages, PngPaletteIndexBeyondThePaletteStaysInsideTheImage) {

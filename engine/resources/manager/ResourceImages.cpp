@@ -1,6 +1,8 @@
 // Image records: lookup by id or path, declaration on demand, and loading from loose
 // files or from atlas textures.
 
+#include <string>
+
 #include "Renderer/Renderer/Image.h"
 #include "Renderer/Renderer/ImageTexture.h"
 #include "Renderer/Renderer/RenderHost.h"
@@ -24,6 +26,20 @@ std::string AlphaFileName(const std::string& path)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         return path.substr(0, dot) + "_" + path.substr(dot);
     return path + "_";
+}
+
+// The files that did not decode while an image loaded, each with its reason; else, for a
+// load that failed though its file is there, the texture that could not be made. A
+// missing file is not told: a language may go without a picture.
+void TellImageLoadFailures(const std::string& id, const std::string& path, bool loaded,
+                           const ImageLib::DecodeFailures& failures)
+{
+    for (const ImageLib::DecodeFailures::Failure& failure : failures.Get())
+        MV_LOG(ELogLevel::Warning, "Image \"%s\" could not be loaded from %s: %s", id.c_str(), failure.file.c_str(),
+               failure.reason.c_str());
+    if (!loaded && failures.Get().empty() && PictureFileExists(path))
+        MV_LOG(ELogLevel::Warning, "Image \"%s\" could not be loaded from %s: its texture could not be made",
+               id.c_str(), path.c_str());
 }
 
 }  // namespace
@@ -192,16 +208,20 @@ bool ResourceManager::LoadImage(ImageRes* record, int flags)
             bool textureLoaded = atlas->mTextureLoaded;
             if (!texture && renderer && (texture = renderer->CreateTexture())) {
                 texture->SetRequiredGeneration(atlas->mGeneration);
+                ImageLib::DecodeFailures failures;
                 textureLoaded = LoadAtlasTexture(texture.get(), atlas->mTextureFile, atlas->mWidth, atlas->mHeight,
                                                  record->mHighQuality);
                 if (textureLoaded) {
                     texture->SetLoadedGeneration(atlas->mGeneration);
                 } else {
                     // A missing texture was told when its atlas was read.
-                    if (PictureFileExists(atlas->mTextureFile))
-                        MV_LOG(ELogLevel::Warning,
-                               "Atlas texture %s could not be loaded: it is damaged or in a format that can't be read",
-                               atlas->mTextureFile.c_str());
+                    if (PictureFileExists(atlas->mTextureFile)) {
+                        const std::string reason = failures.Get().empty()
+                                                       ? "it is damaged or in a format that can't be read"
+                                                       : failures.Get().front().reason;
+                        MV_LOG(ELogLevel::Warning, "Atlas texture %s could not be loaded: %s",
+                               atlas->mTextureFile.c_str(), reason.c_str());
+                    }
                     texture->CreateSized(atlas->mWidth, atlas->mHeight);
                 }
                 atlas->mTexture = texture;
@@ -220,8 +240,12 @@ bool ResourceManager::LoadImage(ImageRes* record, int flags)
     }
     // A loose file, or the image's own file into its place in an atlas texture that
     // could not be loaded.
-    if (!placed)
-        CreateAndLoadImage(image, record->mPath, flags, highQuality);
+    if (!placed) {
+        // Told here, where the picture's id is known; the decoders keep quiet.
+        ImageLib::DecodeFailures failures;
+        const bool loaded = CreateAndLoadImage(image, record->mPath, flags, highQuality);
+        TellImageLoadFailures(record->mId, record->mPath, loaded, failures);
+    }
 
     {
         ScopedCriticalSection lock(mLock);
