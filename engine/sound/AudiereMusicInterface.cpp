@@ -73,6 +73,11 @@ bool AudiereMusicInterface::LoadMusic(int id, const std::string& path)
                path.c_str());
         return false;
     }
+    // Damage past the start shows only while the song plays: told once, by its name.
+    source->SetOnDamage([path] {
+        MV_LOG(ELogLevel::Warning, "Music %s is damaged: a part of its data can't be decoded and is not played",
+               path.c_str());
+    });
     int channels = 0;
     int sampleRate = 0;
     Platform::MusicSampleFormat format;

@@ -17,6 +17,7 @@
 // Unref destroys the object.
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -98,6 +99,10 @@ public:
     virtual int GetLength() = 0;
     virtual void SetPosition(int frame) = 0;
     virtual int GetPosition() = 0;
+    // Called once, on the thread that decodes, the first time the song's data turns out
+    // damaged past its start: a hole that the decoder skips (play goes on behind it), or
+    // data it can't decode (the song ends there). Set before the source is played.
+    virtual void SetOnDamage(std::function<void()> onDamage) = 0;
 };
 
 // A source playing on the device.

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/audio/PcmData.h"
 #include "platform/music/MusicLibrary.h"
@@ -21,6 +23,24 @@ bool SupportedLayout(long channels, long rate)
 {
     return (channels == 1 || channels == 2) && rate >= kMinSampleRate && rate <= kMaxSampleRate;
 }
+
+// Tells the first damage a source meets, and no later one.
+class DamageReport {
+public:
+    void Set(std::function<void()> onDamage) { mOnDamage = std::move(onDamage); }
+    void Tell()
+    {
+        if (mTold)
+            return;
+        mTold = true;
+        if (mOnDamage)
+            mOnDamage();
+    }
+
+private:
+    std::function<void()> mOnDamage;
+    bool mTold = false;
+};
 
 // ---- Ogg Vorbis ------------------------------------------------------------------
 
@@ -89,6 +109,8 @@ public:
         while (done < frames) {
             int section = 0;
             const long got = ov_read(&mVorbis, out + done * frameBytes, (frames - done) * frameBytes, 0, 2, 1, &section);
+            if (got < 0)
+                mDamage.Tell();
             if (got == OV_HOLE && ++holes < 16)
                 continue;  // a gap in the data: go on behind it
             if (got <= 0)
@@ -118,6 +140,8 @@ public:
         return at > 0 && at <= INT_MAX ? static_cast<int>(at) : 0;
     }
 
+    void SetOnDamage(std::function<void()> onDamage) override { mDamage.Set(std::move(onDamage)); }
+
 private:
     ~OggSource() override
     {
@@ -126,6 +150,7 @@ private:
     }
 
     MusicRefPtr<MusicFile> mFile;
+    DamageReport mDamage;
     OggVorbis_File mVorbis{};
     bool mOpen = false;
     bool mSeekable = false;
@@ -232,6 +257,10 @@ public:
                     break;
                 continue;
             }
+            // The end of the data is MPG123_DONE; an error is damage the decoder can't
+            // get past.
+            if (result != MPG123_OK && result != MPG123_DONE && result != MPG123_NEED_MORE)
+                mDamage.Tell();
             if (result != MPG123_OK || done == 0)
                 break;
         }
@@ -250,6 +279,8 @@ public:
         return at > 0 && at <= INT_MAX ? static_cast<int>(at) : 0;
     }
 
+    void SetOnDamage(std::function<void()> onDamage) override { mDamage.Set(std::move(onDamage)); }
+
 private:
     ~Mp3Source() override
     {
@@ -260,6 +291,7 @@ private:
     }
 
     MusicRefPtr<MusicFile> mFile;
+    DamageReport mDamage;
     mpg123_handle* mHandle = nullptr;
     int mChannels = 0;
     int mRate = 0;

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <string>
 
+#include "engine/app/core/Log.h"
+#include "engine/app/core/PathUtils.h"
 #include "engine/app/core/StringUtils.h"
 #include "engine/resources/PakFile.h"
 #include "engine/sound/AudiereMusicInterface.h"
@@ -108,6 +111,52 @@ TEST_F(AudiereMusicTest, SongsThatCantBeReadToTheirEndAreRefused)
     EXPECT_EQ(mMusic->FindSong(1), nullptr);
     EXPECT_EQ(mMusic->FindSong(2), nullptr);
     EXPECT_TRUE(mMusic->LoadMusic(3, "music/menu_a"));
+}
+
+// A song whose compressed data has a hole in the middle plays on past it, and the log
+// names it once however often it plays through; an intact song is not named.
+TEST_F(AudiereMusicTest, ASongWithAHoleInItsDataIsLoggedOnceAndPlaysOn)
+{
+    ArchiveFixtures::TempDir folder;
+    Engine::SetAppDataFolderUtf8(folder.Path().string() + "/");
+    Engine::RestartLogFiles();
+    struct Unset {
+        ~Unset() { Engine::SetAppDataFolder(L""); }
+    } unset;
+
+    Engine::ipakstream whole;
+    ASSERT_TRUE(whole.open(Engine::Utf8ToWide("music/menu_a.ogg")));
+    std::string bytes(std::istreambuf_iterator<char>(&whole), {});
+    // The body of a page halfway through damaged: its checksum fails and the decoder
+    // goes on behind it.
+    const std::size_t page = bytes.find("OggS", bytes.size() / 2);
+    ASSERT_NE(page, std::string::npos);
+    const std::size_t body = page + 27 + static_cast<unsigned char>(bytes[page + 26]);
+    ASSERT_LT(body + 16, bytes.size());
+    for (std::size_t i = body; i < body + 16; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    ArchiveFixtures::ZipWriter zip;
+    zip.Add("damaged/hole.ogg", bytes);
+    ASSERT_TRUE(Engine::PakMount(folder.Write("hole.zip", zip.Build()).c_str(), nullptr, false));
+
+    ASSERT_TRUE(mMusic->LoadMusic(1, "damaged/hole"));
+    ASSERT_TRUE(mMusic->LoadMusic(2, "music/menu_a"));
+    mMusic->PlayMusic(1, 0, false);
+    Play(5.0f);
+    EXPECT_GT(Play(1.0f), 1000);  // past the hole
+    // Once more through the hole, with the intact song beside it all the way round.
+    mMusic->PlayMusic(2, 0, false);
+    Play(9.0f);
+    EXPECT_TRUE(mMusic->IsPlaying(1));
+
+    std::ifstream in(folder.Path() / "log.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    std::size_t named = 0;
+    for (std::size_t at = log.find("damaged/hole"); at != std::string::npos; at = log.find("damaged/hole", at + 1))
+        ++named;
+    EXPECT_EQ(named, 1u) << log;
+    EXPECT_NE(log.find("Music damaged/hole is damaged"), std::string::npos) << log;
+    EXPECT_EQ(log.find("music/menu_a"), std::string::npos) << log;
 }
 
 TEST_F(AudiereMusicTest, SongsPlayRepeatAndEnd)
