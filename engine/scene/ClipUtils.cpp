@@ -482,15 +482,20 @@ void SwitchToRandomChildAnimation(const std::weak_ptr<Clip>& parent)
 namespace {
 
 // Shows child `index` of a chained clip alone and plays it from its start; its end
-// moves the chain on. The chain stops where the children no longer hold it.
+// moves the chain on. The chain ends where the children no longer hold it: at a child
+// that has lost its image, or that is gone, the end is told at once, as whatever waits
+// for the chain must go on.
 void PlayChainLink(const std::weak_ptr<Clip>& parent, std::size_t index, const std::function<void()>& onEnd)
 {
     const ClipHandle clip = parent.lock();
     if (!clip)
         return;
     const std::vector<ClipHandle> children = ChildrenOf(clip);
-    if (index >= children.size() || !GetClipImage(children[index]))
+    if (index >= children.size() || !GetClipImage(children[index])) {
+        if (onEnd)
+            onEnd();
         return;
+    }
     // Only the playing child keeps a callback: a hidden one may still run its own
     // animation, and its end must not move the chain.
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -500,8 +505,8 @@ void PlayChainLink(const std::weak_ptr<Clip>& parent, std::size_t index, const s
     const std::shared_ptr<TImageExRenderable> image = GetClipImage(children[index]);
     image->Rewind();
     image->Resume();
-    // A picture that does not animate, or is not drawn, never reaches an end.
-    if (!image->IsAnimating() || !image->IsVisible()) {
+    // A picture that does not animate, is not drawn or is gone never reaches an end.
+    if (!image->IsAnimating() || !image->IsVisible() || !image->GetImage()) {
         if (onEnd)
             onEnd();
         return;

@@ -99,8 +99,9 @@ void SwitchToRandomChildAnimation(const std::weak_ptr<Clip>& parent);
 // only the first child shows, and when a child's animation ends it is hidden and the
 // next one shows and plays from its start; the last one stays. onEnd runs once, when
 // the last child's animation has ended, or as soon as the sequence reaches a child
-// whose image does not animate or is switched off (that child stays: it has no end to
-// wait for). False, and nothing changed, for any other clip.
+// whose image does not animate, is switched off or has lost its picture (that child
+// stays: it has no end to wait for), or a child that no longer holds an image (the one
+// before stays). False, and nothing changed, for any other clip.
 bool ChainChildAnimations(const ClipHandle& clip, std::function<void()> onEnd = nullptr);
 
 // The alpha of the first image clip as a hit map (one cel of an animating image),
