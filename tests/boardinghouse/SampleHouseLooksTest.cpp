@@ -1,16 +1,23 @@
 // How the packed boarding house looks: its screen buttons stand apart, wholly on the
 // screen and still, at play and in the shop, and their labels are plain text; a bought
-// kind puts its own piece in the garden, not its shop button; the star of a hint's
-// price stands beside the price, not on it.
+// kind puts its own piece in the garden, not its shop button; a kind hovered in the
+// shop is tried on in full view, its hint card covering neither its piece nor the
+// kinds' row; the star of a hint's price stands beside the price, not on it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/TBoardingHouseItemConfig.h"
 #include "app/TClipSet.h"
+#include "app/TTutorial.h"
 #include "app/TUpgrade.h"
+#include "engine/app/core/Matrix.h"
+#include "engine/app/core/Vector.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
 #include "engine/scene/ImageContent.h"
@@ -29,7 +36,41 @@ struct Box {
     float right = 0.0f;
     float bottom = 0.0f;
     bool operator==(const Box&) const = default;
+    bool Meets(const Box& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
 };
+
+std::ostream& operator<<(std::ostream& out, const Box& box)
+{
+    return out << "[" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << "]";
+}
+
+// Where a picture clip draws: pictures are drawn centred on their clip, through its
+// whole world matrix (a turned arrow too).
+Box PictureBox(const std::shared_ptr<Engine::Clip>& clip)
+{
+    const auto picture = Engine::GetClipImage(clip);
+    const float w = static_cast<float>(picture->GetCelWidth()) / 2.0f;
+    const float h = static_cast<float>(picture->GetCelHeight()) / 2.0f;
+    const Engine::Matrix3 world = clip->GetWorldMatrix();
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Engine::Vector2& corner :
+         {Engine::Vector2(-w, -h), Engine::Vector2(w, -h), Engine::Vector2(-w, h), Engine::Vector2(w, h)}) {
+        Engine::Vector2 p;
+        world.TransformPoint(&p, corner);
+        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+    }
+    return box;
+}
+
+Box WidgetBox(Engine::Widget& widget)
+{
+    const Engine::TPoint<int> at = widget.GetAbsPos();
+    return Box{static_cast<float>(at.mX), static_cast<float>(at.mY), static_cast<float>(at.mX + widget.GetWidth()),
+               static_cast<float>(at.mY + widget.GetHeight())};
+}
 
 class SampleHouseLooksTest : public HouseFixture {
 protected:
@@ -109,6 +150,66 @@ TEST_F(SampleHouseLooksTest, EveryKindPutsItsOwnPieceInTheGardenNotItsShopButton
                 EXPECT_NE(picture->GetImageId(), kind->mIcon + "_DISABLED") << path;
                 ++kinds;
             }
+        }
+    }
+    EXPECT_EQ(kinds, 15);
+}
+
+TEST_F(SampleHouseLooksTest, AHoveredKindIsTriedOnInViewBesideItsHintCard)
+{
+    if (mHouse->GetTutorial())
+        mHouse->GetTutorial()->Skip();
+    const auto& items = mHouse->GetItems();
+    const int pageSize = mHouse->GetPageSize();
+    ASSERT_GT(pageSize, 0);
+    int kinds = 0;
+    for (int index = 0; index < static_cast<int>(items.size()); ++index) {
+        const auto item = items[static_cast<std::size_t>(index)]->mConfig;
+        SCOPED_TRACE(item->mName);
+        // The pages before the item's complete, so that its page can be shown; the item
+        // itself and its page not bought.
+        for (int other = 0; other < static_cast<int>(items.size()); ++other)
+            items[static_cast<std::size_t>(other)]->mConfig->SetLevel(other < index - index % pageSize ? 0 : -1);
+        mHouse->UpdateSceneMask();
+        mHouse->SetState(2);
+        mHouse->Scroll(index - mHouse->GetFirstVisibleItem());
+        mHouse->OnButtonClick(Button(item->mName + "Button"));
+        ASSERT_EQ(mHouse->GetState(), 3);
+        Step();
+        std::vector<Box> row;
+        for (std::size_t k = 0; k < item->mSteps.size(); ++k)
+            row.push_back(WidgetBox(*Button(item->mName + "Kind0" + std::to_string(k) + "Button")->GetWidget()));
+        for (std::size_t k = 0; k < item->mSteps.size(); ++k) {
+            SCOPED_TRACE("kind " + std::to_string(k));
+            const Box& hovered = row[k];
+            mWidgets->MouseMove(static_cast<int>((hovered.left + hovered.right) / 2.0f),
+                                static_cast<int>((hovered.top + hovered.bottom) / 2.0f));
+            Step();
+            const auto card = mHouseScreen->GetScene()->FindClip("_root.ItemHintPanel");
+            ASSERT_TRUE(card && card->IsVisible());
+            std::vector<Box> drawn{PictureBox(card->FindChildByPath("Back"))};
+            for (const char* arrow : {"BottomArrow", "LeftArrow", "RightArrow"})
+                if (const auto clip = card->FindChildByPath(arrow); clip->IsVisible())
+                    drawn.push_back(PictureBox(clip->FindChildByPath("Image")));
+            ASSERT_EQ(drawn.size(), 2u);
+            const auto piece = Engine::FindImageClip(
+                mHouseScreen->GetScene()->GetRoot()->FindChildByPath(item->mSteps[k]->GetClips()->mClipPaths.front()),
+                false);
+            ASSERT_TRUE(piece);
+            const int mask = mHouseScreen->GetScene()->GetDrawMask();
+            for (auto clip = piece; clip; clip = clip->GetParent())
+                EXPECT_TRUE(clip->IsVisible() && (clip->GetMask() & mask) != 0) << clip->GetName() << " is not drawn";
+            const Box tried = PictureBox(piece);
+            for (const Box& part : drawn) {
+                EXPECT_TRUE(part.left >= 0.0f && part.top >= 0.0f && part.right <= 1024.0f && part.bottom <= 768.0f)
+                    << part;
+                EXPECT_FALSE(part.Meets(tried)) << "the card " << part << " covers the piece " << tried;
+                for (const Box& slot : row)
+                    EXPECT_FALSE(part.Meets(slot)) << "the card " << part << " covers a kind at " << slot;
+            }
+            for (const Box& slot : row)
+                EXPECT_FALSE(slot.Meets(tried)) << "a kind at " << slot << " covers the piece " << tried;
+            ++kinds;
         }
     }
     EXPECT_EQ(kinds, 15);
