@@ -1,9 +1,10 @@
 // The level map and the profile chooser's slots. The map: a background of hills under
 // the night sky; level medallions (72 x 72: violet, with a gold ring when chosen, grey
-// when closed); stage tiles (48 x 48, likewise) and their expert twins (red and gold);
-// arrows between levels (56 x 24, lit or dark); the expert badge (32 x 32, a gold
-// star) and the dot of the paths (12 x 12). The slots: bars of 520 x 44, plain and
-// chosen.
+// when closed); stage tiles (48 x 48, likewise) and their expert twins (red and gold),
+// each in the middle of its own 80 x 72 piece of the dark band behind the stage row, so
+// that the band shows only where stage buttons are shown; arrows between levels
+// (56 x 24, lit or dark); the expert badge (32 x 32, a gold star) and the dot of the
+// paths (12 x 12). The slots: bars of 520 x 44, plain and chosen.
 
 #include <cmath>
 #include <vector>
@@ -22,12 +23,17 @@ void Medallion(Canvas& canvas, std::uint32_t face, std::uint32_t ring)
     canvas.Fill(Ellipse(36.0f, 24.0f, 16.0f, 7.0f), Rgb(0xFFFFFF, 48));
 }
 
+// A stage tile on its piece of the band: the pieces of neighbouring stages (80 apart)
+// meet edge to edge into one band.
 void Tile(Canvas& canvas, std::uint32_t face, std::uint32_t rim)
 {
-    canvas.Fill(RoundedRectangle(1.0f, 1.0f, 47.0f, 47.0f, 10.0f), Rgb(0x1B1026));
-    canvas.Fill(RoundedRectangle(3.0f, 3.0f, 45.0f, 45.0f, 8.0f), Rgb(rim));
-    canvas.Fill(RoundedRectangle(6.0f, 6.0f, 42.0f, 42.0f, 6.0f), Rgb(face));
-    canvas.Fill(RoundedRectangle(8.0f, 8.0f, 40.0f, 20.0f, 4.0f), Rgb(0xFFFFFF, 40));
+    canvas.Fill(Rectangle(0.0f, 0.0f, 80.0f, 72.0f), Rgb(0x1B1026, 192));
+    const float x = 16.0f;
+    const float y = 12.0f;
+    canvas.Fill(RoundedRectangle(x + 1.0f, y + 1.0f, x + 47.0f, y + 47.0f, 10.0f), Rgb(0x1B1026));
+    canvas.Fill(RoundedRectangle(x + 3.0f, y + 3.0f, x + 45.0f, y + 45.0f, 8.0f), Rgb(rim));
+    canvas.Fill(RoundedRectangle(x + 6.0f, y + 6.0f, x + 42.0f, y + 42.0f, 6.0f), Rgb(face));
+    canvas.Fill(RoundedRectangle(x + 8.0f, y + 8.0f, x + 40.0f, y + 20.0f, 4.0f), Rgb(0xFFFFFF, 40));
 }
 
 Shape StarShape(float cx, float cy, float outer, float inner)

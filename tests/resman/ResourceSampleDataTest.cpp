@@ -75,7 +75,7 @@ TEST_F(ResourceSampleData, ManifestsAtlasAndPicturesAgree)
         {"IMAGE_MENU_BACKGROUND", "CommonGameBackgrounds", 1024, 768},
         {"IMAGE_MAP_BACKGROUND", "CommonGameBackgrounds", 1024, 768},
         {"IMAGE_MAP_LEVEL", "CommonGame", 72, 72},
-        {"IMAGE_MAP_STAGE_EXPERT_CHECKED", "CommonGame", 48, 48},
+        {"IMAGE_MAP_STAGE_EXPERT_CHECKED", "CommonGame", 80, 72},
         {"IMAGE_MAP_ARROW_ON", "CommonGame", 56, 24},
         {"IMAGE_MAP_DOT", "CommonGame", 12, 12},
         {"IMAGE_CUT_FRAME", "Cutscene", 704, 448},
