@@ -1,9 +1,9 @@
 // The screenshot tour: the scripted player runs the game on a real window (under Xvfb,
-// with the default renderer) from a first start through the menus, the map, a
-// cut-scene, the first stage of Level_00 to its summary, the boarding house with its
-// shop open, the in-game menu and the exit dialog, and writes a PNG of the game area
-// at each of them into the folder it is given. scripts/screenshot-tour.sh builds and
-// runs it; README.md says how.
+// with the default renderer) from a first start through the menus, the map of endless
+// play and the map, a cut-scene, the first stage of Level_00 to its summary, the
+// boarding house with its shop open and a kind tried on, the in-game menu and the exit
+// dialog, and writes a PNG of the game area at each of them into the folder it is
+// given. scripts/screenshot-tour.sh builds and runs it; README.md says how.
 //
 //     screenshot_tour <folder> [renderer switch ...]
 //
@@ -153,6 +153,15 @@ public:
         mBot.WaitForTop("ID_CHOOSE_PROFILE");
         mBot.WaitUntilLoaded();
         Shot("profile-chooser");
+        mBot.Press("BackButton");
+        mBot.Until("the main menu again", [&] { return Bot::MainMenuReady(mBot); });
+
+        // The map of endless play: the levels alone, without the row of stages.
+        mBot.Press("NewEndlessButton");
+        mBot.WaitForTop("ID_SELECT_LEVEL");
+        mBot.WaitUntilLoaded();
+        mBot.WaitForTop("ID_SELECT_LEVEL");
+        Shot("map-endless", 60);
         mBot.Press("BackButton");
         mBot.Until("the main menu again", [&] { return Bot::MainMenuReady(mBot); });
 
