@@ -57,11 +57,11 @@ void WriteGameplayLog(const char* text)
     if (folder.empty())
         return;
     const std::string path = folder + "GameplayLog.txt";
-    std::FILE* file = std::fopen(path.c_str(), "a");
+    // A file of the per-user folder: the user's alone, as every file there, and never
+    // written through a link.
+    std::FILE* file = Platform::OpenPrivateFile(path, "ab");
     if (file == nullptr)
         return;
-    // A file of the per-user folder: the user's alone, as every file there.
-    Platform::MakePrivateFile(path);
     std::fprintf(file, "[%3u:%02u.%02u]:%s: %s\n", ms / 60000u, (ms / 1000u) % 60u, (ms / 10u) % 100u, " ", text);
     std::fflush(file);
     std::fclose(file);

@@ -231,9 +231,9 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode, std::strin
     return file;
 }
 
-bool MakePrivateFile(const std::string& path)
+bool MakePrivateFile(const std::string& path, std::string* error)
 {
-    const int fd = OpenPrivateDescriptor(path, "ab");
+    const int fd = OpenPrivateDescriptor(path, "ab", error);
     return fd >= 0 && close(fd) == 0;
 }
 

@@ -50,8 +50,8 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode, std::strin
 int OpenPrivateDescriptor(const std::string& path, const char* mode, std::string* error = nullptr);
 // The same for writers that open the file themselves afterwards (streams): creates the
 // file empty when missing and sets its mode to 0600. False when that fails or the
-// file is refused as above.
-bool MakePrivateFile(const std::string& path);
+// file is refused as above; `error` (when given) then says why.
+bool MakePrivateFile(const std::string& path, std::string* error = nullptr);
 // Puts new content in place of a file of the per-user folder without ever leaving a
 // half-written file there: the bytes go to `temporary` (beside the file), which is
 // created afresh - a stale one removed first, never an existing file, never through a

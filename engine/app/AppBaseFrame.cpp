@@ -3,6 +3,7 @@
 // reminder countdown, shutdown and the screenshot.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Renderer/Renderer/Graphics.h"
@@ -14,6 +15,7 @@
 #include "engine/app/WinSystem.h"
 #include "engine/app/core/IMainLoop.h"
 #include "engine/app/core/InputManager.h"
+#include "engine/app/core/Log.h"
 #include "engine/app/core/Matrix.h"
 #include "engine/app/core/OSServices.h"
 #include "engine/app/core/PathUtils.h"
@@ -506,8 +508,13 @@ void AppBase::TakeScreenshot()
     if (!mBackRenderTarget->ReadPixels(pixels.data(), static_cast<int>(pixels.size() * 4)))
         return;
     std::string path = GetAppDataFolderUtf8() + "Screenshot.bmp";
-    // A file of the per-user folder: the user's alone, as every file there.
-    Platform::MakePrivateFile(path);
+    // A file of the per-user folder: the user's alone, as every file there, and never
+    // written through a link.
+    std::string why;
+    if (!Platform::MakePrivateFile(path, &why)) {
+        MV_LOG(ELogLevel::Warning, "The screenshot is not saved: %s", why.c_str());
+        return;
+    }
     SaveBmp24(reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height, width * 4, path, true);
 }
 

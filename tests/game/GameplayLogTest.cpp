@@ -131,4 +131,23 @@ TEST_F(GameplayLogTest, EntriesTheFolderCannotTakeAreLostQuietly)
     std::filesystem::current_path(previous);
 }
 
+// A link planted in the log's place is not written through: its target keeps its bytes
+// and its mode, and the entry is lost.
+TEST_F(GameplayLogTest, ALinkInPlaceOfTheLogLeavesItsTargetAlone)
+{
+    AppTest::TempFolder elsewhere("gameplay-log-target");
+    const std::filesystem::path target = elsewhere.Path() / "target.txt";
+    std::ofstream(target) << "keep";
+    ::chmod(target.c_str(), 0644);
+    std::filesystem::create_symlink(target, LogFile());
+
+    GameplayLog("through the link");
+
+    EXPECT_EQ(Read(target), "keep");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_TRUE(std::filesystem::is_symlink(LogFile()));
+}
+
 }  // namespace
