@@ -3,42 +3,18 @@
 
 #include "Game/THotelCustomer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdarg>
-
 #include "Common/EAnimationState.h"
-#include "Common/TItem.h"
-#include "Common/TLuggageSlot.h"
 #include "Common/TPatience.h"
-#include "Common/TReceptionSlot.h"
+#include "Common/TRequest.h"
 #include "Game/ECustomerState.h"
 #include "Game/THotel.h"
-#include "Game/THotelCatIntruder.h"
-#include "Game/THotelItem.h"
-#include "Game/THotelPlayer.h"
-#include "Game/THotelRequest.h"
 #include "Game/THotelRoom.h"
-#include "Game/TLuggage.h"
 #include "Game/customer/CustomerShared.h"
-#include "app/TApplication.h"
-#include "app/TConfig.h"
-#include "app/TGameBase.h"
-#include "app/THotelCustomerConfig.h"
 #include "app/TItemKind.h"
-#include "app/TLevelConfig.h"
 #include "app/TTutorial.h"
-#include "app/TUpgrade.h"
-#include "app/TUpgradeConfig.h"
-#include "app/TValueSet.h"
 #include "engine/app/core/Log.h"
-#include "engine/app/core/Random.h"
-#include "engine/app/core/StringUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipUtils.h"
-#include "engine/scene/Graph.h"
-#include "engine/scene/ImageContent.h"
-#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -3,39 +3,23 @@
 
 #include "boardinghouse/TBoardingHouseImpl.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Common/TPointEffect.h"
-#include "Game/THotelPointEffect.h"
 #include "app/TApplication.h"
 #include "app/TBoardingHouseConfig.h"
 #include "app/TBoardingHouseItemConfig.h"
-#include "app/TBoardingHouseVisitorConfig.h"
-#include "app/TClipSet.h"
+#include "app/TConfig.h"
 #include "app/TGameBase.h"
-#include "app/TGameProfile.h"
 #include "app/TMenuEntry.h"
 #include "app/TMenuManager.h"
-#include "app/TProfileManager.h"
 #include "app/TTutorial.h"
 #include "app/TUpgrade.h"
-#include "boardinghouse/TBoardingHouseVisitor.h"
+#include "app/TUpgradeConfig.h"
 #include "boardinghouse/house/HouseShared.h"
-#include "engine/app/core/InputManager.h"
-#include "engine/app/core/Log.h"
-#include "engine/app/core/System.h"
-#include "engine/app/core/Vector.h"
-#include "engine/scene/Clip.h"
-#include "engine/scene/ClipUtils.h"
 #include "engine/scene/Commands.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Variable.h"
-#include "engine/sound/MusicInterface.h"
 #include "engine/widgets/Button.h"
-#include "engine/widgets/TButtonEx.h"
 
 using namespace HouseShared;
 
