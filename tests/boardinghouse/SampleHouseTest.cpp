@@ -1,6 +1,7 @@
 #include "app/TUpgrade.h"
 #include "boardinghouse/TBoardingHouseVisitor.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Graph.h"
 #include "engine/scene/Scene.h"
 #include "tests/boardinghouse/BoardingHouseTestSupport.h"
 
@@ -52,6 +53,25 @@ TEST_F(SampleHouseTest, TheHouseShowsTheSameKindsAfterARestart)
     EXPECT_EQ(Scene()->GetDrawMask(), 1 | 0b10000 | 0b1000000000000);
     EXPECT_TRUE(Scene()->FindClip("_root.House.Bench.0")->IsVisible());
     EXPECT_FALSE(Scene()->FindClip("_root.House.Bench.1")->IsVisible());
+}
+
+// Visitors sit on the bench whichever of its kinds stands in the garden: its spot
+// shares a bit with the mask of each.
+TEST_F(SampleHouseTest, TheBenchSpotIsOpenWithEitherKindOfBench)
+{
+    UseProfile();
+    Enter("");
+    std::shared_ptr<Engine::TGraphNode> spot;
+    for (const TGraph& graph : Scene()->GetGraphs())
+        if (!spot)
+            spot = graph.FindNode("SpotBench");
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->mMask & Scene()->GetDrawMask(), 0) << "no bench yet";
+    for (int kind : {0, 1}) {
+        ItemAt(1)->SetLevel(kind);
+        mHouse->UpdateSceneMask();
+        EXPECT_NE(spot->mMask & Scene()->GetDrawMask(), 0) << "bench kind " << kind;
+    }
 }
 
 }  // namespace
