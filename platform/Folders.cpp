@@ -158,6 +158,12 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size, int& number)
     return true;
 }
 
+// The system's word on opening a file of the per-user folder.
+std::string OpeningError(const std::string& path, int number)
+{
+    return "opening " + FileName(path) + ": " + std::strerror(number);
+}
+
 // Why a file of the per-user folder could not be opened: what stands in its place when
 // that is the reason, else the system's word.
 std::string OpenFailure(const std::string& path, int number)
@@ -169,7 +175,7 @@ std::string OpenFailure(const std::string& path, int number)
         if (!S_ISREG(info.st_mode))
             return FileName(path) + " is not a regular file";
     }
-    return "opening " + FileName(path) + ": " + std::strerror(number);
+    return OpeningError(path, number);
 }
 
 }  // namespace
@@ -202,14 +208,14 @@ int OpenPrivateDescriptor(const std::string& path, const char* mode, std::string
     struct stat info {};
     std::string why;
     if (fstat(fd, &info) != 0)
-        why = "opening " + FileName(path) + ": " + std::strerror(errno);
+        why = OpeningError(path, errno);
     else if (!S_ISREG(info.st_mode))
         why = FileName(path) + " is not a regular file";
     else if (info.st_nlink != 1)
         why = FileName(path) + " has another name (a hard link)";
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !NarrowToPrivate(fd) ||
              (m == "wb" && ftruncate(fd, 0) != 0))
-        why = "opening " + FileName(path) + ": " + std::strerror(errno);
+        why = OpeningError(path, errno);
     if (!why.empty()) {
         close(fd);
         return refuse(std::move(why));
@@ -225,7 +231,7 @@ std::FILE* OpenPrivateFile(const std::string& path, const char* mode, std::strin
     std::FILE* file = fdopen(fd, mode);
     if (!file) {
         if (error)
-            *error = "opening " + FileName(path) + ": " + std::strerror(errno);
+            *error = OpeningError(path, errno);
         close(fd);
     }
     return file;

@@ -62,6 +62,7 @@ bool IsRoomActionName(const std::string& name)
 // The marker's parts: the background (size and hit area), the active and the
 // cancelled look.
 struct TMarkerImages {
+    std::shared_ptr<Engine::Clip> mBackgroundClip;
     std::shared_ptr<Engine::TImageExRenderable> mBackground;
     std::shared_ptr<Engine::TImageExRenderable> mChecked;
     std::shared_ptr<Engine::TImageExRenderable> mCanceled;
@@ -70,7 +71,8 @@ struct TMarkerImages {
     {
         if (!marker)
             return;
-        mBackground = Engine::GetClipImage(marker->FindChildByPath("Background"));
+        mBackgroundClip = marker->FindChildByPath("Background");
+        mBackground = Engine::GetClipImage(mBackgroundClip);
         mChecked = Engine::GetClipImage(marker->FindChildByPath("Checked"));
         mCanceled = Engine::GetClipImage(marker->FindChildByPath("Canceled"));
     }
@@ -384,7 +386,7 @@ std::shared_ptr<THotelImpl::TAction> THotelImpl::FindMarkedAction(const ActionQu
         // draws elsewhere in the marker takes its clicks there.
         const int width = images.mBackground->GetCelWidth();
         const int height = images.mBackground->GetCelHeight();
-        const Engine::Vector2 middle = action->mMarker->FindChildByPath("Background")->GetWorldPosition();
+        const Engine::Vector2 middle = images.mBackgroundClip->GetWorldPosition();
         const int left = static_cast<int>(middle.x - width / 2.0f);
         const int top = static_cast<int>(middle.y - height / 2.0f);
         if (x >= left && y >= top && x <= left + width && y <= top + height)

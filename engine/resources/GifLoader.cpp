@@ -9,6 +9,7 @@
 // other corrupt data: the pixels decoded so far are kept, the rest stay transparent.
 
 #include <cstring>
+#include <string>
 
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/ImageLibInternal.h"
@@ -273,11 +274,8 @@ std::unique_ptr<Image> DecodeGif(ImageSource& source) {
 }
 
 std::unique_ptr<Image> DecodeGif(const std::string& name) {
-    PakImageSource source(name);
-    if (!source.IsOpen()) return nullptr;
-    std::unique_ptr<Image> image = DecodeGif(source);
-    if (!image) DecodeFailures::Note(name, "it is damaged or not a GIF picture");
-    return image;
+    return Internal::DecodeNamed(
+        name, [](ImageSource& source, std::string&) { return DecodeGif(source); }, "it is damaged or not a GIF picture");
 }
 
 }  // namespace ImageLib

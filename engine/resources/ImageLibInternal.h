@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/resources/ImageLib.h"
 
@@ -31,6 +32,19 @@ inline unsigned ReadLe16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 inline bool ReadExact(ImageSource& source, void* buffer, std::size_t n) {
     if (n == 0) return true;
     return source.Read(buffer, 1, n) == static_cast<std::int64_t>(n);
+}
+
+// Decodes the named file with `decode` (source, reason out); null when the file is not
+// there. A file that is there and does not decode is noted in DecodeFailures with the
+// decoder's reason, or `otherwise` when it gave none.
+template <typename Decode>
+std::unique_ptr<Image> DecodeNamed(const std::string& name, Decode decode, const char* otherwise) {
+    PakImageSource source(name);
+    if (!source.IsOpen()) return nullptr;
+    std::string reason;
+    std::unique_ptr<Image> image = decode(source, reason);
+    if (!image) DecodeFailures::Note(name, reason.empty() ? otherwise : reason);
+    return image;
 }
 
 }  // namespace ImageLib::Internal

@@ -202,12 +202,9 @@ std::unique_ptr<Image> DecodeJpeg(ImageSource& source, std::string* reason) {
 }
 
 std::unique_ptr<Image> DecodeJpeg(const std::string& name) {
-    PakImageSource source(name);
-    if (!source.IsOpen()) return nullptr;
-    std::string reason;
-    std::unique_ptr<Image> image = DecodeJpeg(source, &reason);
-    if (!image) DecodeFailures::Note(name, reason.empty() ? "it is damaged, too large or not in grey or RGB" : reason);
-    return image;
+    return Internal::DecodeNamed(
+        name, [](ImageSource& source, std::string& reason) { return DecodeJpeg(source, &reason); },
+        "it is damaged, too large or not in grey or RGB");
 }
 
 }  // namespace ImageLib

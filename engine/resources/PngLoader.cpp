@@ -106,12 +106,9 @@ std::unique_ptr<Image> DecodePng(ImageSource& source, std::string* reason) {
 }
 
 std::unique_ptr<Image> DecodePng(const std::string& name) {
-    PakImageSource source(name);
-    if (!source.IsOpen()) return nullptr;
-    std::string reason;
-    std::unique_ptr<Image> image = DecodePng(source, &reason);
-    if (!image) DecodeFailures::Note(name, reason.empty() ? "it is damaged or too large" : reason);
-    return image;
+    return Internal::DecodeNamed(
+        name, [](ImageSource& source, std::string& reason) { return DecodePng(source, &reason); },
+        "it is damaged or too large");
 }
 
 }  // namespace ImageLib

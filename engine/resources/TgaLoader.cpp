@@ -2,6 +2,8 @@
 // origin, which is what the data tools write. Their pixel bytes are already blue, green,
 // red, alpha, so the whole array is read in one go.
 
+#include <string>
+
 #include "engine/resources/ImageLib.h"
 #include "engine/resources/ImageLibInternal.h"
 
@@ -34,11 +36,9 @@ std::unique_ptr<Image> DecodeTga(ImageSource& source) {
 }
 
 std::unique_ptr<Image> DecodeTga(const std::string& name) {
-    PakImageSource source(name);
-    if (!source.IsOpen()) return nullptr;
-    std::unique_ptr<Image> image = DecodeTga(source);
-    if (!image) DecodeFailures::Note(name, "it is damaged or not a 32-bit TGA picture with its origin at the top left");
-    return image;
+    return Internal::DecodeNamed(
+        name, [](ImageSource& source, std::string&) { return DecodeTga(source); },
+        "it is damaged or not a 32-bit TGA picture with its origin at the top left");
 }
 
 }  // namespace ImageLib
